@@ -1,0 +1,95 @@
+#include "support/fixture.h"
+
+#include "platform/cp1252.h"
+#include "platform/installfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSettings>
+
+TestInstallation::TestInstallation(bool minimal, const QString &folderName)
+{
+    if (!m_tmp.isValid())
+        return;
+    m_root = QDir::toNativeSeparators(m_tmp.path() + u'/' + folderName);
+    QDir().mkpath(m_root);
+    m_oldInstall = qgetenv("TAVENO_INSTALLATIEMAP");
+    m_oldXdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("TAVENO_INSTALLATIEMAP", m_root.toLocal8Bit());
+    const QString config = m_tmp.path() + QStringLiteral("/config");
+    QDir().mkpath(config);
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+    ResetInstallFolder();
+    m_root = InstallFolder();
+
+    if (minimal) {
+        writeText("woorden.txt", {"00000kat", "00000hond", "00000huis"});
+        writeText("standaard/systeem/naamloos.tk", {"[algemeen]", "kleur=00FFFFFF", ""});
+        writeText("standaard/systeem/naamloos.tb", {"[tabbladen]", ""});
+        writeText("taalkaarten/standaard/standaard.tk", {"[algemeen]", "kleur=00FFFFFF", ""});
+        makeDir("plaatjes/standaard");
+        makeDir("achtergrond");
+    }
+    m_ok = true;
+}
+
+TestInstallation::~TestInstallation()
+{
+    if (m_oldInstall.isNull())
+        qunsetenv("TAVENO_INSTALLATIEMAP");
+    else
+        qputenv("TAVENO_INSTALLATIEMAP", m_oldInstall);
+    if (m_oldXdg.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", m_oldXdg);
+    ResetInstallFolder();
+}
+
+QString TestInstallation::base() const
+{
+    return QDir::toNativeSeparators(m_tmp.path());
+}
+
+QString TestInstallation::path(const QString &rel) const
+{
+    QString r = rel;
+    r.replace(u'\\', u'/');
+    return QDir::toNativeSeparators(m_root + u'/' + r);
+}
+
+void TestInstallation::makeDir(const QString &rel) const
+{
+    QDir().mkpath(path(rel));
+}
+
+void TestInstallation::writeText(const QString &rel, const QStringList &lines) const
+{
+    const QString p = path(rel);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    cp1252::writeLines(p, lines);
+}
+
+void TestInstallation::writeBytes(const QString &rel, const QByteArray &bytes) const
+{
+    const QString p = path(rel);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+void TestInstallation::writePicture(const QString &rel, int w, int h, unsigned rgb) const
+{
+    const QString p = path(rel);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor::fromRgb(rgb));
+    const QString suffix = QFileInfo(p).suffix().toLower();
+    img.save(p, suffix == "jpg" ? "JPG" : suffix == "bmp" ? "BMP" : "PNG");
+}

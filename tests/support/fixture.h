@@ -1,0 +1,39 @@
+#pragma once
+// A small installation folder of a test's own in a temporary directory, with
+// the user's settings kept out of reach.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class TestInstallation
+{
+public:
+    // Creates <tmp>/taveno (the installation folder) and points
+    // TAVENO_INSTALLATIEMAP, XDG_CONFIG_HOME and QSettings at the temp dir.
+    // With minimal, also writes the files a start-up needs: woorden.txt,
+    // the untitled card and tab page, and the home card.
+    explicit TestInstallation(bool minimal = true, const QString &folderName = QStringLiteral("taveno"));
+    ~TestInstallation();
+
+    bool isValid() const { return m_ok; }
+    // The installation folder (native separators).
+    QString root() const { return m_root; }
+    // The temporary directory that holds the installation folder.
+    QString base() const;
+    // Native path below the installation folder; rel uses '/' or '\\'.
+    QString path(const QString &rel) const;
+
+    // Writes text as Windows-1252 with CR LF line ends, creating folders.
+    void writeText(const QString &rel, const QStringList &lines) const;
+    void writeBytes(const QString &rel, const QByteArray &bytes) const;
+    // Writes a small picture (PNG, JPEG or BMP by the suffix).
+    void writePicture(const QString &rel, int w = 32, int h = 32, unsigned rgb = 0xff0000) const;
+    void makeDir(const QString &rel) const;
+
+private:
+    QTemporaryDir m_tmp;
+    QString m_root;
+    QByteArray m_oldInstall, m_oldXdg;
+    bool m_ok = false;
+};
