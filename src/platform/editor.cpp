@@ -1,0 +1,138 @@
+#include "platform/editor.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QScreen>
+#include <QTextDocument>
+
+namespace {
+const char *kDocVarsProperty = "taveno_docvars";
+const char *kPageColorProperty = "taveno_pagecolor";
+
+int twipsToPixels(int twips, double dpi)
+{
+    return qRound(twips * dpi / 1440.0);
+}
+} // namespace
+
+TEditor::TEditor(QWidget *parent)
+    : QTextEdit(parent)
+{
+    setAcceptRichText(true);
+    setTabChangesFocus(false);
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    setPalette(p);
+    applyPageLayout();
+}
+
+bool TEditor::IsWordDelimiter(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u <= 31)
+        return false;
+    if (u < 'A')
+        return !(u >= '0' && u <= '9');
+    return u == '[' || u == '\\' || u == ']' || u == '{' || u == '}' || u == 0x80;
+}
+
+void TEditor::SetPageMargins(int left, int top, int right, int bottom)
+{
+    m_margins[0] = left;
+    m_margins[1] = top;
+    m_margins[2] = right;
+    m_margins[3] = bottom;
+    applyPageLayout();
+}
+
+void TEditor::applyPageLayout()
+{
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
+    const double scale = m_zoom / 100.0;
+    const int textWidth = twipsToPixels(kA4WidthTwips - m_margins[0] - m_margins[2], dpi * scale);
+    setLineWrapColumnOrWidth(qMax(50, textWidth));
+    // The side margins are shown as viewport margins so the page sits left
+    // aligned with its own margin, like a sheet of paper.
+    const int left = twipsToPixels(m_margins[0], dpi * scale);
+    const int top = twipsToPixels(m_margins[1], dpi * scale);
+    setViewportMargins(0, 0, 0, 0);
+    document()->setDocumentMargin(qMax(4, qMin(left, top)));
+}
+
+void TEditor::InsertAsTyped(const QString &text)
+{
+    QTextCursor c = textCursor();
+    c.insertText(text, currentCharFormat());
+    setTextCursor(c);
+}
+
+QString TEditor::DocVar(const QString &name) const
+{
+    const QVariantMap vars = document()->property(kDocVarsProperty).toMap();
+    return vars.value(name).toString();
+}
+
+void TEditor::SetDocVar(const QString &name, const QString &value)
+{
+    QVariantMap vars = document()->property(kDocVarsProperty).toMap();
+    vars.insert(name, value);
+    document()->setProperty(kDocVarsProperty, vars);
+}
+
+QColor TEditor::PageColor() const
+{
+    return document()->property(kPageColorProperty).value<QColor>();
+}
+
+void TEditor::SetPageColor(const QColor &c)
+{
+    document()->setProperty(kPageColorProperty, c);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, c.isValid() ? c : QColor(Qt::white));
+    setPalette(p);
+}
+
+void TEditor::SetZoom(int percent)
+{
+    const int z = qBound(25, percent, 500);
+    if (z == m_zoom)
+        return;
+    const int delta = z - m_zoom;
+    m_zoom = z;
+    // zoomIn works in font points; scale the base font along with the page.
+    QFont f = font();
+    const qreal base = f.pointSizeF() > 0 ? f.pointSizeF() : 10.0;
+    f.setPointSizeF(base * (100.0 + delta) / 100.0);
+    setFont(f);
+    applyPageLayout();
+}
+
+void TEditor::keyPressEvent(QKeyEvent *e)
+{
+    const QString t = e->text();
+    if (t.size() == 1 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && IsWordDelimiter(t[0]))
+        Q_EMIT AfterCompleteWord(t[0]);
+    QTextEdit::keyPressEvent(e);
+}
+
+void TEditor::keyReleaseEvent(QKeyEvent *e)
+{
+    QTextEdit::keyReleaseEvent(e);
+    Q_EMIT KeyReleased(e->key(), e->modifiers());
+}
+
+void TEditor::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::RightButton)
+        Q_EMIT RightMouseDown(e->position().toPoint());
+    QTextEdit::mousePressEvent(e);
+}
+
+void TEditor::resizeEvent(QResizeEvent *e)
+{
+    QTextEdit::resizeEvent(e);
+}
