@@ -1,0 +1,329 @@
+#include "shell/toolicons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace {
+
+void page(QPainter &p, const QRectF &r, const QColor &fill = Qt::white)
+{
+    QPainterPath path;
+    const qreal fold = r.width() * 0.3;
+    path.moveTo(r.left(), r.top());
+    path.lineTo(r.right() - fold, r.top());
+    path.lineTo(r.right(), r.top() + fold);
+    path.lineTo(r.right(), r.bottom());
+    path.lineTo(r.left(), r.bottom());
+    path.closeSubpath();
+    p.setBrush(fill);
+    p.drawPath(path);
+    p.drawLine(QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold));
+    p.drawLine(QPointF(r.right() - fold, r.top() + fold), QPointF(r.right(), r.top() + fold));
+}
+
+void textLines(QPainter &p, const QRectF &r, int n, Qt::Alignment align = Qt::AlignLeft)
+{
+    const qreal step = r.height() / n;
+    for (int i = 0; i < n; ++i) {
+        const qreal y = r.top() + step * (i + 0.5);
+        qreal w = (i % 2) ? r.width() * 0.7 : r.width();
+        qreal x = r.left();
+        if (align == Qt::AlignHCenter)
+            x = r.center().x() - w / 2;
+        else if (align == Qt::AlignRight)
+            x = r.right() - w;
+        p.drawLine(QPointF(x, y), QPointF(x + w, y));
+    }
+}
+
+void folder(QPainter &p, const QRectF &r)
+{
+    p.setBrush(QColor(0xF4, 0xC4, 0x30));
+    QPainterPath path;
+    path.moveTo(r.left(), r.top() + r.height() * 0.2);
+    path.lineTo(r.left() + r.width() * 0.4, r.top() + r.height() * 0.2);
+    path.lineTo(r.left() + r.width() * 0.5, r.top() + r.height() * 0.35);
+    path.lineTo(r.right(), r.top() + r.height() * 0.35);
+    path.lineTo(r.right(), r.bottom());
+    path.lineTo(r.left(), r.bottom());
+    path.closeSubpath();
+    p.drawPath(path);
+}
+
+void disk(QPainter &p, const QRectF &r)
+{
+    p.setBrush(QColor(0x2E, 0x6F, 0xD8));
+    p.drawRoundedRect(r, 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(r.left() + r.width() * 0.2, r.top() + r.height() * 0.08, r.width() * 0.6, r.height() * 0.35));
+    p.setBrush(QColor(0x30, 0x30, 0x30));
+    p.drawRect(QRectF(r.left() + r.width() * 0.3, r.top() + r.height() * 0.62, r.width() * 0.4, r.height() * 0.3));
+}
+
+void speaker(QPainter &p, const QRectF &r, bool on)
+{
+    QPainterPath path;
+    const qreal cx = r.left() + r.width() * 0.35;
+    path.moveTo(r.left(), r.center().y() - r.height() * 0.15);
+    path.lineTo(r.left() + r.width() * 0.18, r.center().y() - r.height() * 0.15);
+    path.lineTo(cx, r.top() + r.height() * 0.1);
+    path.lineTo(cx, r.bottom() - r.height() * 0.1);
+    path.lineTo(r.left() + r.width() * 0.18, r.center().y() + r.height() * 0.15);
+    path.lineTo(r.left(), r.center().y() + r.height() * 0.15);
+    path.closeSubpath();
+    p.setBrush(QColor(0x40, 0x40, 0x40));
+    p.drawPath(path);
+    p.setBrush(Qt::NoBrush);
+    if (on) {
+        QPen pen(QColor(0x1E, 0x90, 0x3C), r.width() * 0.07, Qt::SolidLine, Qt::RoundCap);
+        p.setPen(pen);
+        for (int i = 1; i <= 2; ++i) {
+            const qreal rad = r.width() * 0.18 * i;
+            p.drawArc(QRectF(cx - rad + r.width() * 0.05, r.center().y() - rad, 2 * rad, 2 * rad), -45 * 16, 90 * 16);
+        }
+    } else {
+        QPen pen(QColor(0xD0, 0x20, 0x20), r.width() * 0.08, Qt::SolidLine, Qt::RoundCap);
+        p.setPen(pen);
+        p.drawLine(QPointF(r.left() + r.width() * 0.6, r.top() + r.height() * 0.3),
+                   QPointF(r.right() - r.width() * 0.05, r.bottom() - r.height() * 0.3));
+        p.drawLine(QPointF(r.right() - r.width() * 0.05, r.top() + r.height() * 0.3),
+                   QPointF(r.left() + r.width() * 0.6, r.bottom() - r.height() * 0.3));
+    }
+}
+
+void picture(QPainter &p, const QRectF &r)
+{
+    p.setBrush(QColor(0xBF, 0xE6, 0xFF));
+    p.drawRect(r);
+    p.setBrush(QColor(0xFF, 0xC8, 0x00));
+    p.drawEllipse(QRectF(r.left() + r.width() * 0.6, r.top() + r.height() * 0.12, r.width() * 0.25, r.height() * 0.25));
+    QPainterPath hill;
+    hill.moveTo(r.left(), r.bottom());
+    hill.lineTo(r.left() + r.width() * 0.35, r.top() + r.height() * 0.45);
+    hill.lineTo(r.left() + r.width() * 0.6, r.top() + r.height() * 0.7);
+    hill.lineTo(r.left() + r.width() * 0.75, r.top() + r.height() * 0.55);
+    hill.lineTo(r.right(), r.bottom());
+    hill.closeSubpath();
+    p.setBrush(QColor(0x3C, 0xA0, 0x3C));
+    p.drawPath(hill);
+}
+
+void letter(QPainter &p, const QRectF &r, const QString &t, bool bold, bool italic, bool underline)
+{
+    QFont f(QStringLiteral("DejaVu Serif"));
+    f.setPixelSize(int(r.height() * 0.85));
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    p.setFont(f);
+    p.drawText(r, Qt::AlignCenter, t);
+}
+
+void drawIcon(QPainter &p, const QString &n, qreal s)
+{
+    const QRectF full(s * 0.08, s * 0.08, s * 0.84, s * 0.84);
+    const QPen outline(QColor(0x30, 0x30, 0x30), qMax(1.0, s / 24.0));
+    p.setPen(outline);
+    if (n == "stop") {
+        p.setBrush(QColor(0xD8, 0x30, 0x30));
+        QPolygonF oct;
+        for (int i = 0; i < 8; ++i) {
+            const qreal a = (22.5 + 45 * i) * M_PI / 180;
+            oct << QPointF(s / 2 + std::cos(a) * s * 0.42, s / 2 + std::sin(a) * s * 0.42);
+        }
+        p.drawPolygon(oct);
+        p.setPen(QPen(Qt::white, s * 0.09, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s * 0.35, s * 0.35), QPointF(s * 0.65, s * 0.65));
+        p.drawLine(QPointF(s * 0.65, s * 0.35), QPointF(s * 0.35, s * 0.65));
+    } else if (n == "new") {
+        page(p, full.adjusted(s * 0.1, 0, -s * 0.1, 0));
+        p.setPen(QPen(QColor(0xF0, 0xB0, 0x00), s * 0.06));
+        const QPointF c(s * 0.68, s * 0.72);
+        for (int i = 0; i < 4; ++i) {
+            const qreal a = i * M_PI / 4;
+            p.drawLine(c - QPointF(std::cos(a), std::sin(a)) * s * 0.15, c + QPointF(std::cos(a), std::sin(a)) * s * 0.15);
+        }
+    } else if (n == "open") {
+        page(p, QRectF(s * 0.3, s * 0.08, s * 0.45, s * 0.5));
+        folder(p, QRectF(s * 0.08, s * 0.3, s * 0.84, s * 0.6));
+    } else if (n == "save") {
+        disk(p, full);
+    } else if (n == "saveas") {
+        disk(p, QRectF(s * 0.08, s * 0.08, s * 0.62, s * 0.62));
+        p.setPen(QPen(QColor(0xC0, 0x50, 0x10), s * 0.09, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s * 0.55, s * 0.9), QPointF(s * 0.9, s * 0.55));
+    } else if (n == "print") {
+        page(p, QRectF(s * 0.28, s * 0.08, s * 0.44, s * 0.35));
+        p.setBrush(QColor(0x90, 0x90, 0x90));
+        p.drawRoundedRect(QRectF(s * 0.08, s * 0.4, s * 0.84, s * 0.35), 3, 3);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(s * 0.28, s * 0.62, s * 0.44, s * 0.3));
+    } else if (n == "internet") {
+        p.setBrush(QColor(0x4A, 0x9B, 0xE8));
+        p.drawEllipse(full);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(s * 0.32, s * 0.08, s * 0.36, s * 0.84));
+        p.drawLine(QPointF(s * 0.08, s * 0.5), QPointF(s * 0.92, s * 0.5));
+        p.drawLine(QPointF(s * 0.5, s * 0.08), QPointF(s * 0.5, s * 0.92));
+    } else if (n == "closeuser") {
+        p.setBrush(QColor(0x8B, 0x5A, 0x2B));
+        p.drawRect(QRectF(s * 0.2, s * 0.08, s * 0.45, s * 0.84));
+        p.setBrush(QColor(0xFF, 0xD7, 0x00));
+        p.drawEllipse(QRectF(s * 0.52, s * 0.48, s * 0.07, s * 0.07));
+        p.setPen(QPen(QColor(0x1E, 0x90, 0x3C), s * 0.08, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s * 0.7, s * 0.5), QPointF(s * 0.94, s * 0.5));
+        p.drawLine(QPointF(s * 0.84, s * 0.4), QPointF(s * 0.94, s * 0.5));
+        p.drawLine(QPointF(s * 0.84, s * 0.6), QPointF(s * 0.94, s * 0.5));
+    } else if (n == "paint") {
+        p.setBrush(QColor(0xF5, 0xDE, 0xB3));
+        p.drawEllipse(QRectF(s * 0.08, s * 0.15, s * 0.8, s * 0.7));
+        const QColor dots[] = {Qt::red, QColor(0x20, 0x60, 0xE0), QColor(0x20, 0xA0, 0x20), QColor(0xF0, 0xC0, 0x00)};
+        for (int i = 0; i < 4; ++i) {
+            p.setBrush(dots[i]);
+            p.drawEllipse(QRectF(s * (0.2 + 0.15 * i), s * (0.3 + (i % 2) * 0.15), s * 0.12, s * 0.12));
+        }
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(s * 0.45, s * 0.6, s * 0.14, s * 0.12));
+    } else if (n == "speak") {
+        p.setBrush(QColor(0xFF, 0xE0, 0xBD));
+        p.drawEllipse(QRectF(s * 0.08, s * 0.1, s * 0.55, s * 0.8));
+        p.setBrush(QColor(0xC0, 0x20, 0x30));
+        p.drawEllipse(QRectF(s * 0.3, s * 0.55, s * 0.2, s * 0.14));
+        p.setBrush(QColor(0x30, 0x30, 0x30));
+        p.drawEllipse(QRectF(s * 0.36, s * 0.3, s * 0.07, s * 0.07));
+        p.setPen(QPen(QColor(0x1E, 0x90, 0x3C), s * 0.06, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(s * 0.5, s * 0.42, s * 0.25, s * 0.3), -50 * 16, 100 * 16);
+        p.drawArc(QRectF(s * 0.5, s * 0.3, s * 0.42, s * 0.54), -50 * 16, 100 * 16);
+    } else if (n == "help") {
+        p.setBrush(QColor(0x2E, 0x8B, 0x57));
+        p.drawEllipse(full);
+        p.setPen(Qt::white);
+        letter(p, full, QStringLiteral("?"), true, false, false);
+    } else if (n == "voiceon" || n == "voiceoff") {
+        speaker(p, full, n == "voiceon");
+    } else if (n == "imageson" || n == "imagesoff") {
+        picture(p, QRectF(s * 0.08, s * 0.15, s * 0.8, s * 0.65));
+        if (n == "imagesoff") {
+            p.setPen(QPen(QColor(0xD0, 0x20, 0x20), s * 0.1, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(s * 0.12, s * 0.12), QPointF(s * 0.88, s * 0.88));
+        }
+    } else if (n == "checktext") {
+        page(p, full.adjusted(s * 0.05, 0, -s * 0.15, 0));
+        textLines(p, QRectF(s * 0.22, s * 0.2, s * 0.4, s * 0.5), 4);
+        p.setPen(QPen(QColor(0x1E, 0x90, 0x3C), s * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(s * 0.45, s * 0.7), QPointF(s * 0.6, s * 0.85), QPointF(s * 0.92, s * 0.45)}));
+    } else if (n == "teacher") {
+        p.setBrush(QColor(0xD4, 0xA0, 0x17));
+        p.drawEllipse(QRectF(s * 0.08, s * 0.3, s * 0.4, s * 0.4));
+        p.drawRect(QRectF(s * 0.45, s * 0.45, s * 0.47, s * 0.1));
+        p.drawRect(QRectF(s * 0.72, s * 0.55, s * 0.08, s * 0.15));
+        p.drawRect(QRectF(s * 0.84, s * 0.55, s * 0.08, s * 0.12));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(s * 0.18, s * 0.42, s * 0.14, s * 0.14));
+    } else if (n == "cut") {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0x30, 0x30, 0x30), s * 0.07));
+        p.drawEllipse(QRectF(s * 0.12, s * 0.62, s * 0.25, s * 0.25));
+        p.drawEllipse(QRectF(s * 0.63, s * 0.62, s * 0.25, s * 0.25));
+        p.drawLine(QPointF(s * 0.32, s * 0.65), QPointF(s * 0.7, s * 0.1));
+        p.drawLine(QPointF(s * 0.68, s * 0.65), QPointF(s * 0.3, s * 0.1));
+    } else if (n == "copy") {
+        page(p, QRectF(s * 0.1, s * 0.08, s * 0.5, s * 0.62));
+        page(p, QRectF(s * 0.4, s * 0.3, s * 0.5, s * 0.62));
+    } else if (n == "paste") {
+        p.setBrush(QColor(0xB0, 0x80, 0x50));
+        p.drawRoundedRect(QRectF(s * 0.12, s * 0.15, s * 0.6, s * 0.75), 3, 3);
+        p.setBrush(QColor(0x90, 0x90, 0x90));
+        p.drawRect(QRectF(s * 0.3, s * 0.08, s * 0.24, s * 0.12));
+        page(p, QRectF(s * 0.42, s * 0.38, s * 0.48, s * 0.55));
+    } else if (n == "undo") {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0x2E, 0x6F, 0xD8), s * 0.1, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(s * 0.2, s * 0.25, s * 0.65, s * 0.6), 90 * 16, -250 * 16);
+        p.setBrush(QColor(0x2E, 0x6F, 0xD8));
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF({QPointF(s * 0.08, s * 0.3), QPointF(s * 0.45, s * 0.12), QPointF(s * 0.45, s * 0.45)}));
+    } else if (n == "insertimage") {
+        picture(p, QRectF(s * 0.08, s * 0.2, s * 0.7, s * 0.6));
+        p.setPen(QPen(QColor(0x1E, 0x90, 0x3C), s * 0.1));
+        p.drawLine(QPointF(s * 0.8, s * 0.05), QPointF(s * 0.8, s * 0.4));
+        p.drawLine(QPointF(s * 0.62, s * 0.22), QPointF(s * 0.98, s * 0.22));
+    } else if (n == "bold") {
+        letter(p, full, QStringLiteral("V"), true, false, false);
+    } else if (n == "italic") {
+        letter(p, full, QStringLiteral("S"), false, true, false);
+    } else if (n == "underline") {
+        letter(p, full, QStringLiteral("O"), false, false, true);
+    } else if (n == "textcolor" || n == "backcolor") {
+        if (n == "backcolor") {
+            p.setBrush(QColor(0xFF, 0xF0, 0x40));
+            p.setPen(Qt::NoPen);
+            p.drawRect(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.6));
+            p.setPen(outline);
+        }
+        letter(p, QRectF(s * 0.1, s * 0.02, s * 0.8, s * 0.7), QStringLiteral("A"), true, false, false);
+        p.setBrush(QColor(0xD0, 0x20, 0x20));
+        p.setPen(Qt::NoPen);
+        p.drawRect(QRectF(s * 0.1, s * 0.76, s * 0.8, s * 0.16));
+    } else if (n == "pagebackground") {
+        page(p, full.adjusted(s * 0.1, 0, -s * 0.1, 0), QColor(0xD8, 0xF0, 0xD8));
+        picture(p, QRectF(s * 0.25, s * 0.35, s * 0.45, s * 0.4));
+    } else if (n == "pagesettings") {
+        page(p, full.adjusted(s * 0.1, 0, -s * 0.1, 0), QColor(0xFF, 0xF0, 0xC0));
+        textLines(p, QRectF(s * 0.25, s * 0.3, s * 0.4, s * 0.5), 4);
+    } else if (n == "alignleft" || n == "aligncenter" || n == "alignright") {
+        p.setPen(QPen(QColor(0x30, 0x30, 0x30), s * 0.08));
+        textLines(p, full, 5, n == "alignleft" ? Qt::AlignLeft : n == "aligncenter" ? Qt::AlignHCenter : Qt::AlignRight);
+    } else if (n == "indent" || n == "outdent") {
+        p.setPen(QPen(QColor(0x30, 0x30, 0x30), s * 0.07));
+        textLines(p, QRectF(s * 0.4, s * 0.1, s * 0.52, s * 0.8), 5);
+        p.setBrush(QColor(0x2E, 0x6F, 0xD8));
+        p.setPen(Qt::NoPen);
+        if (n == "indent")
+            p.drawPolygon(QPolygonF({QPointF(s * 0.08, s * 0.3), QPointF(s * 0.3, s * 0.5), QPointF(s * 0.08, s * 0.7)}));
+        else
+            p.drawPolygon(QPolygonF({QPointF(s * 0.3, s * 0.3), QPointF(s * 0.08, s * 0.5), QPointF(s * 0.3, s * 0.7)}));
+    } else if (n == "list") {
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(QColor(0x30, 0x30, 0x30));
+            p.drawEllipse(QRectF(s * 0.1, s * (0.15 + 0.27 * i), s * 0.12, s * 0.12));
+            p.setPen(QPen(QColor(0x30, 0x30, 0x30), s * 0.07));
+            p.drawLine(QPointF(s * 0.35, s * (0.21 + 0.27 * i)), QPointF(s * 0.9, s * (0.21 + 0.27 * i)));
+            p.setPen(outline);
+        }
+    } else if (n == "table" || n == "tablelines") {
+        p.setBrush(Qt::white);
+        p.drawRect(full);
+        for (int i = 1; i < 3; ++i) {
+            p.drawLine(QPointF(full.left() + full.width() * i / 3, full.top()), QPointF(full.left() + full.width() * i / 3, full.bottom()));
+            p.drawLine(QPointF(full.left(), full.top() + full.height() * i / 3), QPointF(full.right(), full.top() + full.height() * i / 3));
+        }
+        if (n == "tablelines") {
+            p.setPen(QPen(QColor(0x2E, 0x6F, 0xD8), s * 0.1));
+            p.drawLine(full.topLeft(), full.topRight());
+            p.drawLine(full.topLeft(), full.bottomLeft());
+        }
+    } else {
+        p.setBrush(QColor(0xC0, 0xC0, 0xC0));
+        p.drawRoundedRect(full, 4, 4);
+    }
+}
+
+} // namespace
+
+QIcon ToolIcon(const QString &name, int size)
+{
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pm(size * scale, size * scale);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawIcon(p, name, size * scale);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
