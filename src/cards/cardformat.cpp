@@ -1,0 +1,410 @@
+#include "cards/cardformat.h"
+
+#include "cards/colours.h"
+#include "cards/wordbankcell.h"
+#include "platform/cp1252.h"
+#include "platform/storedpath.h"
+#include "shell/xmeminifile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cmath>
+
+// ---------------------------------------------------------------- line breaks
+
+QString EncodeLineBreaks(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), card::LineBreakMarker);
+    t.replace(QLatin1Char('\r'), card::LineBreakMarker);
+    t.replace(QLatin1Char('\n'), card::LineBreakMarker);
+    return t;
+}
+
+QString DecodeLineBreaks(const QString &stored, const QString &lineBreak)
+{
+    QString t = stored;
+    t.replace(card::LineBreakMarker, lineBreak);
+    return t;
+}
+
+// ---------------------------------------------------------------- colours
+
+QColor ColourFromWin(quint32 value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+quint32 ColourToWin(const QColor &c)
+{
+    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+}
+
+QString ColourToHex(const QColor &c)
+{
+    return QStringLiteral("%1").arg(ColourToWin(c), 8, 16, QLatin1Char('0')).toUpper();
+}
+
+namespace {
+
+// System colour indexes (high byte 0x80) as the original colour values
+// carry them; the names are looked up in the colour table.
+const char *const kSystemColourByIndex[] = {
+    "clScrollBar", "clBackground", "clActiveCaption", "clInactiveCaption", "clMenu",
+    "clWindow", "clWindowFrame", "clMenuText", "clWindowText", "clCaptionText",
+    "clActiveBorder", "clInactiveBorder", "clAppWorkSpace", "clHighlight", "clHighlightText",
+    "clBtnFace", "clBtnShadow", "clGrayText", "clBtnText", "clInactiveCaptionText",
+    "clBtnHighlight", "cl3DDkShadow", "cl3DLight", "clInfoText", "clInfoBk",
+    nullptr, "clHotLight", "clGradientActiveCaption", "clGradientInactiveCaption",
+    "clMenuHighlight", "clMenuBar",
+};
+
+} // namespace
+
+bool ParseHexColour(const QString &text, QColor *out)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('$')))
+        t.remove(0, 1);
+    if (t.isEmpty() || t.size() > 8)
+        return false;
+    for (const QChar ch : t) {
+        if (!((ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+              || (ch >= QLatin1Char('a') && ch <= QLatin1Char('f'))
+              || (ch >= QLatin1Char('A') && ch <= QLatin1Char('F'))))
+            return false;
+    }
+    bool ok = false;
+    const quint32 v = t.toUInt(&ok, 16);
+    if (!ok)
+        return false;
+    if ((v & 0xFF000000u) == 0x80000000u) {
+        const quint32 index = v & 0xFFu;
+        const int n = int(sizeof(kSystemColourByIndex) / sizeof(kSystemColourByIndex[0]));
+        if (index < quint32(n) && kSystemColourByIndex[index]) {
+            QColor c;
+            if (ColourFromName(QLatin1String(kSystemColourByIndex[index]), &c)) {
+                if (out)
+                    *out = c;
+                return true;
+            }
+        }
+        return false;
+    }
+    if (out)
+        *out = ColourFromWin(v & 0x00FFFFFFu);
+    return true;
+}
+
+QColor ReadHexColour(const QString &text, const QColor &def)
+{
+    QColor c;
+    return ParseHexColour(text, &c) ? c : def;
+}
+
+QColor ReadCellColour(const QString &stored, const QColor &def)
+{
+    const QString t = stored.trimmed();
+    if (t.startsWith(QLatin1String("cl"), Qt::CaseInsensitive)) {
+        QColor c;
+        if (ColourFromName(t, &c))
+            return c;
+        // clNone, clDefault and unknown names keep the key's default.
+        return def;
+    }
+    return ReadHexColour(t, def);
+}
+
+QString CellColourToStored(const QColor &c)
+{
+    const QString name = BasicColourName(c);
+    return name.isEmpty() ? ColourToHex(c) : name;
+}
+
+// ---------------------------------------------------------------- fonts
+
+QFont MakeCellFont(const QString &name, int height, int pitch,
+                   bool bold, bool italic, bool underline, bool strikeOut)
+{
+    QFont f;
+    if (!name.trimmed().isEmpty())
+        f.setFamily(name.trimmed());
+    if (pitch == 2) {
+        f.setFixedPitch(true);
+        f.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
+    }
+    if (height < 0) {
+        // Character height: the em size.
+        f.setPixelSize(std::min(-height, 2000));
+    } else if (height > 0) {
+        // Character-cell height: ascent plus descent.
+        const int h = std::min(height, 2000);
+        f.setPixelSize(h);
+        const int cell = QFontMetrics(f).height();
+        if (cell > 0 && cell != h)
+            f.setPixelSize(std::max(1, int(std::lround(double(h) * h / cell))));
+    }
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    f.setStrikeOut(strikeOut);
+    return f;
+}
+
+// ---------------------------------------------------------------- cell sections
+
+QString CellSectionName(int number)
+{
+    return QStringLiteral("cel %1").arg(number);
+}
+
+int CellNumberOfSection(const QString &section)
+{
+    if (section.size() < 5 || !section.startsWith(QLatin1String("cel "), Qt::CaseInsensitive))
+        return 0;
+    const QString digits = section.mid(4);
+    if (digits.size() > 9 || digits.startsWith(QLatin1Char('0')))
+        return 0;
+    for (const QChar ch : digits)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return 0;
+    return digits.toInt();
+}
+
+QList<int> ShownCellNumbers(const TXMemIniFile &cardFile)
+{
+    QStringList sections;
+    cardFile.ReadSections(sections);
+    QList<int> numbers;
+    for (const QString &s : sections) {
+        const int n = CellNumberOfSection(s);
+        if (n >= 1 && n <= card::MaxShownCell)
+            numbers << n;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
+QString FindCellPicture(const QString &stored)
+{
+    if (stored.trimmed().isEmpty())
+        return QString();
+    const QString path = MakeAbsolute(stored);
+    if (path.isEmpty())
+        return QString();
+    QFileInfo fi(path);
+    if (fi.isFile())
+        return path;
+    // Pictures hidden from the picture list carry "_" before their name.
+    const QString hidden = ResolveCaseInsensitive(
+        QDir(fi.path()).filePath(QLatin1Char('_') + fi.fileName()));
+    if (QFileInfo(hidden).isFile())
+        return hidden;
+    return QString();
+}
+
+void ApplyCellSection(const TXMemIniFile &ini, TWordBankCell *cell)
+{
+    if (!cell)
+        return;
+    using namespace card;
+    const QString sec = CellSectionName(cell->Tag());
+
+    cell->setRoleValue(ini.ReadInteger(sec, KeyRole, 0));
+    cell->setTextAlignValue(ini.ReadInteger(sec, KeyTextAlign, 1) - 1);
+    cell->setCellText(DecodeLineBreaks(ini.ReadString(sec, KeyText, QString())));
+
+    const QString hint = ini.ReadString(sec, KeyHint, QString());
+    cell->setHint(DecodeLineBreaks(hint, QStringLiteral("\n")));
+    cell->setShowHint(!hint.isEmpty());
+
+    const QString picture = FindCellPicture(ini.ReadString(sec, KeyPicture, QString()));
+    if (!picture.isEmpty()) {
+        cell->setImageAlignValue(ini.ReadInteger(sec, KeyImageAlign, 5) - 1);
+        cell->setImageFileName(picture);
+        cell->setStretchPicture(ini.ReadBool(sec, KeyStretchPicture, false));
+        cell->setStretchCell(ini.ReadBool(sec, KeyStretchCell, true));
+    } else {
+        cell->setImageFileName(QString());
+        cell->ClearPicture();
+    }
+
+    cell->setFont(MakeCellFont(ini.ReadString(sec, KeyFontName, DefaultFontName),
+                               ini.ReadInteger(sec, KeyFontSize, DefaultFontSize),
+                               ini.ReadInteger(sec, KeyFontPitch, 0),
+                               ini.ReadBool(sec, KeyFontBold, false),
+                               ini.ReadBool(sec, KeyFontItalic, false),
+                               ini.ReadBool(sec, KeyFontUnderline, false),
+                               ini.ReadBool(sec, KeyFontStrikeOut, false)));
+    cell->setFontColor(ReadCellColour(ini.ReadString(sec, KeyFontColour, QStringLiteral("clBlack")), Qt::black));
+
+    cell->setLineStyle(ini.ReadInteger(sec, KeyLineStyle, 0));
+    cell->setLineWidth(ini.ReadInteger(sec, KeyLineWidth, 1));
+    cell->setLineColor(ReadCellColour(ini.ReadString(sec, KeyLineColour, QStringLiteral("000000")), Qt::black));
+
+    if (ini.ReadBool(sec, KeyTransparent, false)) {
+        cell->setTransparentBackColor(true);
+    } else {
+        cell->setTransparentBackColor(false);
+        const QString back = ini.ReadString(sec, KeyCellColour, QStringLiteral("FFFFFF"));
+        if (back.trimmed().compare(OldTransparentValue, Qt::CaseInsensitive) == 0)
+            cell->setBackColor(Qt::white);
+        else
+            cell->setBackColor(ReadCellColour(back, Qt::white));
+    }
+
+    if (!cell->IgnoreXYWH()) {
+        cell->SetBounds(ini.ReadInteger(sec, KeyX, DefaultX), ini.ReadInteger(sec, KeyY, DefaultY),
+                        ini.ReadInteger(sec, KeyW, DefaultW), ini.ReadInteger(sec, KeyH, DefaultH));
+    }
+}
+
+// ---------------------------------------------------------------- card settings
+
+TCardSettings ReadCardSettings(const TXMemIniFile &ini)
+{
+    using namespace card;
+    TCardSettings s;
+    s.title = ini.ReadString(General, KeyTitle, QString());
+    s.backColour = ReadHexColour(ini.ReadString(General, KeyBackColour, DefaultBackColourText),
+                                 ColourFromWin(0x00FE9E83));
+    s.backPicture = MakeAbsolute(ini.ReadString(General, KeyBackPicture, QString()));
+    s.fill = ini.ReadBool(General, KeyFill, false);
+    s.height = ini.ReadInteger(General, KeyHeight, DefaultHeight);
+    if (s.height <= 0)
+        s.height = 1;
+    s.noWordSpeech = ini.ReadBool(General, KeyNoWordSpeech, false);
+    s.noSentenceSpeech = ini.ReadBool(General, KeyNoSentenceSpeech, false);
+    s.startText = MakeAbsolute(ini.ReadString(General, KeyStartText, QString()));
+    s.browseFolder = MakeAbsolute(ini.ReadString(General, KeyBrowseFolder, QString()));
+    s.insertFolder = MakeAbsolute(ini.ReadString(General, KeyInsertFolder, QString()));
+    return s;
+}
+
+QString ReadStartText(const QString &cardFileName)
+{
+    if (cardFileName.isEmpty() || !QFileInfo(cardFileName).isFile())
+        return QString();
+    const TXMemIniFile ini(cardFileName);
+    return ini.ReadString(card::General, card::KeyStartText, QString());
+}
+
+bool WriteEmptyCard(const QString &path, QString *errorText)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    TXMemIniFile ini;
+    ini.Rename(path, false);
+    ini.WriteString(card::General, card::KeyTitle, path);
+    return ini.UpdateFile(errorText);
+}
+
+// ---------------------------------------------------------------- tab pages
+
+QString TTabLine::cardPath() const
+{
+    return MakeAbsolute(card);
+}
+
+QColor TTabLine::tabColour() const
+{
+    return ReadHexColour(colour, ColourFromWin(0x00C08000));
+}
+
+TTabLine ParseTabLine(const QString &value)
+{
+    const QStringList f = (value + QLatin1Char('|')).split(QLatin1Char('|'));
+    TTabLine t;
+    t.id = f.value(0);
+    t.title = f.value(1);
+    t.card = f.value(2);
+    t.colour = f.value(3);
+    return t;
+}
+
+QString FormatTabLine(const TTabLine &tab)
+{
+    return tab.id + QLatin1Char('|') + tab.title + QLatin1Char('|') + tab.card + QLatin1Char('|') + tab.colour;
+}
+
+QList<TTabLine> ReadTabLines(const TXMemIniFile &tabFile)
+{
+    QStringList lines;
+    tabFile.ReadSectionValues(card::Tabs, lines);
+    QList<TTabLine> tabs;
+    for (const QString &line : lines) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        tabs << ParseTabLine(eq >= 0 ? line.mid(eq + 1) : QString());
+    }
+    return tabs;
+}
+
+TTabLine ReadTabLine(const TXMemIniFile &tabFile, int i)
+{
+    return ParseTabLine(tabFile.ReadString(card::Tabs, QString::number(i), QString()));
+}
+
+int TabCount(const TXMemIniFile &tabFile)
+{
+    return tabFile.SectionKeyCount(card::Tabs);
+}
+
+void WriteTabLines(TXMemIniFile &tabFile, const QList<TTabLine> &tabs)
+{
+    tabFile.EraseSection(card::Tabs);
+    if (tabs.isEmpty()) {
+        QStringList lines = tabFile.GetStrings();
+        lines << QLatin1Char('[') + card::Tabs + QLatin1Char(']');
+        tabFile.SetStrings(lines);
+        return;
+    }
+    for (int i = 0; i < tabs.size(); ++i)
+        tabFile.WriteString(card::Tabs, QString::number(i + 1), FormatTabLine(tabs[i]));
+}
+
+bool WriteEmptyTabPage(const QString &path, QString *errorText)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    TXMemIniFile ini;
+    ini.Rename(path, false);
+    ini.SetStrings({QLatin1Char('[') + card::Tabs + QLatin1Char(']')});
+    return ini.UpdateFile(errorText);
+}
+
+// ---------------------------------------------------------------- clipboard files
+
+QString CellClipboardPath()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("cel.ini"));
+}
+
+QString CardClipboardPath()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("kaart.ini"));
+}
+
+bool WriteCellClipboard(const TXMemIniFile &cardFile, const QString &section, QString *errorText)
+{
+    QStringList lines;
+    cardFile.ReadSectionValues(section, lines);
+    return cp1252::writeLines(CellClipboardPath(), lines, errorText);
+}
+
+int PasteCellClipboard(TXMemIniFile &cardFile, const QString &section)
+{
+    QStringList lines;
+    if (!cp1252::readLines(CellClipboardPath(), lines))
+        return -1;
+    int n = 0;
+    for (const QString &line : lines) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        cardFile.WriteString(section, line.left(eq), line.mid(eq + 1));
+        ++n;
+    }
+    return n;
+}

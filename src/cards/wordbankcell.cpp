@@ -1,0 +1,839 @@
+#include "cards/wordbankcell.h"
+
+#include "cards/picturecache.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QEnterEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+TCellScriptEngine *g_scriptEngine = nullptr;
+
+// Dash patterns of the frame styles 1 to 4 at a line width of 1 pixel.
+QList<qreal> dashPattern(int style)
+{
+    switch (style) {
+    case lsDash: return {18, 6};
+    case lsDot: return {3, 3};
+    case lsDashDot: return {9, 6, 3, 6};
+    case lsDashDotDot: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+    }
+}
+
+// Outline of the rectangle (0, 0, w, h) as drawn by a 1-pixel pen: the pixels
+// from 0 to w-1 and 0 to h-1.
+void drawOutline1(QPainter &p, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    p.drawRect(QRect(0, 0, w - 1, h - 1));
+}
+
+QString oneLine(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t;
+}
+
+} // namespace
+
+TWordBankCell::TWordBankCell(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    setGeometry(50, 50, 75, 50);
+    setShapeCursor(Qt::PointingHandCursor);
+    m_ownCursor = Qt::PointingHandCursor;
+}
+
+TWordBankCell::~TWordBankCell()
+{
+    if (m_glideTimer)
+        m_glideTimer->stop();
+}
+
+int TWordBankCell::Snap(int v)
+{
+    return ((v + Grid / 2) / Grid) * Grid;
+}
+
+// ---------------------------------------------------------------- text
+
+void TWordBankCell::setCellText(const QString &text)
+{
+    const QString t = text.trimmed();
+    m_cellText = t;
+    QString shown = t;
+    const int open = t.indexOf(QLatin1Char('['));
+    if (open >= 0) {
+        const int close = t.indexOf(QLatin1Char(']'), open + 1);
+        if (close >= 0)
+            shown = t.left(open) + t.mid(close + 1);
+    }
+    m_shownText = shown;
+    update();
+}
+
+void TWordBankCell::setTextAlign(TTextAlign align)
+{
+    m_textAlign = align;
+    m_textAlignValid = true;
+    if (isVisible())
+        repaint();
+}
+
+void TWordBankCell::setTextAlignValue(int align)
+{
+    if (align >= taTopLeft && align <= taBottomRight) {
+        setTextAlign(TTextAlign(align));
+    } else {
+        m_textAlignValid = false;
+        if (isVisible())
+            repaint();
+    }
+}
+
+void TWordBankCell::setTextVisible(bool on)
+{
+    if (m_textVisible == on)
+        return;
+    m_textVisible = on;
+    update();
+}
+
+void TWordBankCell::setFontColor(const QColor &c)
+{
+    m_fontColor = c;
+    update();
+}
+
+void TWordBankCell::setColorFontDisabled(bool on)
+{
+    m_colorFontDisabled = on;
+    update();
+}
+
+void TWordBankCell::setCellTextHMarge(int v)
+{
+    m_textHMarge = v;
+    update();
+}
+
+void TWordBankCell::setCellTextVMarge(int v)
+{
+    m_textVMarge = v;
+    update();
+}
+
+// ---------------------------------------------------------------- picture
+
+void TWordBankCell::setPicture(const QImage &img)
+{
+    m_picture = img;
+    pictureChanged();
+}
+
+void TWordBankCell::pictureChanged()
+{
+    m_maskedValid = false;
+    m_maskedPicture = QImage();
+    m_scaledPicture = QImage();
+    m_scaledFor = QSize();
+    applyStretchCell();
+    update();
+}
+
+void TWordBankCell::setImageFileName(const QString &fileName)
+{
+    m_imageFileName = fileName;
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return;
+    // A file that is there but holds no readable picture leaves the cell
+    // without a picture rather than showing an older one.
+    setPicture(PictureCache::Load(fileName));
+}
+
+void TWordBankCell::setImageAlign(TImageAlign align)
+{
+    m_imageAlign = align;
+    if (isVisible())
+        repaint();
+}
+
+void TWordBankCell::setImageAlignValue(int align)
+{
+    setImageAlign(TImageAlign(std::clamp(align, int(iaTopLeft), int(iaBottomRight))));
+}
+
+void TWordBankCell::setImageVisible(bool on)
+{
+    m_imageVisible = on;
+    update();
+}
+
+void TWordBankCell::setImageHMarge(int v)
+{
+    m_imageHMarge = v;
+    update();
+}
+
+void TWordBankCell::setImageVMarge(int v)
+{
+    m_imageVMarge = v;
+    update();
+}
+
+void TWordBankCell::setStretchPicture(bool on)
+{
+    m_stretchPicture = on;
+    update();
+}
+
+void TWordBankCell::setStretchCell(bool on)
+{
+    m_stretchCell = on;
+    applyStretchCell();
+    update();
+}
+
+void TWordBankCell::setTransparentPicture(bool on)
+{
+    m_transparentPicture = on;
+    m_scaledPicture = QImage();
+    m_scaledFor = QSize();
+    update();
+}
+
+const QImage &TWordBankCell::drawnPicture()
+{
+    if (!m_transparentPicture)
+        return m_picture;
+    if (!m_maskedValid) {
+        m_maskedPicture = PictureCache::Transparent(m_picture);
+        m_maskedValid = true;
+    }
+    return m_maskedPicture;
+}
+
+// ---------------------------------------------------------------- frame
+
+void TWordBankCell::setBackColor(const QColor &c)
+{
+    if (m_backColor == c)
+        return;
+    m_backColor = c;
+    update();
+}
+
+void TWordBankCell::setTransparentBackColor(bool on)
+{
+    m_transparentBackColor = on;
+    update();
+}
+
+void TWordBankCell::setLineColor(const QColor &c)
+{
+    if (m_lineColor == c)
+        return;
+    m_lineColor = c;
+    update();
+}
+
+void TWordBankCell::setLineStyle(int style)
+{
+    if (m_lineStyle == style)
+        return;
+    m_lineStyle = style;
+    applyStretchCell();
+    update();
+}
+
+void TWordBankCell::setLineWidth(int w)
+{
+    if (m_lineWidth == w)
+        return;
+    m_lineWidth = w;
+    applyStretchCell();
+    update();
+}
+
+void TWordBankCell::setRoundedCorners(bool on)
+{
+    m_roundedCorners = on;
+    update();
+}
+
+void TWordBankCell::setRoundCornerWidth(int v)
+{
+    m_roundCornerWidth = v;
+    update();
+}
+
+void TWordBankCell::setRoundCornerHeight(int v)
+{
+    m_roundCornerHeight = v;
+    update();
+}
+
+void TWordBankCell::setHasEditFocus(bool on)
+{
+    m_hasEditFocus = on;
+    update();
+}
+
+// ---------------------------------------------------------------- behaviour
+
+void TWordBankCell::setIgnoreXYWH(bool on)
+{
+    m_ignoreXYWH = on;
+    applyStretchCell();
+}
+
+void TWordBankCell::setRoleValue(int role)
+{
+    m_role = (role >= rlNormal && role <= rlAVI) ? TRole(role) : rlNormal;
+}
+
+void TWordBankCell::setShowHint(bool on)
+{
+    m_showHint = on;
+    setToolTip(m_showHint ? m_hint : QString());
+}
+
+void TWordBankCell::setHint(const QString &hint)
+{
+    m_hint = hint;
+    setToolTip(m_showHint ? m_hint : QString());
+}
+
+void TWordBankCell::SetScriptState(std::unique_ptr<TCellScriptState> state)
+{
+    m_scriptState = std::move(state);
+}
+
+bool TWordBankCell::HasHandler(const QMetaMethod &signal) const
+{
+    return isSignalConnected(signal);
+}
+
+// ---------------------------------------------------------------- geometry
+
+QSize TWordBankCell::StretchedSize() const
+{
+    if (m_picture.isNull() || m_ignoreXYWH || !m_stretchCell)
+        return size();
+    const int pw = m_picture.width(), ph = m_picture.height();
+    if (pw + 2 == width() && ph + 2 == height())
+        return size();
+    const int extra = m_lineStyle != lsSolid ? 2 : 2 * m_lineWidth;
+    return QSize(pw + extra, ph + extra);
+}
+
+void TWordBankCell::applyStretchCell()
+{
+    if (m_inStretch)
+        return;
+    const QSize s = StretchedSize();
+    if (s == size())
+        return;
+    m_inStretch = true;
+    resize(s);
+    m_inStretch = false;
+}
+
+void TWordBankCell::SetBounds(int left, int top, int width, int height)
+{
+    setGeometry(left, top, std::max(0, width), std::max(0, height));
+    applyStretchCell();
+}
+
+void TWordBankCell::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    applyStretchCell();
+}
+
+// ---------------------------------------------------------------- painting
+
+void TWordBankCell::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    PaintCell(p);
+}
+
+void TWordBankCell::PaintCell(QPainter &p)
+{
+    const int W = width(), H = height();
+    const int lw = m_lineWidth;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // Frame and background.
+    const bool fill = !m_transparentBackColor;
+    if (m_hasEditFocus) {
+        if (fill)
+            p.fillRect(QRect(0, 0, W, H), m_backColor);
+        QPen pen(m_lineColor, 1);
+        pen.setDashPattern(dashPattern(lsDot));
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        drawOutline1(p, W, H);
+    } else if (m_lineStyle == lsSunken) {
+        if (fill)
+            p.fillRect(QRect(0, 0, W, H), m_backColor);
+        QPen pen(QColor(128, 128, 128), std::max(1, lw));
+        pen.setCapStyle(Qt::FlatCap);
+        p.setPen(pen);
+        p.drawLine(0, H - 1, 0, 0);
+        p.drawLine(0, 0, W - 1, 0);
+        pen.setColor(Qt::white);
+        p.setPen(pen);
+        p.drawLine(W - 1, 0, W - 1, H - 1);
+        p.drawLine(W - 1, H - 1, 0, H - 1);
+    } else if (m_roundedCorners) {
+        const qreal rx = m_roundCornerWidth / 2.0, ry = m_roundCornerHeight / 2.0;
+        p.setRenderHint(QPainter::Antialiasing, true);
+        if (m_lineStyle == lsSolid) {
+            const qreal half = std::max(1, lw) / 2.0;
+            const QRectF r(half, half, W - 2 * half, H - 2 * half);
+            p.setBrush(fill ? QBrush(m_backColor) : QBrush(Qt::NoBrush));
+            p.setPen(QPen(m_lineColor, std::max(1, lw)));
+            p.drawRoundedRect(r, rx, ry);
+        } else {
+            const QRectF r(0.5, 0.5, W - 1, H - 1);
+            p.setBrush(fill ? QBrush(m_backColor) : QBrush(Qt::NoBrush));
+            if (m_lineStyle == lsNone) {
+                p.setPen(Qt::NoPen);
+            } else {
+                QPen pen(m_lineColor, 1);
+                pen.setDashPattern(dashPattern(m_lineStyle));
+                p.setPen(pen);
+            }
+            p.drawRoundedRect(r, rx, ry);
+        }
+        p.setRenderHint(QPainter::Antialiasing, false);
+    } else {
+        if (fill)
+            p.fillRect(QRect(0, 0, W, H), m_backColor);
+        if (m_lineStyle == lsSolid) {
+            // Inside-frame pen: the line lies within the bounds.
+            const int t = std::min({std::max(1, lw), (W + 1) / 2, (H + 1) / 2});
+            if (t > 0) {
+                p.fillRect(QRect(0, 0, W, t), m_lineColor);
+                p.fillRect(QRect(0, H - t, W, t), m_lineColor);
+                p.fillRect(QRect(0, 0, t, H), m_lineColor);
+                p.fillRect(QRect(W - t, 0, t, H), m_lineColor);
+            }
+        } else if (m_lineStyle >= lsDash && m_lineStyle <= lsDashDotDot) {
+            QPen pen(m_lineColor, 1);
+            pen.setDashPattern(dashPattern(m_lineStyle));
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            drawOutline1(p, W, H);
+        }
+    }
+
+    // Picture.
+    if (!m_picture.isNull() && m_imageVisible) {
+        const QImage &img = drawnPicture();
+        if (m_stretchPicture) {
+            const QRect target = m_lineStyle != lsSolid ? QRect(QPoint(1, 1), QPoint(W - 2, H - 2))
+                                                        : QRect(QPoint(lw, lw), QPoint(W - lw - 1, H - lw - 1));
+            if (target.width() > 0 && target.height() > 0) {
+                if (target.size() == img.size()) {
+                    p.drawImage(target.topLeft(), img);
+                } else {
+                    if (m_scaledFor != target.size() || m_scaledPicture.isNull()) {
+                        m_scaledPicture = img.scaled(target.size(), Qt::IgnoreAspectRatio,
+                                                     Qt::SmoothTransformation);
+                        m_scaledFor = target.size();
+                    }
+                    p.drawImage(target.topLeft(), m_scaledPicture);
+                }
+            }
+        } else {
+            const int pw = img.width(), ph = img.height();
+            const int hm = m_imageHMarge, vm = m_imageVMarge;
+            int x = 0, y = 0;
+            switch (m_imageAlign) {
+            case iaTopLeft: x = lw + hm; y = lw + vm; break;
+            case iaTopCenter: x = W / 2 + hm - pw / 2; y = lw + vm; break;
+            case iaTopRight: x = W - pw - lw - hm; y = lw + vm; break;
+            case iaCenterLeft: x = lw + hm; y = H / 2 - ph / 2 + vm; break;
+            case iaCenterCenter: x = W / 2 + hm - pw / 2; y = H / 2 + vm - ph / 2; break;
+            case iaCenterRight: x = W - pw - lw - hm; y = H / 2 + vm - ph / 2; break;
+            case iaBottomLeft: x = lw + hm; y = H - ph - lw - vm; break;
+            case iaBottomCenter: x = W / 2 + hm - pw / 2; y = H - ph - lw - vm; break;
+            case iaBottomRight: x = W - pw - lw - hm; y = H - ph - lw - vm; break;
+            }
+            p.drawImage(QPoint(x, y), img);
+        }
+    }
+
+    // Text.
+    const QString text = m_textVisible ? m_shownText : QString();
+    if (!text.isEmpty() && m_textAlignValid) {
+        p.setFont(font());
+        const QColor colour = (m_colorFontDisabled && !isEnabled()) ? QColor(128, 128, 128) : m_fontColor;
+        p.setPen(colour);
+        p.setBrush(Qt::NoBrush);
+        const QFontMetrics fm(font());
+        const int hm = m_textHMarge, vm = m_textVMarge;
+        if (m_textAlign == taTopLeft) {
+            QString t = text;
+            t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            const QRect r(QPoint(hm + 1, vm + 1), QPoint(W - vm - 3 - 1, H - 3 - 1));
+            if (r.width() > 0 && r.height() > 0) {
+                p.save();
+                p.setClipRect(r);
+                p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, t);
+                p.restore();
+            }
+        } else {
+            const QString t = oneLine(text);
+            const int tw = fm.horizontalAdvance(t);
+            const int th = fm.height();
+            int x = 0, y = 0;
+            switch (m_textAlign) {
+            case taTopLeft: break;
+            case taTopCenter: x = W / 2 + hm - tw / 2; y = vm + 1; break;
+            case taTopRight: x = W - tw - hm - 1; y = vm + 1; break;
+            case taCenterLeft: x = hm + 1; y = H / 2 + vm - th / 2; break;
+            case taCenterCenter: x = W / 2 + hm - tw / 2; y = H / 2 + vm - th / 2; break;
+            case taCenterRight: x = W - tw - hm - 1; y = H / 2 + vm - th / 2; break;
+            case taBottomLeft: x = hm + 1; y = H - th - vm - 1; break;
+            case taBottomCenter: x = W / 2 + hm - tw / 2; y = H - th - vm - 1; break;
+            case taBottomRight: x = W - tw - hm - 1; y = H - th - vm - 1; break;
+            }
+            p.drawText(QPoint(x, y + fm.ascent()), t);
+        }
+    }
+    p.restore();
+}
+
+// ---------------------------------------------------------------- mouse
+
+void TWordBankCell::setShapeCursor(Qt::CursorShape shape)
+{
+    if (testAttribute(Qt::WA_SetCursor) && cursor().shape() == shape)
+        return;
+    m_settingShapeCursor = true;
+    setCursor(shape);
+    m_settingShapeCursor = false;
+}
+
+bool TWordBankCell::event(QEvent *e)
+{
+    // A cursor set from outside (the card panel shows the arrow on a cell
+    // without click action) is the cell's own cursor away from its edges.
+    if (e->type() == QEvent::CursorChange && !m_settingShapeCursor)
+        m_ownCursor = cursor().shape();
+    return QWidget::event(e);
+}
+
+void TWordBankCell::mousePressEvent(QMouseEvent *e)
+{
+    const QPoint pos = e->position().toPoint();
+    QPointer<TWordBankCell> self(this);
+    Q_EMIT OnMouseDown(this, e->button(), e->modifiers(), pos.x(), pos.y());
+    if (!self)
+        return;
+    if (e->button() != Qt::LeftButton)
+        return;
+    // The size mode follows the last move without a button; a press that
+    // comes without a move first (touch, a synthesised click) gets the mode
+    // of its own place.
+    if (m_sizeMode == 0)
+        mouseMoveEvent(nullptr);
+    m_leftDown = true;
+    m_clickPending = true;
+    m_pressPos = pos;
+    m_pressBounds = geometry();
+    RunScriptEvent(QStringLiteral("onmousedown"));
+}
+
+void TWordBankCell::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPoint pos = e ? e->position().toPoint() : mapFromGlobal(QCursor::pos());
+    const Qt::MouseButtons buttons = e ? e->buttons() : Qt::MouseButtons();
+    if (e)
+        Q_EMIT OnMouseMove(this, buttons, e->modifiers(), pos.x(), pos.y());
+
+    const int W = width(), H = height();
+    const int x = pos.x(), y = pos.y();
+    if (!(buttons & Qt::LeftButton) || !m_leftDown) {
+        if (m_sizable && x >= 0 && x <= 5) {
+            m_sizeMode = 2;
+            setShapeCursor(Qt::SizeHorCursor);
+        } else if (m_sizable && y >= 0 && y <= 5) {
+            m_sizeMode = 3;
+            setShapeCursor(Qt::SizeVerCursor);
+        } else if (m_sizable && x >= W - 5 && x <= W) {
+            m_sizeMode = 4;
+            setShapeCursor(Qt::SizeHorCursor);
+        } else if (m_sizable && y >= H - 5 && y <= H) {
+            m_sizeMode = 5;
+            setShapeCursor(Qt::SizeVerCursor);
+        } else {
+            m_sizeMode = 1;
+            setShapeCursor(m_ownCursor);
+        }
+        return;
+    }
+
+    const int left = this->x(), top = this->y();
+    const int px = m_pressPos.x(), py = m_pressPos.y();
+    const int pw = m_pressBounds.width(), ph = m_pressBounds.height();
+    int nl = left, nt = top, nw = W, nh = H;
+    switch (m_sizeMode) {
+    case 1:
+        if (!m_sizable && !m_canMove)
+            return;
+        m_actionCell = this;
+        nl = Snap(x + left - px);
+        nt = Snap(y + top - py);
+        break;
+    case 2:
+        nl = Snap(x + left - px);
+        nw = Snap(left + W - nl);
+        break;
+    case 3:
+        nt = Snap(y + top - py);
+        nh = Snap(top + H - nt);
+        break;
+    case 4:
+        nw = Snap(pw + x - px);
+        break;
+    case 5:
+        nh = Snap(ph + y - py);
+        break;
+    default:
+        return;
+    }
+    nl = std::max(0, nl);
+    nt = std::max(0, nt);
+    // A cell never shrinks below one grid step, so it can still be grabbed.
+    nw = std::max(Grid, nw);
+    nh = std::max(Grid, nh);
+    if (QRect(nl, nt, nw, nh) != geometry())
+        SetBounds(nl, nt, nw, nh);
+    if (m_sizeMode == 1)
+        Q_EMIT OnCellDrag(this, this->x(), this->y());
+}
+
+void TWordBankCell::mouseReleaseEvent(QMouseEvent *e)
+{
+    const QPoint pos = e->position().toPoint();
+    QPointer<TWordBankCell> self(this);
+    if (e->button() == Qt::LeftButton) {
+        const bool click = m_clickPending && rect().contains(pos);
+        m_leftDown = false;
+        m_clickPending = false;
+        if (click) {
+            Q_EMIT OnClick(this);
+            if (!self)
+                return;
+        }
+    }
+    Q_EMIT OnMouseUp(this, e->button(), e->modifiers(), pos.x(), pos.y());
+    if (!self)
+        return;
+    RunScriptEvent(QStringLiteral("onmouseup"));
+}
+
+void TWordBankCell::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QPointer<TWordBankCell> self(this);
+    if (e->button() == Qt::LeftButton) {
+        Q_EMIT OnDblClick(this);
+        if (!self)
+            return;
+    }
+    // The second press of a double click is a press as well, but its
+    // release is no new click.
+    mousePressEvent(e);
+    if (self)
+        m_clickPending = false;
+}
+
+void TWordBankCell::enterEvent(QEnterEvent *e)
+{
+    QWidget::enterEvent(e);
+    if (!isEnabled())
+        return;
+    QPointer<TWordBankCell> self(this);
+    Q_EMIT OnMouseEnter(this);
+    if (self)
+        RunScriptEvent(QStringLiteral("onmouseenter"));
+}
+
+void TWordBankCell::leaveEvent(QEvent *e)
+{
+    QWidget::leaveEvent(e);
+    QPointer<TWordBankCell> self(this);
+    Q_EMIT OnMouseLeave(this);
+    if (self)
+        RunScriptEvent(QStringLiteral("onmouseleave"));
+}
+
+void TWordBankCell::dragEnterEvent(QDragEnterEvent *e)
+{
+    bool accept = false;
+    const QPoint pos = e->position().toPoint();
+    Q_EMIT OnDragOver(this, e->source(), e->mimeData(), pos.x(), pos.y(), &accept);
+    if (accept)
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TWordBankCell::dragMoveEvent(QDragMoveEvent *e)
+{
+    bool accept = false;
+    const QPoint pos = e->position().toPoint();
+    Q_EMIT OnDragOver(this, e->source(), e->mimeData(), pos.x(), pos.y(), &accept);
+    if (accept)
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TWordBankCell::dropEvent(QDropEvent *e)
+{
+    const QPoint pos = e->position().toPoint();
+    e->acceptProposedAction();
+    Q_EMIT OnDragDrop(this, e->source(), e->mimeData(), pos.x(), pos.y());
+}
+
+// ---------------------------------------------------------------- script
+
+void TWordBankCell::SetScriptEngine(TCellScriptEngine *engine)
+{
+    g_scriptEngine = engine;
+}
+
+TCellScriptEngine *TWordBankCell::ScriptEngine()
+{
+    return g_scriptEngine;
+}
+
+void TWordBankCell::RunScriptEvent(const QString &eventName)
+{
+    if (g_scriptEngine && !m_script.isEmpty())
+        g_scriptEngine->RunScriptEvent(*this, eventName);
+}
+
+void TWordBankCell::RunScriptLine(const QString &line)
+{
+    if (g_scriptEngine)
+        g_scriptEngine->RunScriptLine(*this, line);
+}
+
+// ---------------------------------------------------------------- gliding
+
+void TWordBankCell::GlideTo(int left, int top)
+{
+    if (m_glideTimer)
+        m_glideTimer->stop();
+    m_gliding = false;
+    if (left == x() && top == y())
+        return;
+    m_glideTargetX = left;
+    m_glideTargetY = top;
+    m_glideX = x();
+    m_glideY = y();
+    const double d = std::max(std::abs(left - x()), std::abs(top - y()));
+    // A step of 0 would never arrive; glide by at least one pixel.
+    const int step = m_moveStep == 0 ? 1 : m_moveStep;
+    m_glideStepX = (left - x()) / d * step;
+    m_glideStepY = (top - y()) / d * step;
+    if (!m_glideTimer) {
+        m_glideTimer = new QTimer(this);
+        connect(m_glideTimer, &QTimer::timeout, this, &TWordBankCell::GlideStep);
+    }
+    m_glideTimer->setInterval(std::max(0, m_moveSpeed));
+    m_glideTimer->start();
+    m_gliding = true;
+    Q_EMIT OnStartMove(this, x(), y());
+}
+
+void TWordBankCell::GlideBack()
+{
+    GlideTo(m_pressBounds.x(), m_pressBounds.y());
+}
+
+void TWordBankCell::GlideStep()
+{
+    if (!m_gliding)
+        return;
+    auto advance = [](double &pos, double step, int target) {
+        const long sum = std::lround(pos + step);
+        if ((step >= 0 && sum < target) || (step < 0 && sum > target))
+            pos += step;
+        else
+            pos = target;
+    };
+    advance(m_glideX, m_glideStepX, m_glideTargetX);
+    advance(m_glideY, m_glideStepY, m_glideTargetY);
+    move(int(std::lround(m_glideX)), int(std::lround(m_glideY)));
+    if (m_glideX == m_glideTargetX && m_glideY == m_glideTargetY) {
+        m_gliding = false;
+        m_glideTimer->stop();
+        Q_EMIT OnEndMove(this, x(), y());
+    }
+}
+
+void TWordBankCell::PressLook(bool down)
+{
+    const int d = down ? 1 : -1;
+    move(x() + d, y() + d);
+}
+
+// ---------------------------------------------------------------- lookup
+
+TWordBankCell *TWordBankCell::FindCellByID(const QString &id) const
+{
+    if (id.isEmpty())
+        return nullptr;
+    const QWidget *parent = parentWidget();
+    if (!parent)
+        return m_cellID.compare(id, Qt::CaseInsensitive) == 0 ? const_cast<TWordBankCell *>(this) : nullptr;
+    for (QObject *o : parent->children()) {
+        auto *c = qobject_cast<TWordBankCell *>(o);
+        if (c && c->m_cellID.compare(id, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return nullptr;
+}
+
+TWordBankCell *TWordBankCell::FindCellByRole(TRole role) const
+{
+    const QWidget *parent = parentWidget();
+    if (!parent)
+        return m_role == role ? const_cast<TWordBankCell *>(this) : nullptr;
+    for (QObject *o : parent->children()) {
+        auto *c = qobject_cast<TWordBankCell *>(o);
+        if (c && c->m_role == role)
+            return c;
+    }
+    return nullptr;
+}
