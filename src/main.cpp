@@ -1,9 +1,58 @@
+// Taveno 3: program entry. Start-up order: installation folder, random
+// seed, speech engine; then the main window, the data module and the speech
+// window; the message loop; shutdown with the speech engine unloaded last.
+#include "platform/installfolder.h"
+#include "shell/database.h"
+#include "shell/mainform.h"
+
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTranslator>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Taveno 3"));
     QApplication::setOrganizationName(QStringLiteral("Kwintor"));
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Taveno 3"));
+
+    // Qt's own dialogs in Dutch.
+    QTranslator qtDutch;
+    if (qtDutch.load(QLocale(QLocale::Dutch, QLocale::Netherlands), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtDutch);
+    QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
+
+    // 1. installation folder, random seed
+    ResetInstallFolder();
+    InstallFolder();
+    std::srand(QRandomGenerator::system()->generate());
+
+    // 2.
+    QApplication::setApplicationDisplayName(QString());
+
+    // 3. windows and data module
+    const QStringList args = QApplication::arguments();
+    auto mainForm = std::make_unique<TMainFormVuk>(args.size() > 1 ? args.at(1) : QString());
+    auto dm = std::make_unique<Tdm>();
+    // Without a window manager "maximised" means nothing: fill the screen.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        mainForm->setGeometry(screen->availableGeometry());
+    mainForm->showMaximized();
+    if (!dm->GpError().isEmpty()) {
+        const QString message = dm->GpError();
+        QMetaObject::invokeMethod(mainForm.get(), [w = mainForm.get(), message] {
+            QMessageBox::warning(w, QStringLiteral("Waarschuwing"), message);
+        }, Qt::QueuedConnection);
+    }
+    const int rc = app.exec();
+
+    mainForm.reset();
+    dm.reset();
+    db::Disconnect();
+    return rc;
 }

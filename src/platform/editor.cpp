@@ -26,6 +26,9 @@ TEditor::TEditor(QWidget *parent)
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Text, Qt::black);
     setPalette(p);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSize(14);
+    document()->setDefaultFont(f);
     applyPageLayout();
 }
 
@@ -130,9 +133,4 @@ void TEditor::mousePressEvent(QMouseEvent *e)
     if (e->button() == Qt::RightButton)
         Q_EMIT RightMouseDown(e->position().toPoint());
     QTextEdit::mousePressEvent(e);
-}
-
-void TEditor::resizeEvent(QResizeEvent *e)
-{
-    QTextEdit::resizeEvent(e);
 }

@@ -96,8 +96,11 @@ bool CreateTables(QSqlDatabase &d, const char *alias, QString *errorText)
     }
     if (!inTransaction)
         return ok;
-    if (ok)
-        return d.commit();
+    if (ok && d.commit())
+        return true;
+    if (ok && errorText)
+        *errorText = QStringLiteral("De database \"%1\" kan niet worden ingericht: %2")
+                         .arg(QLatin1String(alias), d.lastError().text());
     d.rollback();
     return false;
 }
@@ -127,8 +130,11 @@ QSqlDatabase Open(const char *alias, QString *errorText)
                              .arg(dir, d.lastError().text());
         return QSqlDatabase();
     }
-    QSqlQuery q(d);
-    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    {
+        QSqlQuery q(d);
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.finish();
+    }
     QString err;
     if (!CreateTables(d, alias, &err)) {
         if (errorText)
