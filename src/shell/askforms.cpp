@@ -79,23 +79,25 @@ TPupilDialog::TPupilDialog(QWidget *parent)
 
     lbCaption = new QLabel(this);
     lbCaption->setObjectName(QStringLiteral("lbCaption"));
-    lbCaption->setFont(friendlyFont(16, true));
-    lbCaption->setStyleSheet(QStringLiteral("color: white; padding: 8px 14px;"));
     lbCaption->setMinimumHeight(40);
 
     lbPrompt = new QLabel(this);
     lbPrompt->setObjectName(QStringLiteral("lbPrompt"));
     lbPrompt->setWordWrap(true);
     lbPrompt->setTextFormat(Qt::PlainText);
-    lbPrompt->setStyleSheet(QStringLiteral("color: #222;"));
+    lbPrompt->setMinimumWidth(300);
 
+    // Sizes are set here: a style sheet on the window overrides widget fonts.
     setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; border: 2px solid %3; border-radius: 12px;"
+        "QLabel#lbCaption { color: white; padding: 8px 14px; font-size: 22px; font-weight: bold; }"
+        "QLabel#lbPrompt { color: #222; font-size: 20px; }"
+        "QPushButton { font-size: 18px; font-weight: bold; background: %1; border: 2px solid %3; border-radius: 12px;"
         " padding: 8px 22px; min-width: 90px; color: #222; }"
         "QPushButton:default { background: %2; }"
         "QPushButton:hover { border-color: #000; }"
         "QPushButton:focus { border-width: 3px; }"
-        "QLineEdit { border: 2px solid %3; border-radius: 8px; padding: 6px; background: white; }")
+        "QLineEdit { border: 2px solid %3; border-radius: 8px; padding: 6px; background: white;"
+        " font-size: 20px; }")
                       .arg(kButton.name(), kButtonDefault.name(), kBorder.name()));
 }
 
@@ -112,7 +114,6 @@ QFont TPupilDialog::friendlyFont(int pointSize, bool bold) const
 QPushButton *TPupilDialog::makeButton(const QString &text)
 {
     auto *b = new QPushButton(text, this);
-    b->setFont(friendlyFont(14, true));
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -244,7 +245,6 @@ TAskPupilForm::TAskPupilForm(QWidget *parent)
     body->addWidget(lbPrompt);
     edText = new QLineEdit(this);
     edText->setObjectName(QStringLiteral("edText"));
-    edText->setFont(friendlyFont(16));
     body->addWidget(edText);
 
     btOk = makeButton(QStringLiteral("OK"));
