@@ -1,0 +1,1059 @@
+#include "cards/cardpanel.h"
+
+#include "cards/cardformat.h"
+#include "cards/tabbar.h"
+#include "cards/wordbankcell.h"
+#include "platform/installfolder.h"
+#include "platform/storedpath.h"
+#include "shell/utils.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+// ---------------------------------------------------------------- host
+
+TCardPanelHost::~TCardPanelHost() = default;
+
+void TCardPanelHost::SetEditorRedraw(bool) {}
+
+void TCardPanelHost::UpdateEditStatus() {}
+
+void TCardPanelHost::ShowErrorMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fout"), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+}
+
+void TCardPanelHost::RunProgram(const QString &path)
+{
+    ::RunProgram(path, QString(), QString(), smMinimized);
+}
+
+namespace {
+
+const QColor TopBarColour(128, 128, 255);
+const QColor TabRowColour(240, 251, 255);
+const QColor ButtonShadowColour(160, 160, 160);
+const QString HeightCaption = QStringLiteral("Hoogte taalkaart: %1");
+const QString HideCaption = QStringLiteral("Verberg deze taalkaart");
+const QString ShowCaption = QStringLiteral("Laat de taalkaart zien");
+constexpr int SlideStepSize = 12;
+constexpr int SlideInterval = 10;
+constexpr int TabRowHeight = 33;
+constexpr int BevelWidth = 7;
+
+bool HasSuffix(const QString &path, const QString &suffix)
+{
+    return QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0;
+}
+
+bool FileExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+// The count of a cell's click actions, which decides its mouse cursor.
+int CountClickActions(const TXMemIniFile &f, const QString &section)
+{
+    int n = 0;
+    for (const QString &key : {card::KeyOpenTemplate, card::KeyOpenCard, card::KeyOpenPictureFolder,
+                               card::KeyVideo, card::KeyHyperlink})
+        if (!f.ReadString(section, key, QString()).isEmpty())
+            ++n;
+    for (const QString &key : {card::KeyNewText, card::KeyInsertAtCursor, card::KeyInsertPicture})
+        if (f.ReadBool(section, key, false))
+            ++n;
+    if (f.ReadInteger(section, card::KeyLeftButton, 0) > 0)
+        ++n;
+    return n;
+}
+
+// Pictures of the top bar buttons.
+QIcon DrawnIcon(const QString &name)
+{
+    const int s = 24;
+    QPixmap pm(s, s);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(40, 40, 90);
+    p.setPen(QPen(ink, 1.5));
+    if (name == QLatin1String("home")) {
+        QPainterPath roof;
+        roof.moveTo(3, 12);
+        roof.lineTo(12, 3);
+        roof.lineTo(21, 12);
+        roof.closeSubpath();
+        p.setBrush(QColor(200, 60, 50));
+        p.drawPath(roof);
+        p.setBrush(QColor(250, 230, 170));
+        p.drawRect(QRectF(6, 12, 12, 9));
+        p.setBrush(QColor(140, 90, 50));
+        p.drawRect(QRectF(10.5, 15, 4, 6));
+    } else if (name == QLatin1String("open")) {
+        p.setBrush(QColor(240, 200, 80));
+        p.drawRect(QRectF(2.5, 6.5, 8, 3));
+        p.drawRect(QRectF(2.5, 8.5, 19, 12));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6.5, 3.5, 12, 9));
+        p.setPen(QPen(QColor(90, 90, 200), 1));
+        p.drawLine(QPointF(8.5, 6), QPointF(16.5, 6));
+        p.drawLine(QPointF(8.5, 8.5), QPointF(16.5, 8.5));
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(QColor(250, 215, 100));
+        QPainterPath front;
+        front.moveTo(2.5, 20.5);
+        front.lineTo(5.5, 11.5);
+        front.lineTo(22.5, 11.5);
+        front.lineTo(19.5, 20.5);
+        front.closeSubpath();
+        p.drawPath(front);
+    } else if (name == QLatin1String("previous") || name == QLatin1String("next")) {
+        QPainterPath arrow;
+        arrow.moveTo(3, 12);
+        arrow.lineTo(12, 3);
+        arrow.lineTo(12, 8);
+        arrow.lineTo(21, 8);
+        arrow.lineTo(21, 16);
+        arrow.lineTo(12, 16);
+        arrow.lineTo(12, 21);
+        arrow.closeSubpath();
+        if (name == QLatin1String("next")) {
+            p.translate(s, 0);
+            p.scale(-1, 1);
+        }
+        p.setBrush(QColor(60, 170, 70));
+        p.drawPath(arrow);
+    } else if (name == QLatin1String("backspace")) {
+        QPainterPath key;
+        key.moveTo(2, 12);
+        key.lineTo(8, 5);
+        key.lineTo(22, 5);
+        key.lineTo(22, 19);
+        key.lineTo(8, 19);
+        key.closeSubpath();
+        p.setBrush(QColor(255, 190, 200));
+        p.drawPath(key);
+        p.setPen(QPen(QColor(190, 30, 40), 2));
+        p.drawLine(QPointF(11, 8.5), QPointF(18, 15.5));
+        p.drawLine(QPointF(18, 8.5), QPointF(11, 15.5));
+    } else if (name == QLatin1String("enter")) {
+        p.setPen(QPen(QColor(30, 90, 170), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath path;
+        path.moveTo(19, 4);
+        path.lineTo(19, 15);
+        path.lineTo(5, 15);
+        p.drawPath(path);
+        QPainterPath head;
+        head.moveTo(9, 10.5);
+        head.lineTo(4.5, 15);
+        head.lineTo(9, 19.5);
+        p.drawPath(head);
+    }
+    p.end();
+    return QIcon(pm);
+}
+
+QToolButton *MakeButton(QWidget *parent, const QString &icon, const QString &hint)
+{
+    auto *b = new QToolButton(parent);
+    b->setIcon(DrawnIcon(icon));
+    b->setIconSize(QSize(24, 24));
+    b->setFixedSize(28, 28);
+    b->setAutoRaise(true);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QWidget *MakeRow(QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(1);
+    return w;
+}
+
+// A bevel line beside the card area.
+class TBevel : public QWidget
+{
+public:
+    TBevel(bool left, QWidget *parent)
+        : QWidget(parent), m_left(left)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const int x = m_left ? width() - 2 : 0;
+        p.setPen(QColor(105, 105, 105));
+        p.drawLine(x, 0, x, height());
+        p.setPen(Qt::white);
+        p.drawLine(x + 1, 0, x + 1, height());
+    }
+
+private:
+    bool m_left;
+};
+
+// The free part of the top bar: a click on it loads the home card.
+class TPanel4 : public QWidget
+{
+public:
+    std::function<void()> onClick;
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+            onClick();
+    }
+};
+
+QWidget *ColouredPanel(QWidget *parent, const QColor &c)
+{
+    auto *w = new QWidget(parent);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+    return w;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- card area
+
+TCardArea::TCardArea(QWidget *parent)
+    : QWidget(parent), m_colour(ReadHexColour(card::DefaultBackColourText, Qt::white))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_lbXY = new QLabel(this);
+    m_lbXY->setObjectName(QStringLiteral("lbXY"));
+    m_lbXY->hide();
+}
+
+void TCardArea::SetColour(const QColor &c)
+{
+    if (c == m_colour)
+        return;
+    m_colour = c;
+    update();
+}
+
+void TCardArea::SetPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    m_scaled = QPixmap();
+    update();
+}
+
+void TCardArea::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    if (m_picture.isNull()) {
+        p.fillRect(event->rect(), m_colour);
+        return;
+    }
+    if (m_scaled.size() != size())
+        m_scaled = m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    p.drawPixmap(event->rect(), m_scaled, event->rect());
+}
+
+void TCardArea::resizeEvent(QResizeEvent *)
+{
+    // pnWordBanksBottomResize: the status line stays 20 pixels above the bottom.
+    m_lbXY->move(m_lbXY->x(), height() - 20);
+}
+
+// ---------------------------------------------------------------- labels
+
+TClickLabel::TClickLabel(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{
+}
+
+void TClickLabel::mousePressEvent(QMouseEvent *e)
+{
+    e->accept();
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent *e)
+{
+    e->accept();
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        Q_EMIT clicked();
+}
+
+// ---------------------------------------------------------------- panel
+
+TCardPanel::TCardPanel(TCardPanelHost *host, QWidget *parent)
+    : QWidget(parent), m_host(host)
+{
+    setObjectName(QStringLiteral("pnWordBanks"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumHeight(1);
+
+    BuildTopBar();
+
+    m_tabPage = ColouredPanel(this, TabRowColour);
+    m_tabPage->setObjectName(QStringLiteral("pnTabPage"));
+    m_tabBar = new TTabBar(m_tabPage);
+    m_tabBar->setObjectName(QStringLiteral("nbTabPage"));
+    m_tabBar->SetDrawTab([this](QPainter &p, int i, const QRect &r, bool sel) { DrawTab(p, i, r, sel); });
+    connect(m_tabBar, &QTabBar::currentChanged, this, &TCardPanel::nbTabPageChange);
+    m_tabPage->hide();
+
+    m_area = new TCardArea(this);
+    m_area->setObjectName(QStringLiteral("pnWordBanksBottom"));
+    m_bvLeft = new TBevel(true, this);
+    m_bvLeft->setObjectName(QStringLiteral("bvLeft"));
+    m_bvRight = new TBevel(false, this);
+    m_bvRight->setObjectName(QStringLiteral("bvRight"));
+    m_cardHelp = new QWidget(this);
+    m_cardHelp->setObjectName(QStringLiteral("pnCardHelp"));
+    m_cardHelp->hide();
+
+    m_tabFile.Rename(InstallPath(card::PlaceholderTabPage), true);
+    m_tabSnapshot = m_tabFile.GetStrings();
+
+    m_slideTimer.setInterval(SlideInterval);
+    connect(&m_slideTimer, &QTimer::timeout, this, &TCardPanel::SlideStep);
+
+    resize(TCardArea::CardWidth + 2 * BevelWidth + 4, 285);
+    UpdateButtons();
+}
+
+TCardPanel::~TCardPanel()
+{
+    m_slideTimer.stop();
+}
+
+void TCardPanel::BuildTopBar()
+{
+    m_top = ColouredPanel(this, TopBarColour);
+    m_top->setObjectName(QStringLiteral("pnWordBanksTop"));
+    auto *bar = new QHBoxLayout(m_top);
+    bar->setContentsMargins(2, 1, 2, 1);
+    bar->setSpacing(4);
+
+    m_standard = MakeRow(m_top);
+    m_standard->setObjectName(QStringLiteral("pnStandard"));
+    m_btHome = MakeButton(m_standard, QStringLiteral("home"), QStringLiteral("Terug naar de eerste taalkaart"));
+    m_btHome->setObjectName(QStringLiteral("SpeedButton13"));
+    m_btOpen = MakeButton(m_standard, QStringLiteral("open"), QStringLiteral("Open een taalkaart"));
+    m_btOpen->setObjectName(QStringLiteral("SpeedButton10"));
+    m_btPrevious = MakeButton(m_standard, QStringLiteral("previous"), QStringLiteral("Vorige kaart"));
+    m_btPrevious->setObjectName(QStringLiteral("btPrevious"));
+    m_btNext = MakeButton(m_standard, QStringLiteral("next"), QStringLiteral("Volgende kaart"));
+    m_btNext->setObjectName(QStringLiteral("btNext"));
+    for (QToolButton *b : {m_btHome, m_btOpen, m_btPrevious, m_btNext})
+        m_standard->layout()->addWidget(b);
+    connect(m_btHome, &QToolButton::clicked, this, &TCardPanel::btHomeWordBank);
+    connect(m_btOpen, &QToolButton::clicked, this, &TCardPanel::btOpenTaalkaartClick);
+    connect(m_btPrevious, &QToolButton::clicked, this, &TCardPanel::btPreviousClick);
+    connect(m_btNext, &QToolButton::clicked, this, &TCardPanel::btNextClick);
+    bar->addWidget(m_standard);
+
+    m_mediaButtons = MakeRow(m_top);
+    m_mediaButtons->setObjectName(QStringLiteral("pnMediaPlayerButtons"));
+    m_mediaButtons->hide();
+    bar->addWidget(m_mediaButtons);
+    m_editBank = MakeRow(m_top);
+    m_editBank->setObjectName(QStringLiteral("pnEditBank"));
+    m_editBank->hide();
+    bar->addWidget(m_editBank);
+
+    auto *p4 = new TPanel4(m_top);
+    p4->onClick = [this] { Panel4Click(); };
+    m_panel4 = p4;
+    m_panel4->setObjectName(QStringLiteral("Panel4"));
+    auto *row = new QHBoxLayout(m_panel4);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_btBackSpace = MakeButton(m_panel4, QStringLiteral("backspace"), QStringLiteral("Gum de letters in de tekst uit"));
+    m_btBackSpace->setObjectName(QStringLiteral("btBackSpace"));
+    m_btEntere = MakeButton(m_panel4, QStringLiteral("enter"), QStringLiteral("Begin op een nieuwe regel in de tekst"));
+    m_btEntere->setObjectName(QStringLiteral("btEntere"));
+    row->addWidget(m_btBackSpace);
+    row->addWidget(m_btEntere);
+
+    QFont labelFont = font();
+    labelFont.setPixelSize(13);
+    labelFont.setBold(true);
+    m_lbHoogte = new TClickLabel(HeightCaption.arg(height()), m_panel4);
+    m_lbHoogte->setObjectName(QStringLiteral("lbHoogteTaalkaart"));
+    m_lbHoogte->setFont(labelFont);
+    m_lbHoogte->hide();
+    row->addWidget(m_lbHoogte);
+    m_lbTips = new TClickLabel(QStringLiteral("Handige tips"), m_panel4);
+    m_lbTips->setObjectName(QStringLiteral("lbTips"));
+    QFont tipsFont = labelFont;
+    tipsFont.setUnderline(true);
+    m_lbTips->setFont(tipsFont);
+    m_lbTips->setCursor(Qt::PointingHandCursor);
+    m_lbTips->hide();
+    connect(m_lbTips, &TClickLabel::clicked, this, &TCardPanel::lbTipsClick);
+    row->addWidget(m_lbTips);
+    row->addStretch(1);
+    // The first caption is the form's own; after the first show and hide the
+    // two captions alternate.
+    m_lbHideCard = new TClickLabel(QStringLiteral("Verberg deze taalkaat"), m_panel4);
+    m_lbHideCard->setObjectName(QStringLiteral("lbHideCard"));
+    m_lbHideCard->Tag = 1;
+    m_lbHideCard->setFont(labelFont);
+    m_lbHideCard->setCursor(Qt::PointingHandCursor);
+    connect(m_lbHideCard, &TClickLabel::clicked, this, &TCardPanel::lbHideCardClick);
+    row->addWidget(m_lbHideCard);
+    for (QLabel *l : {static_cast<QLabel *>(m_lbHoogte), static_cast<QLabel *>(m_lbTips),
+                      static_cast<QLabel *>(m_lbHideCard)}) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        l->setPalette(pal);
+    }
+    bar->addWidget(m_panel4, 1);
+}
+
+QString TCardPanel::HomeCardPath()
+{
+    return InstallPath(card::HomeCard);
+}
+
+QString TCardPanel::PlaceholderCardPath()
+{
+    return InstallPath(card::PlaceholderCard);
+}
+
+bool TCardPanel::CardHidden() const
+{
+    return m_lbHideCard->Tag != 1;
+}
+
+bool TCardPanel::TabsVisible() const
+{
+    return !m_tabPage->isHidden();
+}
+
+// ---------------------------------------------------------------- cards
+
+bool TCardPanel::LoadCard(const QString &path)
+{
+    if (m_host->CardEditMode() && m_currentCell) {
+        SaveCardFiles();
+        if (m_currentCell)
+            m_currentCell->setHasEditFocus(false);
+        m_currentCell = nullptr;
+    }
+
+    // The new card is read into the card file only once it will be shown:
+    // after a missing file or a refused start text the card file still
+    // matches the cells on the screen, so clicks and saving act on them.
+    const bool exists = FileExists(path);
+    bool refused = false;
+    bool startText = false;
+    if (exists && m_openedThroughPicker && !ReadStartText(path).isEmpty()) {
+        startText = true;
+        if (m_host->AskSaveText())
+            m_host->NewText();
+        else
+            refused = true;
+    }
+
+    m_host->SetEditorRedraw(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool shown = false;
+    if (exists && !refused) {
+        m_cardFile.Rename(path, true);
+        m_cardSnapshot = m_cardFile.GetStrings();
+        m_cardFileName = path;
+        ClearCard();
+        BuildCard();
+        if (startText)
+            m_host->CaretToTextStart();
+        m_currentCell = FirstCell();
+        UpdateEditStatus();
+        shown = true;
+    }
+    QApplication::restoreOverrideCursor();
+    m_host->SetEditorRedraw(true);
+    if (!exists)
+        m_host->ShowErrorMessage(QStringLiteral("Ik kan de taalkaart %1 niet vinden.").arg(path));
+    UpdateEditStatus();
+    if (shown)
+        Q_EMIT cardLoaded(path);
+    return shown;
+}
+
+void TCardPanel::BuildCard()
+{
+    const QString G = card::General;
+    m_area->hide();
+    m_area->SetColour(ReadHexColour(m_cardFile.ReadString(G, card::KeyBackColour, card::DefaultBackColourText),
+                                    ReadHexColour(card::DefaultBackColourText, Qt::white)));
+    ApplyCardHeight();
+    m_cardNoWordSpeech = m_cardFile.ReadBool(G, card::KeyNoWordSpeech, false);
+    m_cardNoSentenceSpeech = m_cardFile.ReadBool(G, card::KeyNoSentenceSpeech, false);
+
+    const QString startText = m_cardFile.ReadString(G, card::KeyStartText, QString());
+    if (!startText.isEmpty() && m_openedThroughPicker) {
+        const QString full = MakeAbsolute(startText);
+        if (FileExists(full))
+            m_host->LoadStartText(full);
+    }
+
+    const QString back = m_cardFile.ReadString(G, card::KeyBackPicture, QString());
+    if (back.isEmpty()) {
+        m_area->SetPicture(QPixmap());
+    } else {
+        const QString full = MakeAbsolute(back);
+        QImage img;
+        if (FileExists(full) && LoadPicture(full, img))
+            m_area->SetPicture(QPixmap::fromImage(img));
+    }
+
+    const QString browse = m_cardFile.ReadString(G, card::KeyBrowseFolder, QString());
+    if (!browse.isEmpty()) {
+        const QString full = MakeAbsolute(browse);
+        if (QFileInfo(full).isDir())
+            ShowPictureFolder(full);
+    }
+    const QString insert = m_cardFile.ReadString(G, card::KeyInsertFolder, QString());
+    if (!insert.isEmpty()) {
+        const QString full = MakeAbsolute(insert);
+        if (QFileInfo(full).isDir())
+            m_autoPictureFolder = full.left(255);
+    }
+
+    for (int n : ShownCellNumbers(m_cardFile)) {
+        TWordBankCell *cell = CreateCell(n);
+        ApplyCellSection(m_cardFile, cell);
+        cell->setCursor(CountClickActions(m_cardFile, CellSectionName(n)) == 0 ? Qt::ArrowCursor
+                                                                              : Qt::PointingHandCursor);
+        cell->raise();
+        cell->update();
+    }
+    m_area->show();
+}
+
+void TCardPanel::ClearCard()
+{
+    // Cells are taken off the card at once but freed from the event loop, so
+    // that a cell whose own event led here is not freed under its feet.
+    const QList<TWordBankCell *> cells = m_area->findChildren<TWordBankCell *>(Qt::FindDirectChildrenOnly);
+    for (auto it = cells.crbegin(); it != cells.crend(); ++it) {
+        TWordBankCell *cell = *it;
+        cell->hide();
+        cell->disconnect(this);
+        cell->setParent(nullptr);
+        cell->deleteLater();
+    }
+    m_cells.clear();
+    m_area->SetPicture(QPixmap());
+    m_currentCell = nullptr;
+}
+
+TWordBankCell *TCardPanel::CreateCell(int number)
+{
+    auto *cell = new TWordBankCell(m_area);
+    const int next = HighestCellNumber() + 1;
+    cell->setObjectName(QStringLiteral("WordBankCell%1").arg(next));
+    ConnectCell(cell);
+    cell->setMoveSensitivity(8);
+    const bool editing = m_host->CardEditMode();
+    if (editing) {
+        cell->setCanMove(true);
+        cell->setSizable(true);
+    }
+    cell->setTag(number > 0 ? number : next);
+    if (editing && m_currentCell)
+        m_currentCell->setHasEditFocus(false);
+    m_currentCell = cell;
+    m_cells.append(cell);
+    cell->show();
+    return cell;
+}
+
+void TCardPanel::ConnectCell(TWordBankCell *cell)
+{
+    connect(cell, &TWordBankCell::OnClick, this, &TCardPanel::cellClicked);
+    connect(cell, &TWordBankCell::OnDblClick, this, &TCardPanel::cellDblClicked);
+    connect(cell, &TWordBankCell::OnMouseDown, this, &TCardPanel::cellMouseDown);
+    connect(cell, &TWordBankCell::OnMouseUp, this, &TCardPanel::cellMouseUp);
+    connect(cell, &TWordBankCell::OnDragOver, this, &TCardPanel::cellDragOver);
+    connect(cell, &TWordBankCell::OnDragDrop, this, &TCardPanel::cellDragDrop);
+}
+
+QList<TWordBankCell *> TCardPanel::Cells() const
+{
+    QList<TWordBankCell *> out;
+    for (const QPointer<TWordBankCell> &c : m_cells)
+        if (c && c->parent() == m_area)
+            out.append(c.data());
+    return out;
+}
+
+TWordBankCell *TCardPanel::FirstCell() const
+{
+    for (const QPointer<TWordBankCell> &c : m_cells)
+        if (c && c->parent() == m_area)
+            return c.data();
+    return nullptr;
+}
+
+int TCardPanel::HighestCellNumber() const
+{
+    int highest = 0;
+    for (const QPointer<TWordBankCell> &c : m_cells)
+        if (c && c->parent() == m_area)
+            highest = qMax(highest, c->Tag());
+    return highest;
+}
+
+bool TCardPanel::SaveCardFiles()
+{
+    // A file whose content is unchanged since it was read or last written is
+    // not written again, so a card that was only looked at keeps its file
+    // exactly as it was (hand-written layout and comments included).
+    bool ok = true;
+    QString error;
+    if (!m_cardFileName.isEmpty()) {
+        const QStringList now = m_cardFile.GetStrings();
+        if (now != m_cardSnapshot || !QFileInfo::exists(m_cardFile.FileName())) {
+            if (m_cardFile.UpdateFile(&error)) {
+                m_cardSnapshot = now;
+            } else {
+                ok = false;
+                m_host->ShowErrorMessage(
+                    QStringLiteral("Ik kan de taalkaart %1 niet opslaan.\n%2").arg(m_cardFile.FileName(), error));
+            }
+        }
+    }
+    if (!m_tabPageFileName.isEmpty()) {
+        const QStringList now = m_tabFile.GetStrings();
+        if (now != m_tabSnapshot || !QFileInfo::exists(m_tabFile.FileName())) {
+            if (m_tabFile.UpdateFile(&error)) {
+                m_tabSnapshot = now;
+            } else {
+                ok = false;
+                m_host->ShowErrorMessage(
+                    QStringLiteral("Ik kan de tabpagina %1 niet opslaan.\n%2").arg(m_tabFile.FileName(), error));
+            }
+        }
+    }
+    return ok;
+}
+
+void TCardPanel::SetCellsEditable(bool on)
+{
+    for (TWordBankCell *cell : m_area->findChildren<TWordBankCell *>(Qt::FindDirectChildrenOnly)) {
+        cell->setCanMove(on);
+        cell->setSizable(on);
+    }
+}
+
+void TCardPanel::OpenCardOrTabPage(const QString &path)
+{
+    if (HasSuffix(path, QStringLiteral("tk"))) {
+        m_openedThroughPicker = true;
+        HideTabs();
+        LoadCard(path);
+        m_cardLinkedToText = m_cardFileName;
+        m_tabPageFileName.clear();
+        m_openedThroughPicker = false;
+    } else if (HasSuffix(path, QStringLiteral("tb"))) {
+        OpenTabPage(path);
+        m_cardLinkedToText = m_tabPageFileName;
+    }
+    UpdateEditStatus();
+}
+
+// ---------------------------------------------------------------- tabs
+
+void TCardPanel::OpenTabPage(const QString &path)
+{
+    if (!FileExists(path))
+        return;
+    // The edits of the card being left are kept before its cells go.
+    if (m_host->CardEditMode())
+        SaveCardFiles();
+    ClearCard();
+    m_tabFile.Rename(path, true);
+    m_tabSnapshot = m_tabFile.GetStrings();
+    m_tabPageFileName = path;
+    ShowTabs();
+    if (TabCount(m_tabFile) >= 1) {
+        SelectTabQuietly(0);
+        const QString cardPath = ReadTabLine(m_tabFile, 1).cardPath();
+        LoadCard(FileExists(cardPath) ? cardPath : PlaceholderCardPath());
+    }
+}
+
+void TCardPanel::SelectTabQuietly(int index)
+{
+    const bool was = m_quietTabChange;
+    m_quietTabChange = true;
+    m_tabBar->setCurrentIndex(index);
+    m_quietTabChange = was;
+}
+
+void TCardPanel::ShowTabs()
+{
+    m_tabPage->show();
+    LayoutCardArea();
+    const QList<TTabLine> tabs = ReadTabLines(m_tabFile);
+    const bool was = m_quietTabChange;
+    m_quietTabChange = true;
+    if (tabs.isEmpty()) {
+        m_tabBar->setCurrentIndex(0);
+        while (m_tabBar->count() > 0)
+            m_tabBar->removeTab(m_tabBar->count() - 1);
+        m_quietTabChange = was;
+        LoadCard(PlaceholderCardPath());
+        return;
+    }
+    int selected = qMax(0, m_tabBar->currentIndex());
+    if (selected > int(tabs.size()) - 1)
+        selected = int(tabs.size()) - 1;
+    while (m_tabBar->count() > 0)
+        m_tabBar->removeTab(m_tabBar->count() - 1);
+    for (const TTabLine &tab : tabs)
+        m_tabBar->addTab(QLatin1Char(' ') + tab.title + QLatin1Char(' '));
+    m_tabBar->setCurrentIndex(selected);
+    m_quietTabChange = was;
+    m_tabBar->update();
+}
+
+void TCardPanel::HideTabs()
+{
+    m_tabPageFileName.clear();
+    const bool was = m_quietTabChange;
+    m_quietTabChange = true;
+    while (m_tabBar->count() > 0)
+        m_tabBar->removeTab(m_tabBar->count() - 1);
+    m_tabBar->setCurrentIndex(0);
+    m_quietTabChange = was;
+    m_tabPage->hide();
+    LayoutCardArea();
+}
+
+void TCardPanel::DrawTab(QPainter &p, int index, const QRect &rect, bool selected)
+{
+    // nbTabPageDrawTab: the tab's colour and title come from the tab page
+    // file at the moment of drawing.
+    const TTabLine tab = ReadTabLine(m_tabFile, index + 1);
+    p.fillRect(rect, TabRowColour);
+    // The selected tab stands 3 pixels higher than the others.
+    const QRect r = selected ? rect : rect.adjusted(0, 3, 0, 0);
+    p.fillRect(r, tab.tabColour());
+    if (selected) {
+        p.setPen(Qt::white);
+        p.drawLine(r.topLeft(), r.topRight());
+    }
+    p.setPen(Qt::white);
+    p.setFont(m_tabBar->font());
+    p.setClipRect(r);
+    p.drawText(QRect(r.left() + 8, r.top() + 3, r.width() - 8, r.height() - 3),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, tab.title.trimmed());
+}
+
+void TCardPanel::nbTabPageChange(int index)
+{
+    if (m_quietTabChange)
+        return;
+    if (m_host->CardEditMode())
+        SaveCardFiles();
+    if (m_tabBar->count() > 0 && index >= 0 && index < TabCount(m_tabFile)) {
+        ClearCard();
+        const QString cardPath = ReadTabLine(m_tabFile, index + 1).cardPath();
+        if (FileExists(cardPath))
+            LoadCard(cardPath);
+    }
+}
+
+// ---------------------------------------------------------------- history
+
+QString TCardPanel::CardBeingLeft() const
+{
+    // The tab row can stay visible after the home card was loaded from the
+    // top bar, with no tab page open: then the card itself is remembered.
+    if (TabsVisible() && !m_tabPageFileName.isEmpty())
+        return m_tabPageFileName;
+    return m_cardFileName;
+}
+
+void TCardPanel::TruncateHistory()
+{
+    m_history.Truncate();
+}
+
+void TCardPanel::PushHistory()
+{
+    m_history.Push(CardBeingLeft());
+    UpdateButtons();
+}
+
+void TCardPanel::UpdateButtons()
+{
+    m_btPrevious->setEnabled(m_history.CanGoBack());
+    m_btNext->setEnabled(m_history.CanGoForward());
+}
+
+void TCardPanel::OpenHistoryEntry(const QString &path)
+{
+    if (HasSuffix(path, QStringLiteral("tk")))
+        LoadCard(path);
+    else
+        OpenTabPage(path);
+}
+
+void TCardPanel::btPreviousClick()
+{
+    if (!m_history.CanGoBack())
+        return;
+    const QString path = m_history.Back(CardBeingLeft());
+    HideTabs();
+    OpenHistoryEntry(path);
+    UpdateButtons();
+}
+
+void TCardPanel::btNextClick()
+{
+    if (!m_history.CanGoForward())
+        return;
+    const QString path = m_history.Forward();
+    HideTabs();
+    OpenHistoryEntry(path);
+    UpdateButtons();
+}
+
+// ---------------------------------------------------------------- top bar
+
+void TCardPanel::btHomeWordBank()
+{
+    m_tabPage->hide();
+    LayoutCardArea();
+    LoadCard(HomeCardPath());
+    m_history.Clear();
+    UpdateButtons();
+}
+
+void TCardPanel::Panel4Click()
+{
+    LoadCard(HomeCardPath());
+    m_cardLinkedToText = m_cardFileName;
+    m_tabPageFileName.clear();
+}
+
+void TCardPanel::lbTipsClick()
+{
+    m_host->RunProgram(InstallPath(QStringLiteral("\\kyv_kaarten_help.exe")));
+}
+
+void TCardPanel::btOpenTaalkaartClick()
+{
+    SaveCardFiles();
+    const QString start = m_lastOpenedCard.isEmpty() ? InstallPath(card::CardLibrary)
+                                                     : QFileInfo(m_lastOpenedCard).absolutePath();
+    const QString chosen = m_picker ? m_picker(start) : DefaultPicker(start);
+    if (chosen.isEmpty())
+        return;
+    m_lastOpenedCard = chosen;
+    OpenCardOrTabPage(chosen);
+}
+
+QString TCardPanel::DefaultPicker(const QString &startDir)
+{
+    // A plain file choice that stays inside the card library.
+    const QString library = QDir::cleanPath(InstallPath(card::CardLibrary));
+    auto inside = [&library](const QString &path) {
+        const QString p = QDir::cleanPath(path);
+        return p.compare(library, Qt::CaseInsensitive) == 0
+            || p.startsWith(library + QLatin1Char('/'), Qt::CaseInsensitive);
+    };
+    QFileDialog dlg(this, QStringLiteral("Open een taalkaart"),
+                    QFileInfo(startDir).isDir() && inside(startDir) ? startDir : library,
+                    QStringLiteral("Taalkaarten en tabpagina's (*.tk *.tb)"));
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setSidebarUrls({QUrl::fromLocalFile(library)});
+    connect(&dlg, &QFileDialog::directoryEntered, &dlg, [&dlg, &inside, &library](const QString &dir) {
+        if (!inside(dir))
+            dlg.setDirectory(library);
+    });
+    while (dlg.exec() == QDialog::Accepted) {
+        const QStringList files = dlg.selectedFiles();
+        if (files.isEmpty())
+            return QString();
+        const QString chosen = QDir::toNativeSeparators(files.first());
+        if (inside(chosen))
+            return chosen;
+        m_host->ShowErrorMessage(QStringLiteral("Kies een taalkaart uit de map taalkaarten."));
+        dlg.setDirectory(library);
+    }
+    return QString();
+}
+
+void TCardPanel::ShowPictureFolder(const QString &path)
+{
+    m_pictureFolder = path;
+    Q_EMIT pictureFolderRequested(path);
+}
+
+void TCardPanel::UpdateEditStatus()
+{
+    RefreshHeightLabel();
+    m_host->UpdateEditStatus();
+}
+
+void TCardPanel::RefreshHeightLabel()
+{
+    m_lbHoogte->setText(HeightCaption.arg(height()));
+}
+
+// ---------------------------------------------------------------- height
+
+void TCardPanel::ApplyCardHeight()
+{
+    if (!m_host->FirstLoginDone())
+        return;
+    if (m_cardFile.ReadBool(card::General, card::KeyFill, false)) {
+        SlideCardPanel(m_host->FullCardHeight());
+        LayoutCardArea();
+    } else if (!CardHidden()) {
+        SlideCardPanel(m_cardFile.ReadInteger(card::General, card::KeyHeight, card::DefaultHeight));
+    }
+}
+
+void TCardPanel::SlideCardPanel(int target)
+{
+    if (m_heightFrozen)
+        return;
+    LayoutCardArea();
+    // 0 (and any height below it) is one pixel; the panel cannot grow beyond
+    // the main window's client height.
+    if (target < 1)
+        target = 1;
+    const int most = m_host->MaxCardHeight();
+    if (most > 0 && target > most)
+        target = most;
+    if (!m_slideTimer.isActive())
+        m_slideHeight = height();
+    m_slideTarget = target;
+    if (m_slideHeight == target) {
+        m_slideTimer.stop();
+        return;
+    }
+    if (!m_slideTimer.isActive())
+        m_slideTimer.start();
+}
+
+void TCardPanel::SlideStep()
+{
+    const int remaining = m_slideTarget - m_slideHeight;
+    if (remaining != 0) {
+        int step = remaining < 0 ? -SlideStepSize : SlideStepSize;
+        if (qAbs(remaining) < SlideStepSize)
+            step = remaining < 0 ? -1 : 1;
+        m_slideHeight += step;
+        m_host->SetCardPanelHeight(m_slideHeight);
+    }
+    if (m_slideHeight == m_slideTarget) {
+        m_slideTimer.stop();
+        Q_EMIT slideFinished();
+    }
+}
+
+void TCardPanel::lbHideCardClick()
+{
+    if (m_lbHideCard->Tag == 1) {
+        m_savedCardHeight = m_slideTimer.isActive() ? m_slideTarget : height();
+        SlideCardPanel(HiddenCardHeight);
+        m_lbHideCard->Tag = 2;
+        m_lbHideCard->setText(ShowCaption);
+    } else {
+        SlideCardPanel(m_savedCardHeight);
+        m_lbHideCard->Tag = 1;
+        m_lbHideCard->setText(HideCaption);
+    }
+}
+
+// ---------------------------------------------------------------- layout
+
+int TCardPanel::CardAreaTop() const
+{
+    return TopBarHeight + 1 + (TabsVisible() ? m_tabBar->height() : 0);
+}
+
+void TCardPanel::LayoutCardArea()
+{
+    const int w = width();
+    const int h = height();
+    m_top->setGeometry(1, 1, qMax(0, w - 2), TopBarHeight);
+    m_tabPage->setGeometry(1, 1 + TopBarHeight, qMax(0, w - 2), TabRowHeight);
+    m_tabBar->setGeometry(0, 0, m_tabPage->width(), TabRowHeight);
+    const int left = (w - TCardArea::CardWidth) / 2;
+    const int top = CardAreaTop();
+    const int areaHeight = qMax(0, h - 33);
+    m_area->setGeometry(left, top, TCardArea::CardWidth, areaHeight);
+    m_bvLeft->setGeometry(left - BevelWidth, top, BevelWidth, areaHeight);
+    m_bvRight->setGeometry(left + TCardArea::CardWidth, top, BevelWidth, areaHeight);
+    m_cardHelp->move(w - m_cardHelp->width() - 2, m_cardHelp->y());
+}
+
+void TCardPanel::FormResize()
+{
+    if (!m_skipHeightOnce)
+        ApplyCardHeight();
+    m_skipHeightOnce = false;
+    LayoutCardArea();
+}
+
+void TCardPanel::Splitter2Moved()
+{
+    m_skipHeightOnce = true;
+    FormResize();
+}
+
+void TCardPanel::spEditScreenMoved()
+{
+    if (m_host->CardEditMode())
+        m_cardFile.WriteString(card::General, card::KeyHeight, QString::number(height()));
+    RefreshHeightLabel();
+}
+
+void TCardPanel::resizeEvent(QResizeEvent *)
+{
+    LayoutCardArea();
+    RefreshHeightLabel();
+}
+
+void TCardPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ButtonShadowColour);
+    // Lowered bevel.
+    p.setPen(QColor(105, 105, 105));
+    p.drawLine(0, 0, width() - 1, 0);
+    p.drawLine(0, 0, 0, height() - 1);
+    p.setPen(Qt::white);
+    p.drawLine(0, height() - 1, width() - 1, height() - 1);
+    p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+}

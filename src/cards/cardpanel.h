@@ -1,0 +1,323 @@
+#pragma once
+// The card panel pnWordBanks: the strip below the editor that shows the
+// current language card as a page of cells, with its top bar (home, open,
+// back, forward, hide, tips), the tab row of an open tab page, the card area
+// of 600 pixels centred in the panel, and the back and forward history.
+//
+// How the main window wires it:
+//  - TMainFormVuk implements TCardPanelHost and creates the panel with
+//    `new TCardPanel(this, spEditScreen)`, below the editor in the splitter.
+//    The panel's height is the splitter's share: the panel asks for a height
+//    with TCardPanelHost::SetCardPanelHeight and the main window sets the
+//    splitter sizes (and repaints the editor).
+//  - The main window calls FormResize() from its resize event,
+//    Splitter2Moved() when the right-hand splitter moved and
+//    spEditScreenMoved() when the splitter above the panel moved.
+//  - The cell signals (cellClicked, cellDblClicked, cellMouseDown,
+//    cellMouseUp, cellDragOver, cellDragDrop) go to ClickCell, DblClickCell,
+//    DownCell, UpCell, DragOverCell and DragDropCell of the main window.
+//  - pictureFolderRequested(path) goes to the picture list, which shows the
+//    folder and sets "Plaatjes van " followed by the user's first name.
+//  - btBackSpace and btEntere are created here; the main window connects
+//    their clicked signals. pnMediaPlayerButtons and pnEditBank are empty
+//    rows of the top bar that the film and card editing code fill.
+#include "cards/cardhistory.h"
+#include "cards/wordbankcell.h"
+#include "shell/xmeminifile.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QMimeData>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class QToolButton;
+class TTabBar;
+
+// What the card panel needs from the main window.
+class TCardPanelHost
+{
+public:
+    virtual ~TCardPanelHost();
+
+    virtual bool CardEditMode() const = 0;
+    // Set once the first login has run; before it a card's height is not
+    // applied.
+    virtual bool FirstLoginDone() const = 0;
+    // The height of the whole writing area for a card that fills it: the
+    // client height minus the two tool bars and the splitter, minus 2.
+    virtual int FullCardHeight() const = 0;
+    // The main window's client height: the panel never grows beyond it.
+    virtual int MaxCardHeight() const = 0;
+    // Gives the card panel this height and repaints the editor.
+    virtual void SetCardPanelHeight(int height) = 0;
+
+    // The save question for the pupil's text; false means "Annuleer".
+    virtual bool AskSaveText() = 0;
+    // Closes the current text as for a new text.
+    virtual void NewText() = 0;
+    // Loads a card's start text into the editor as the text, named "nieuw"
+    // and marked unchanged.
+    virtual void LoadStartText(const QString &path) = 0;
+    // Puts the editor's insertion point at the start of the text.
+    virtual void CaretToTextStart() = 0;
+
+    // Stops and restarts the editor's redrawing while a card is built.
+    virtual void SetEditorRedraw(bool on);
+    // The card editing status (status line, menu states); the panel has
+    // already refreshed its height label.
+    virtual void UpdateEditStatus();
+    // An error message for the teacher (caption "Fout", button OK).
+    virtual void ShowErrorMessage(const QString &text);
+    // Starts a help program through the system shell.
+    virtual void RunProgram(const QString &path);
+};
+
+// The card area pnWordBanksBottom: the card's background colour, the
+// stretched background picture imWordBank behind the cells, and the status
+// line lbXY.
+class TCardArea : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TCardArea(QWidget *parent = nullptr);
+
+    QColor Colour() const { return m_colour; }
+    void SetColour(const QColor &c);
+    // The background picture; a null pixmap clears it.
+    void SetPicture(const QPixmap &picture);
+    bool HasPicture() const { return !m_picture.isNull(); }
+    QLabel *lbXY() const { return m_lbXY; }
+
+    static constexpr int CardWidth = 600;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QColor m_colour;
+    QPixmap m_picture;
+    mutable QPixmap m_scaled;
+    QLabel *m_lbXY;
+};
+
+// A label that takes its own clicks (so a click on it does not reach the bar
+// beneath).
+class TClickLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TClickLabel(const QString &text, QWidget *parent = nullptr);
+    int Tag = 0;
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+class TCardPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TCardPanel(TCardPanelHost *host, QWidget *parent = nullptr);
+    ~TCardPanel() override;
+
+    // Fixed places below the installation folder.
+    static QString HomeCardPath();
+    static QString PlaceholderCardPath();
+
+    // ---- state
+    TXMemIniFile &CardFile() { return m_cardFile; }
+    const TXMemIniFile &CardFile() const { return m_cardFile; }
+    TXMemIniFile &TabFile() { return m_tabFile; }
+    QString CardFileName() const { return m_cardFileName; }
+    QString TabPageFileName() const { return m_tabPageFileName; }
+    void SetTabPageFileName(const QString &path) { m_tabPageFileName = path; }
+    QString CardLinkedToText() const { return m_cardLinkedToText; }
+    void SetCardLinkedToText(const QString &path) { m_cardLinkedToText = path; }
+    QString LastOpenedCard() const { return m_lastOpenedCard; }
+    void SetLastOpenedCard(const QString &path) { m_lastOpenedCard = path; }
+    TWordBankCell *CurrentCell() const { return m_currentCell; }
+    void SetCurrentCell(TWordBankCell *cell) { m_currentCell = cell; }
+    const TCardHistory &History() const { return m_history; }
+    bool OpenedThroughPicker() const { return m_openedThroughPicker; }
+    bool CardHeightFrozen() const { return m_heightFrozen; }
+    void SetCardHeightFrozen(bool frozen) { m_heightFrozen = frozen; }
+    bool SkipHeightOnce() const { return m_skipHeightOnce; }
+    void SetSkipHeightOnce(bool skip) { m_skipHeightOnce = skip; }
+    int SavedCardHeight() const { return m_savedCardHeight; }
+    bool CardNoWordSpeech() const { return m_cardNoWordSpeech; }
+    bool CardNoSentenceSpeech() const { return m_cardNoSentenceSpeech; }
+    QString AutoPictureFolder() const { return m_autoPictureFolder; }
+    void SetAutoPictureFolder(const QString &folder) { m_autoPictureFolder = folder; }
+    // The picture folder the card last asked to show.
+    QString PictureFolder() const { return m_pictureFolder; }
+    // Whether the card is hidden (only the top bar shows).
+    bool CardHidden() const;
+
+    // ---- routines
+    bool LoadCard(const QString &path);
+    void OpenCardOrTabPage(const QString &path);
+    void OpenTabPage(const QString &path);
+    void ShowTabs();
+    void HideTabs();
+    bool TabsVisible() const;
+    void BuildCard();
+    void ClearCard();
+    // A new cell on the card area; number 0 gives the highest number + 1.
+    TWordBankCell *CreateCell(int number = 0);
+    TWordBankCell *FirstCell() const;
+    int HighestCellNumber() const;
+    // The cells of the card area in creation order.
+    QList<TWordBankCell *> Cells() const;
+    // Writes the card file and the tab page file, each when it has a name.
+    // False when a write failed (the teacher has been told).
+    bool SaveCardFiles();
+    void SetCellsEditable(bool on);
+    void ApplyCardHeight();
+    // Slides the panel to the height step by step on a timer; returns at once.
+    void SlideCardPanel(int height);
+    bool Sliding() const { return m_slideTimer.isActive(); }
+    void TruncateHistory();
+    void PushHistory();
+    void UpdateButtons();
+    // Records the picture folder and asks the picture list to show it.
+    void ShowPictureFolder(const QString &path);
+    void UpdateEditStatus();
+
+    // The choice of a card or tab page for the open button: given the start
+    // folder, a full path, or empty on cancel. A plain file choice below the
+    // card library until the card library brings its picker.
+    using CardPicker = std::function<QString(const QString &startDir)>;
+    void SetCardPicker(CardPicker picker) { m_picker = std::move(picker); }
+
+    // ---- handlers
+    void btHomeWordBank();
+    void btOpenTaalkaartClick();
+    void btPreviousClick();
+    void btNextClick();
+    void nbTabPageChange(int index);
+    void lbHideCardClick();
+    void lbTipsClick();
+    void Panel4Click();
+    void FormResize();
+    void Splitter2Moved();
+    void spEditScreenMoved();
+
+    // ---- controls
+    QWidget *pnWordBanksTop() const { return m_top; }
+    QWidget *pnStandard() const { return m_standard; }
+    QWidget *pnMediaPlayerButtons() const { return m_mediaButtons; }
+    QWidget *pnEditBank() const { return m_editBank; }
+    QWidget *Panel4() const { return m_panel4; }
+    QToolButton *SpeedButton13() const { return m_btHome; }
+    QToolButton *SpeedButton10() const { return m_btOpen; }
+    QToolButton *btPrevious() const { return m_btPrevious; }
+    QToolButton *btNext() const { return m_btNext; }
+    QToolButton *btBackSpace() const { return m_btBackSpace; }
+    QToolButton *btEntere() const { return m_btEntere; }
+    TClickLabel *lbHoogteTaalkaart() const { return m_lbHoogte; }
+    TClickLabel *lbTips() const { return m_lbTips; }
+    TClickLabel *lbHideCard() const { return m_lbHideCard; }
+    QWidget *pnTabPage() const { return m_tabPage; }
+    TTabBar *nbTabPage() const { return m_tabBar; }
+    TCardArea *pnWordBanksBottom() const { return m_area; }
+    QWidget *bvLeft() const { return m_bvLeft; }
+    QWidget *bvRight() const { return m_bvRight; }
+    QWidget *pnCardHelp() const { return m_cardHelp; }
+
+    static constexpr int TopBarHeight = 30;
+    static constexpr int HiddenCardHeight = 29;
+
+Q_SIGNALS:
+    void cellClicked(TWordBankCell *cell);
+    void cellDblClicked(TWordBankCell *cell);
+    void cellMouseDown(TWordBankCell *cell, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                       int x, int y);
+    void cellMouseUp(TWordBankCell *cell, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                     int x, int y);
+    // A drag from another control over a cell; set *accept to take it.
+    void cellDragOver(TWordBankCell *cell, QObject *source, const QMimeData *data, int x, int y,
+                      bool *accept);
+    void cellDragDrop(TWordBankCell *cell, QObject *source, const QMimeData *data, int x, int y);
+    void pictureFolderRequested(const QString &path);
+    // A card was shown by LoadCard.
+    void cardLoaded(const QString &path);
+    // A slide reached its height.
+    void slideFinished();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void BuildTopBar();
+    void LayoutCardArea();
+    int CardAreaTop() const;
+    QString CardBeingLeft() const;
+    void OpenHistoryEntry(const QString &path);
+    void SelectTabQuietly(int index);
+    void DrawTab(QPainter &p, int index, const QRect &rect, bool selected);
+    void SlideStep();
+    void RefreshHeightLabel();
+    QString DefaultPicker(const QString &startDir);
+    void ConnectCell(TWordBankCell *cell);
+
+    TCardPanelHost *m_host;
+
+    TXMemIniFile m_cardFile;
+    TXMemIniFile m_tabFile;
+    // The files' contents as last read or written (SaveCardFiles skips a
+    // file that has not changed).
+    QStringList m_cardSnapshot;
+    QStringList m_tabSnapshot;
+    QString m_cardFileName;
+    QString m_tabPageFileName;
+    QString m_cardLinkedToText;
+    QString m_lastOpenedCard;
+    QString m_pictureFolder;
+    QString m_autoPictureFolder;
+    QPointer<TWordBankCell> m_currentCell;
+    QList<QPointer<TWordBankCell>> m_cells;
+    TCardHistory m_history;
+    bool m_openedThroughPicker = false;
+    bool m_skipHeightOnce = false;
+    bool m_heightFrozen = false;
+    int m_savedCardHeight = 0;
+    bool m_cardNoWordSpeech = false;
+    bool m_cardNoSentenceSpeech = false;
+    bool m_quietTabChange = false;
+
+    QTimer m_slideTimer;
+    int m_slideTarget = 0;
+    int m_slideHeight = 0;
+
+    CardPicker m_picker;
+
+    QWidget *m_top = nullptr;
+    QWidget *m_standard = nullptr;
+    QWidget *m_mediaButtons = nullptr;
+    QWidget *m_editBank = nullptr;
+    QWidget *m_panel4 = nullptr;
+    QToolButton *m_btHome = nullptr;
+    QToolButton *m_btOpen = nullptr;
+    QToolButton *m_btPrevious = nullptr;
+    QToolButton *m_btNext = nullptr;
+    QToolButton *m_btBackSpace = nullptr;
+    QToolButton *m_btEntere = nullptr;
+    TClickLabel *m_lbHoogte = nullptr;
+    TClickLabel *m_lbTips = nullptr;
+    TClickLabel *m_lbHideCard = nullptr;
+    QWidget *m_tabPage = nullptr;
+    TTabBar *m_tabBar = nullptr;
+    TCardArea *m_area = nullptr;
+    QWidget *m_bvLeft = nullptr;
+    QWidget *m_bvRight = nullptr;
+    QWidget *m_cardHelp = nullptr;
+};
