@@ -83,6 +83,7 @@ void TestCardPanel::init()
     panel = std::make_unique<TCardPanel>(host.get());
     host->panel = panel.get();
     panel->resize(800, 209);
+    panel->show();
 }
 
 void TestCardPanel::cleanup()
@@ -525,7 +526,6 @@ void TestCardPanel::topBarClickLoadsHomeCard()
     panel->OpenCardOrTabPage(tb);
     panel->TruncateHistory();
     panel->PushHistory();
-    panel->show();
 
     // A click on the height label is the label's own, not the bar's.
     panel->lbHoogteTaalkaart()->show();
@@ -583,7 +583,15 @@ void TestCardPanel::screenshot()
     const QString dir = qEnvironmentVariable("TAVENO_SHOTS");
     if (dir.isEmpty())
         QSKIP("TAVENO_SHOTS not set");
-    inst->writePicture("plaatjes/kat.jpg", 40, 30, 0x30a030);
+    QImage pic(60, 50, QImage::Format_RGB32);
+    pic.fill(Qt::white);
+    {
+        QPainter p(&pic);
+        p.setBrush(QColor(0x30, 0xa0, 0x30));
+        p.drawEllipse(5, 5, 50, 40);
+    }
+    inst->makeDir("plaatjes");
+    QVERIFY(pic.save(inst->path("plaatjes/kat.jpg"), "JPG"));
     card("taalkaarten/dieren.tk",
          {"[algemeen]", "achtergrondkleur=00D0F0FF", "[cel 1]", "tekst=de [hond]", "x=16", "y=16", "w=120", "h=48",
           "[cel 2]", "tekst=kat", "plaatje=plaatjes\\kat.jpg", "uitlijnen tekst=8", "x=150", "y=16", "w=100",
@@ -595,7 +603,6 @@ void TestCardPanel::screenshot()
     panel->OpenCardOrTabPage(tb);
     panel->lbHoogteTaalkaart()->show();
     panel->lbTips()->show();
-    panel->show();
     QTRY_VERIFY(!panel->Sliding());
     QVERIFY(panel->grab().save(dir + "/cardpanel.png"));
 }
