@@ -4,6 +4,7 @@
 #include "platform/installfolder.h"
 #include "shell/database.h"
 #include "shell/mainform.h"
+#include "writing/speechengine.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     ResetInstallFolder();
     InstallFolder();
     std::srand(QRandomGenerator::system()->generate());
+    SpeechEngineStartup();
 
     // 2.
     QApplication::setApplicationDisplayName(QString());
@@ -54,5 +56,7 @@ int main(int argc, char *argv[])
     mainForm.reset();
     dm.reset();
     db::Disconnect();
+    // The speech engine goes last, after every window is gone.
+    SpeechEngineShutdown();
     return rc;
 }
