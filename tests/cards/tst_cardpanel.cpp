@@ -6,6 +6,7 @@
 #include "platform/cp1252.h"
 #include "support/fixture.h"
 
+#include <QPainter>
 #include <QToolButton>
 
 // The main window as the card panel sees it, recording what was asked of it.
