@@ -134,7 +134,11 @@ void TMainFormVuk::FormCreate()
     // 1. the idle handler: one slice of phonetic keys per pass of the event loop
     m_idleTimer.setInterval(0);
     connect(&m_idleTimer, &QTimer::timeout, this, [this] {
-        if (!ApplicationIdle())
+        QElapsedTimer pass;
+        pass.start();
+        const bool more = ApplicationIdle();
+        m_longestIdlePass = qMax(m_longestIdlePass, pass.nsecsElapsed());
+        if (!more)
             m_idleTimer.stop();
     });
     // 2.

@@ -100,6 +100,8 @@ public:
 
     // Whether the idle phonetic key list is complete.
     bool PhoneticKeysDone() const { return m_idlePos >= WordList.size() && !m_idleTimer.isActive(); }
+    // Longest single idle pass so far, in nanoseconds.
+    qint64 LongestIdlePassNs() const { return m_longestIdlePass; }
     // The hidden label's text: the number of phonetic keys when done.
     QString Label1Text() const;
     // Shows or hides the authoring parts for teacher mode / card edit mode.
@@ -170,6 +172,7 @@ private:
     std::unique_ptr<TXMemIniFile> m_tabSettings;
     QTimer m_idleTimer;
     qsizetype m_idlePos = 0;
+    qint64 m_longestIdlePass = 0;
     bool m_firstActivationPending = false;
     bool m_firstShowDone = false;
     bool m_toolbarGuard = false;
