@@ -43,7 +43,6 @@ protected:
         p.setPen(QPen(fill.darker(140), 3));
         p.setBrush(fill);
         p.drawEllipse(r);
-        // A friendly face: two eyes and a smile beside the sign.
         QFont f = font();
         f.setPixelSize(int(r.height() * 0.62));
         f.setBold(true);
@@ -73,7 +72,6 @@ TPupilDialog::TPupilDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setModal(true);
-    setAttribute(Qt::WA_TranslucentBackground, false);
     setFont(friendlyFont(15));
     setMinimumWidth(420);
 

@@ -27,7 +27,11 @@ bool FolderExists(const QString &path)
     if (path.isEmpty())
         return false;
     const QFileInfo fi(path);
-    return fi.isDir() && fi.isExecutable();
+#ifdef Q_OS_WIN
+    return fi.isDir();
+#else
+    return fi.isDir() && fi.isExecutable();   // search permission: it can be entered
+#endif
 }
 
 namespace {
@@ -316,7 +320,13 @@ bool RunProgram(const QString &file, const QString &parameters, const QString &w
         QUrl url = QUrl::fromUserInput(f);
         return url.isValid() && QDesktopServices::openUrl(url);
     }
-    const QFileInfo fi(f);
+    QFileInfo fi(f);
+    if (!fi.exists() && !f.contains(u'/') && !f.contains(u'\\')) {
+        // A bare program name is looked up on the search path.
+        const QString found = QStandardPaths::findExecutable(f);
+        if (!found.isEmpty())
+            fi = QFileInfo(found);
+    }
     if (!fi.exists())
         return false;
     if (fi.isFile() && fi.isExecutable()) {

@@ -397,6 +397,7 @@ private Q_SLOTS:
         QCOMPARE(lines.mid(0, 5), (QStringList{"een twee", ";", "touch", "gevaar", "$HOME"}));
         QCOMPARE(QFileInfo(lines[5]).canonicalFilePath(), QFileInfo(inst.path("werk")).canonicalFilePath());
         QVERIFY(!QFile::exists(inst.path("werk/gevaar")));
+        QVERIFY(RunProgram("true"));   // a bare name is found on the search path
 #endif
         QVERIFY(!RunProgram(QString()));
         QVERIFY(!RunProgram("/bestaat/niet/programma"));
