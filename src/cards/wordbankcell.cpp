@@ -33,13 +33,56 @@ QList<qreal> dashPattern(int style)
     }
 }
 
-// Outline of the rectangle (0, 0, w, h) as drawn by a 1-pixel pen: the pixels
-// from 0 to w-1 and 0 to h-1.
-void drawOutline1(QPainter &p, int w, int h)
+// Outline of the rectangle (0, 0, w, h) with a 1-pixel pen: the pixels from
+// 0 to w-1 and 0 to h-1, walked clockwise from the top left corner with the
+// dash pattern carried on around the corners.
+void drawOutline1(QPainter &p, const QColor &colour, int w, int h, const QList<qreal> &pattern)
 {
     if (w <= 0 || h <= 0)
         return;
-    p.drawRect(QRect(0, 0, w - 1, h - 1));
+    if (pattern.isEmpty()) {
+        p.fillRect(QRect(0, 0, w, 1), colour);
+        p.fillRect(QRect(0, h - 1, w, 1), colour);
+        p.fillRect(QRect(0, 0, 1, h), colour);
+        p.fillRect(QRect(w - 1, 0, 1, h), colour);
+        return;
+    }
+    int index = 0;
+    int left = int(pattern[0]);
+    auto on = [&]() { return index % 2 == 0; };
+    auto advance = [&]() {
+        if (--left <= 0) {
+            index = (index + 1) % int(pattern.size());
+            left = int(pattern[index]);
+        }
+    };
+    // Runs of "on" pixels along one edge, drawn as thin rectangles.
+    auto edge = [&](QPoint start, QPoint step, int count) {
+        QPoint runStart;
+        int run = 0;
+        QPoint pt = start;
+        for (int i = 0; i < count; ++i, pt += step) {
+            if (on()) {
+                if (run == 0)
+                    runStart = pt;
+                ++run;
+            } else if (run > 0) {
+                p.fillRect(QRect(runStart, pt - step).normalized(), colour);
+                run = 0;
+            }
+            advance();
+        }
+        if (run > 0)
+            p.fillRect(QRect(runStart, pt - step).normalized(), colour);
+    };
+    edge(QPoint(0, 0), QPoint(1, 0), w);
+    if (h > 1) {
+        edge(QPoint(w - 1, 1), QPoint(0, 1), h - 1);
+        if (w > 1) {
+            edge(QPoint(w - 2, h - 1), QPoint(-1, 0), w - 1);
+            edge(QPoint(0, h - 2), QPoint(0, -1), h - 2);
+        }
+    }
 }
 
 QString oneLine(const QString &text)
@@ -391,11 +434,7 @@ void TWordBankCell::PaintCell(QPainter &p)
     if (m_hasEditFocus) {
         if (fill)
             p.fillRect(QRect(0, 0, W, H), m_backColor);
-        QPen pen(m_lineColor, 1);
-        pen.setDashPattern(dashPattern(lsDot));
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        drawOutline1(p, W, H);
+        drawOutline1(p, m_lineColor, W, H, dashPattern(lsDot));
     } else if (m_lineStyle == lsSunken) {
         if (fill)
             p.fillRect(QRect(0, 0, W, H), m_backColor);
@@ -443,11 +482,7 @@ void TWordBankCell::PaintCell(QPainter &p)
                 p.fillRect(QRect(W - t, 0, t, H), m_lineColor);
             }
         } else if (m_lineStyle >= lsDash && m_lineStyle <= lsDashDotDot) {
-            QPen pen(m_lineColor, 1);
-            pen.setDashPattern(dashPattern(m_lineStyle));
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            drawOutline1(p, W, H);
+            drawOutline1(p, m_lineColor, W, H, dashPattern(m_lineStyle));
         }
     }
 

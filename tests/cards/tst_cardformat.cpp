@@ -1,0 +1,377 @@
+// Card files, tab pages and clipboard files: the colour rule, the line-break
+// marker, tab lines, and the rule that applies a cell section to a cell.
+#include "cards/cardformat.h"
+#include "cards/colours.h"
+#include "cards/picturecache.h"
+#include "cards/wordbankcell.h"
+#include "platform/cp1252.h"
+#include "shell/xmeminifile.h"
+#include "support/fixture.h"
+
+#include <QFile>
+#include <QtTest>
+
+class TestCardFormat : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Writes a card below the installation and loads it as the panel does.
+    TXMemIniFile card(TestInstallation &inst, const QStringList &lines,
+                      const QString &rel = QStringLiteral("taalkaarten/test.tk"))
+    {
+        inst.writeText(rel, lines);
+        return TXMemIniFile(inst.path(rel));
+    }
+
+private Q_SLOTS:
+    void init() { PictureCache::Clear(); }
+
+    void cellColour_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QColor>("expected");
+        const QColor def(1, 2, 3);
+        QTest::newRow("name") << "clRed" << QColor(255, 0, 0);
+        QTest::newRow("name any case") << "CLNAVY" << QColor(0, 0, 128);
+        QTest::newRow("extra name") << "clMoneyGreen" << QColor(192, 220, 192);
+        QTest::newRow("system name") << "clBtnFace" << QColor(240, 240, 240);
+        QTest::newRow("hex red") << "000000FF" << QColor(255, 0, 0);
+        QTest::newRow("hex blue") << "00FF0000" << QColor(0, 0, 255);
+        QTest::newRow("short white") << "FFFFFF" << QColor(255, 255, 255);
+        QTest::newRow("short black") << "000000" << QColor(0, 0, 0);
+        QTest::newRow("lower case hex") << "00c08000" << QColor(0, 128, 192);
+        QTest::newRow("dollar") << "$00FFB111" << QColor(0x11, 0xB1, 0xFF);
+        QTest::newRow("system value") << "8000000F" << QColor(240, 240, 240);
+        QTest::newRow("blanks") << "  clLime " << QColor(0, 255, 0);
+        QTest::newRow("unknown name") << "clBanana" << def;
+        QTest::newRow("clNone") << "clNone" << def;
+        QTest::newRow("not hex") << "groen" << def;
+        QTest::newRow("empty") << "" << def;
+        QTest::newRow("too long") << "000000FFF" << def;
+        QTest::newRow("old transparent") << "[doorzichtig]" << def;
+    }
+    void cellColour()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QColor, expected);
+        QCOMPARE(ReadCellColour(stored, QColor(1, 2, 3)), expected);
+    }
+
+    void hexOnlyColours()
+    {
+        // Card background and tab colours know no names.
+        QCOMPARE(ReadHexColour("clRed", Qt::green), QColor(Qt::green));
+        QCOMPARE(ReadHexColour("000000FF", Qt::green), QColor(Qt::red));
+        TTabLine t = ParseTabLine("001|A|x.tk|");
+        QCOMPARE(t.tabColour(), QColor(0, 128, 192));
+        t.colour = "onzin";
+        QCOMPARE(t.tabColour(), QColor(0, 128, 192));
+    }
+
+    void writtenColours()
+    {
+        QCOMPARE(ColourToHex(Qt::white), QString("00FFFFFF"));
+        QCOMPARE(ColourToHex(QColor(255, 0, 0)), QString("000000FF"));
+        QCOMPARE(ColourToHex(QColor(0, 0, 255)), QString("00FF0000"));
+        QCOMPARE(ColourToHex(QColor(131, 158, 254)), QString("00FE9E83"));
+        QCOMPARE(CellColourToStored(QColor(0, 0, 128)), QString("clNavy"));
+        // Colours outside the sixteen are stored in a form read back the same.
+        const QColor odd(12, 34, 56);
+        QCOMPARE(CellColourToStored(odd), QString("0038220C"));
+        QCOMPARE(ReadCellColour(CellColourToStored(odd)), odd);
+        // Every table name is read back.
+        for (const QString &n : ColourNames()) {
+            QColor c;
+            QVERIFY2(ColourFromName(n, &c), qPrintable(n));
+        }
+        QVERIFY(ColourNames().size() >= 50);
+    }
+
+    void lineBreaks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("crlf") << "een\r\ntwee" << "een@13twee";
+        QTest::newRow("lone cr") << "een\rtwee" << "een@13twee";
+        QTest::newRow("lone lf") << "een\ntwee" << "een@13twee";
+        QTest::newRow("two") << "a\r\n\r\nb" << "a@13@13b";
+        QTest::newRow("none") << "een twee" << "een twee";
+    }
+    void lineBreaks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        QCOMPARE(EncodeLineBreaks(text), stored);
+        QString back = text;
+        back.replace("\r\n", "\n").replace('\r', '\n');
+        QCOMPARE(DecodeLineBreaks(stored, "\n"), back);
+        QCOMPARE(DecodeLineBreaks("x@13y"), QString("x\r\ny"));
+    }
+
+    void tabLines_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("full") << "001|Dieren|taalkaarten\\dieren\\dieren.tk|00C08000"
+                              << QStringList{"001", "Dieren", "taalkaarten\\dieren\\dieren.tk", "00C08000"};
+        QTest::newRow("no card") << "002|Rekenen||00C08000" << QStringList{"002", "Rekenen", "", "00C08000"};
+        QTest::newRow("missing fields") << "003|Los" << QStringList{"003", "Los", "", ""};
+        QTest::newRow("empty") << "" << QStringList{"", "", "", ""};
+        QTest::newRow("extra field") << "004|A|b.tk|00FF0000|rest" << QStringList{"004", "A", "b.tk", "00FF0000"};
+    }
+    void tabLines()
+    {
+        QFETCH(QString, value);
+        QFETCH(QStringList, fields);
+        const TTabLine t = ParseTabLine(value);
+        QCOMPARE((QStringList{t.id, t.title, t.card, t.colour}), fields);
+        QCOMPARE(ParseTabLine(FormatTabLine(t)).card, t.card);
+    }
+
+    void tabPageFile()
+    {
+        TestInstallation inst;
+        const QString path = inst.path("taalkaarten/thema.tb");
+        QVERIFY(WriteEmptyTabPage(path));
+        TXMemIniFile tb(path);
+        QVERIFY(tb.SectionExists("tabs"));
+        QCOMPARE(TabCount(tb), 0);
+
+        inst.writeText("taalkaarten/thema.tb",
+                       {"[tabs]", "1=001|Dieren|taalkaarten\\dieren\\dieren.tk|00C08000",
+                        "2=002|Rekenen||00C08000", "3=003|Weg"});
+        tb.Rename(path, true);
+        QCOMPARE(TabCount(tb), 3);
+        const QList<TTabLine> tabs = ReadTabLines(tb);
+        QCOMPARE(tabs.size(), 3);
+        QCOMPARE(tabs[1].title, QString("Rekenen"));
+        QVERIFY(tabs[1].cardPath().isEmpty());
+        QCOMPARE(ReadTabLine(tb, 1).cardPath(),
+                 QDir::toNativeSeparators(inst.root() + "/taalkaarten/dieren/dieren.tk"));
+        QCOMPARE(ReadTabLine(tb, 7).title, QString());
+
+        // Rewriting numbers the keys in the given order.
+        WriteTabLines(tb, {tabs[2], tabs[0]});
+        QStringList lines;
+        tb.ReadSectionValues("tabs", lines);
+        QCOMPARE(lines, (QStringList{"1=003|Weg||", "2=001|Dieren|taalkaarten\\dieren\\dieren.tk|00C08000"}));
+        WriteTabLines(tb, {});
+        QVERIFY(tb.SectionExists("tabs"));
+        QCOMPARE(TabCount(tb), 0);
+    }
+
+    void sectionNames_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<int>("number");
+        QTest::newRow("plain") << "cel 7" << 7;
+        QTest::newRow("capitals") << "CEL 12" << 12;
+        QTest::newRow("high") << "cel 151" << 151;
+        QTest::newRow("leading zero") << "cel 07" << 0;
+        QTest::newRow("letters") << "cel 7a" << 0;
+        QTest::newRow("negative") << "cel -1" << 0;
+        QTest::newRow("no number") << "cel " << 0;
+        QTest::newRow("other") << "algemeen" << 0;
+        QTest::newRow("no blank") << "cel7" << 0;
+    }
+    void sectionNames()
+    {
+        QFETCH(QString, section);
+        QFETCH(int, number);
+        QCOMPARE(CellNumberOfSection(section), number);
+        if (number > 0)
+            QCOMPARE(CellNumberOfSection(CellSectionName(number)), number);
+    }
+
+    void highCellsStayInFile()
+    {
+        TestInstallation inst;
+        const QStringList lines{"[algemeen]", "titel=x", "[cel 151]", "tekst=verborgen", "x=5",
+                                "[Cel 3]", "tekst=drie", "[cel 3]", "tekst=dubbel", "[cel 0]", "tekst=nul"};
+        TXMemIniFile ini = card(inst, lines);
+        QCOMPARE(ShownCellNumbers(ini), QList<int>{3});
+        // The first of two equal sections counts; the file is not changed by reading.
+        TWordBankCell cell;
+        cell.setTag(3);
+        ApplyCellSection(ini, &cell);
+        QCOMPARE(cell.CellText(), QString("drie"));
+        // Writing the card back keeps every section, the hidden and the
+        // doubled ones included.
+        QVERIFY(ini.UpdateFile());
+        QStringList after;
+        QVERIFY(cp1252::readLines(inst.path("taalkaarten/test.tk"), after));
+        after.removeAll(QString());
+        QCOMPARE(after, lines);
+    }
+
+    void cellDefaults()
+    {
+        TestInstallation inst;
+        TXMemIniFile ini = card(inst, {"[cel 1]", "x=10", "y=20", "w=80", "h=30", "[cel 2]"});
+        TWordBankCell c1, c2;
+        c1.setTag(1);
+        c2.setTag(2);
+        ApplyCellSection(ini, &c1);
+        ApplyCellSection(ini, &c2);
+        QCOMPARE(c1.geometry(), QRect(10, 20, 80, 30));
+        QCOMPARE(c2.geometry(), QRect(24, 24, 120, 48));
+        QCOMPARE(c1.LineStyle(), 0);
+        QCOMPARE(c1.LineWidth(), 1);
+        QCOMPARE(c1.LineColor(), QColor(Qt::black));
+        QCOMPARE(c1.BackColor(), QColor(Qt::white));
+        QVERIFY(!c1.TransparentBackColor());
+        QCOMPARE(c1.FontColor(), QColor(Qt::black));
+        QCOMPARE(c1.Font().family().toLower(), QFont("arial").family().toLower());
+        QCOMPARE(c1.TextAlign(), taTopLeft);
+        QCOMPARE(c1.ImageAlign(), iaCenterCenter);
+        QVERIFY(c1.Picture().isNull());
+        QVERIFY(c1.ImageFileName().isEmpty());
+        QCOMPARE(c1.Role(), rlNormal);
+        QVERIFY(!c1.ShowHint());
+        // Height 14 is the character-cell height.
+        QVERIFY(qAbs(QFontMetrics(c1.Font()).height() - 14) <= 1);
+    }
+
+    void cellKeys()
+    {
+        TestInstallation inst;
+        inst.writePicture("plaatjes/dieren/_kat.jpg", 40, 30);
+        inst.writePicture("Beelden/Dieren/Hond.BMP", 20, 10);
+        inst.writeBytes("plaatjes/stuk.jpg", "dit is geen plaatje");
+        TXMemIniFile ini = card(inst, {
+            "[CEL 1]", "TEKST=een@13twee", "Uitlijnen Tekst=5", "uitlijnen plaatje=9",
+            "plaatje=plaatjes\\dieren\\kat.jpg", "cel aanpassen=false", "plaatje aanpassen=TRUE",
+            "achtergrond cel=clRed", "lijnkleur=000000FF", "celfont kleur=clNavy", "lijnstijl=2",
+            "lijndikte=3", "rol=2", "hint=Klik@13hier", "celfont vet=true", "celfont grootte=-20",
+            "x=8", "y=16", "w=100", "h=50",
+            "[cel 2]", "plaatje=\"beelden\\dieren\\hond.bmp\"", "achtergrond cel=[doorzichtig]",
+            "lijnkleur=paars", "x=12abc", "rol=9", "uitlijnen tekst=12",
+            "[cel 3]", "plaatje=plaatjes\\stuk.jpg", "achtergrond doorzichtig=true", "achtergrond cel=clRed",
+            "[cel 4]", "plaatje=plaatjes\\weg.jpg", "tekst=  de [hond]  "});
+        TWordBankCell c[5];
+        for (int i = 1; i <= 4; ++i) {
+            c[i].setTag(i);
+            ApplyCellSection(ini, &c[i]);
+        }
+        QCOMPARE(c[1].CellText(), QString("een\r\ntwee"));
+        QCOMPARE(c[1].TextAlign(), taCenterCenter);
+        QCOMPARE(c[1].ImageAlign(), iaBottomRight);
+        QVERIFY(c[1].ImageFileName().endsWith("_kat.jpg"));
+        QCOMPARE(c[1].Picture().size(), QSize(40, 30));
+        QVERIFY(c[1].StretchPicture());
+        QVERIFY(!c[1].StretchCell());
+        QCOMPARE(c[1].BackColor(), QColor(Qt::red));
+        QCOMPARE(c[1].LineColor(), QColor(Qt::red));
+        QCOMPARE(c[1].FontColor(), QColor(0, 0, 128));
+        QCOMPARE(c[1].LineStyle(), 2);
+        QCOMPARE(c[1].LineWidth(), 3);
+        QCOMPARE(c[1].Role(), rlWordCounter);
+        QCOMPARE(c[1].Hint(), QString("Klik\nhier"));
+        QCOMPARE(c[1].toolTip(), QString("Klik\nhier"));
+        QVERIFY(c[1].Font().bold());
+        QCOMPARE(c[1].Font().pixelSize(), 20);
+        QCOMPARE(c[1].geometry(), QRect(8, 16, 100, 50));
+
+        // Quotes removed, other letter case found; StretchCell by default.
+        QCOMPARE(c[2].Picture().size(), QSize(20, 10));
+        QVERIFY(c[2].StretchCell());
+        QCOMPARE(c[2].size(), QSize(22, 12));
+        QCOMPARE(c[2].BackColor(), QColor(Qt::white));
+        QCOMPARE(c[2].LineColor(), QColor(Qt::black));
+        QCOMPARE(c[2].x(), 24);
+        QCOMPARE(c[2].Role(), rlNormal);
+        QVERIFY(c[2].CellText().isEmpty());
+
+        // A file that is not a picture: the cell shows without one.
+        QVERIFY(c[3].Picture().isNull());
+        QVERIFY(c[3].TransparentBackColor());
+        QCOMPARE(c[3].BackColor(), QColor(Qt::white));
+        QVERIFY(c[4].Picture().isNull());
+        QVERIFY(c[4].ImageFileName().isEmpty());
+        QCOMPARE(c[4].ShownText(), QString("de "));
+    }
+
+    void reapplyKeepsAndClears()
+    {
+        TestInstallation inst;
+        inst.writePicture("plaatjes/kat.bmp", 16, 16);
+        TXMemIniFile ini = card(inst, {"[cel 5]", "plaatje=plaatjes\\kat.bmp", "x=0", "y=0"});
+        TWordBankCell cell;
+        cell.setTag(5);
+        cell.setIgnoreXYWH(true);
+        cell.setGeometry(1, 2, 30, 40);
+        cell.setCellID("blijft");
+        ApplyCellSection(ini, &cell);
+        QCOMPARE(cell.geometry(), QRect(1, 2, 30, 40));
+        QVERIFY(!cell.Picture().isNull());
+        ini.WriteString("cel 5", "plaatje", "");
+        ApplyCellSection(ini, &cell);
+        QVERIFY(cell.Picture().isNull());
+        QCOMPARE(cell.CellID(), QString("blijft"));
+    }
+
+    void cardSettings()
+    {
+        TestInstallation inst;
+        TXMemIniFile empty = card(inst, {"[algemeen]"});
+        TXMemIniFile given = card(inst, {"[algemeen]", "achtergrondkleur=00FE9E83", "hoogte taalkaart=0",
+                                         "uitvullen taalkaart=True", "starttekst=teksten\\begin.rtf",
+                                         "plaatjes bladeren in map=D:\\foto"},
+                                  "taalkaarten/b.tk");
+        TXMemIniFile bad = card(inst, {"[ALGEMEEN]", "achtergrondkleur=blauw", "hoogte taalkaart=2x0"},
+                                "taalkaarten/c.tk");
+        const TCardSettings e = ReadCardSettings(empty), g = ReadCardSettings(given), b = ReadCardSettings(bad);
+        QCOMPARE(e.backColour, QColor(131, 158, 254));
+        QCOMPARE(g.backColour, e.backColour);
+        QCOMPARE(b.backColour, e.backColour);
+        QCOMPARE(e.height, 209);
+        QCOMPARE(g.height, 1);
+        QCOMPARE(b.height, 209);
+        QVERIFY(!e.fill);
+        QVERIFY(g.fill);
+        QCOMPARE(g.startText, QDir::toNativeSeparators(inst.root() + "/teksten/begin.rtf"));
+        QCOMPARE(g.browseFolder, QDir::toNativeSeparators("D:/foto"));
+        QVERIFY(e.startText.isEmpty());
+        QVERIFY(ShownCellNumbers(empty).isEmpty());
+
+        QCOMPARE(ReadStartText(inst.path("taalkaarten/b.tk")), QString("teksten\\begin.rtf"));
+        QCOMPARE(ReadStartText(inst.path("taalkaarten/weg.tk")), QString());
+    }
+
+    void emptyCard()
+    {
+        TestInstallation inst;
+        const QString path = inst.path("taalkaarten/nieuw/leeg.tk");
+        QString error;
+        QVERIFY2(WriteEmptyCard(path, &error), qPrintable(error));
+        TXMemIniFile ini(path);
+        QCOMPARE(ini.ReadString("algemeen", "titel", ""), path);
+        QVERIFY(ShownCellNumbers(ini).isEmpty());
+        QVERIFY(!WriteEmptyCard(inst.path("woorden.txt/x.tk"), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void cellClipboard()
+    {
+        TestInstallation inst;
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", inst.base().toLocal8Bit());
+        QCOMPARE(CellClipboardPath(), QDir(inst.base()).filePath("cel.ini"));
+        TXMemIniFile ini = card(inst, {"[cel 1]", "tekst=a=b", "x=5", "", "[cel 2]", "tekst=twee"});
+        QVERIFY(WriteCellClipboard(ini, "cel 1"));
+        QCOMPARE(PasteCellClipboard(ini, "cel 9"), 2);
+        QCOMPARE(ini.ReadString("cel 9", "tekst", ""), QString("a=b"));
+        QCOMPARE(ini.ReadInteger("cel 9", "x", 0), 5);
+        // A cell without a section copies as an empty file.
+        QVERIFY(WriteCellClipboard(ini, "cel 40"));
+        QCOMPARE(QFileInfo(CellClipboardPath()).size(), 0);
+        QCOMPARE(PasteCellClipboard(ini, "cel 10"), 0);
+        QFile::remove(CellClipboardPath());
+        QCOMPARE(PasteCellClipboard(ini, "cel 11"), -1);
+        qputenv("TMPDIR", oldTmp);
+    }
+};
+
+QTEST_MAIN(TestCardFormat)
+#include "tst_cardformat.moc"
