@@ -1,6 +1,7 @@
 #include "cards/cardpanel.h"
 
 #include "cards/cardformat.h"
+#include "cards/picturecache.h"
 #include "cards/tabbar.h"
 #include "cards/wordbankcell.h"
 #include "platform/installfolder.h"
@@ -542,7 +543,20 @@ void TCardPanel::BuildCard()
             m_autoPictureFolder = full.left(255);
     }
 
-    for (int n : ShownCellNumbers(m_cardFile)) {
+    // The cells' pictures are decoded together before the cells take them.
+    const QList<int> numbers = ShownCellNumbers(m_cardFile);
+    QStringList pictures;
+    for (int n : numbers) {
+        const QString stored = m_cardFile.ReadString(CellSectionName(n), card::KeyPicture, QString());
+        if (!stored.isEmpty()) {
+            const QString file = FindCellPicture(stored);
+            if (!file.isEmpty())
+                pictures.append(file);
+        }
+    }
+    PictureCache::Preload(pictures);
+
+    for (int n : numbers) {
         TWordBankCell *cell = CreateCell(n);
         ApplyCellSection(m_cardFile, cell);
         cell->setCursor(CountClickActions(m_cardFile, CellSectionName(n)) == 0 ? Qt::ArrowCursor

@@ -1,0 +1,130 @@
+// Loading a card of 150 cells, each with a 300x300 JPEG picture of its own,
+// until every cell has been painted once; and painting that card's area.
+#include "cards/cardpanel.h"
+#include "cards/picturecache.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class BenchHost : public TCardPanelHost
+{
+public:
+    TCardPanel *panel = nullptr;
+    bool CardEditMode() const override { return false; }
+    bool FirstLoginDone() const override { return true; }
+    int FullCardHeight() const override { return 480; }
+    int MaxCardHeight() const override { return 800; }
+    void SetCardPanelHeight(int h) override { panel->resize(panel->width(), h); }
+    bool AskSaveText() override { return true; }
+    void NewText() override {}
+    void LoadStartText(const QString &) override {}
+    void CaretToTextStart() override {}
+    void ShowErrorMessage(const QString &) override {}
+    void RunProgram(const QString &) override {}
+};
+
+TestInstallation *g_inst = nullptr;
+QString g_card;
+
+void prepare()
+{
+    static TestInstallation inst;
+    g_inst = &inst;
+    QStringList lines{"[algemeen]", "hoogte taalkaart=480"};
+    inst.makeDir("plaatjes/bench");
+    for (int n = 1; n <= 150; ++n) {
+        QImage img(300, 300, QImage::Format_RGB32);
+        QPainter p(&img);
+        QLinearGradient g(0, 0, 300, 300);
+        g.setColorAt(0, QColor::fromHsv((n * 37) % 360, 200, 240));
+        g.setColorAt(1, QColor::fromHsv((n * 71) % 360, 160, 120));
+        p.fillRect(img.rect(), g);
+        p.setPen(Qt::white);
+        QFont f;
+        f.setPixelSize(120);
+        p.setFont(f);
+        p.drawText(img.rect(), Qt::AlignCenter, QString::number(n));
+        p.end();
+        const QString rel = QStringLiteral("plaatjes/bench/p%1.jpg").arg(n);
+        img.save(inst.path(rel), "JPG");
+        const int col = (n - 1) % 15, row = (n - 1) / 15;
+        lines << QStringLiteral("[cel %1]").arg(n) << QStringLiteral("tekst=woord%1").arg(n)
+              << QStringLiteral("plaatje=plaatjes\\bench\\p%1.jpg").arg(n) << "plaatje aanpassen=true"
+              << "cel aanpassen=false" << "uitlijnen tekst=8" << QStringLiteral("x=%1").arg(col * 40)
+              << QStringLiteral("y=%1").arg(row * 44) << "w=38" << "h=42";
+    }
+    inst.writeText("taalkaarten/bench/bench.tk", lines);
+    g_card = inst.path("taalkaarten/bench/bench.tk");
+}
+
+void paintArea(TCardPanel &panel, QImage &img)
+{
+    QPainter p(&img);
+    panel.pnWordBanksBottom()->render(&p);
+}
+
+void loadAndPaint(benchmark::State &state, bool cold)
+{
+    BenchHost host;
+    TCardPanel panel(&host);
+    host.panel = &panel;
+    panel.resize(700, 480);
+    panel.show();
+    QImage img(600, 450, QImage::Format_ARGB32_Premultiplied);
+    panel.LoadCard(g_card);
+    for (auto _ : state) {
+        state.PauseTiming();
+        panel.ClearCard();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (cold)
+            PictureCache::Clear();
+        state.ResumeTiming();
+        panel.LoadCard(g_card);
+        paintArea(panel, img);
+    }
+    state.counters["cells"] = double(panel.Cells().size());
+}
+
+void BM_LoadCardWarm(benchmark::State &state)
+{
+    loadAndPaint(state, false);
+}
+BENCHMARK(BM_LoadCardWarm)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_LoadCardCold(benchmark::State &state)
+{
+    loadAndPaint(state, true);
+}
+BENCHMARK(BM_LoadCardCold)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_PaintCardArea(benchmark::State &state)
+{
+    BenchHost host;
+    TCardPanel panel(&host);
+    host.panel = &panel;
+    panel.resize(700, 480);
+    panel.show();
+    panel.LoadCard(g_card);
+    QImage img(600, 450, QImage::Format_ARGB32_Premultiplied);
+    paintArea(panel, img);
+    for (auto _ : state)
+        paintArea(panel, img);
+}
+BENCHMARK(BM_PaintCardArea)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    prepare();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
