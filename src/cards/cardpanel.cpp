@@ -525,9 +525,11 @@ void TCardPanel::BuildCard()
         m_area->SetPicture(QPixmap());
     } else {
         const QString full = MakeAbsolute(back);
-        QImage img;
-        if (FileExists(full) && LoadPicture(full, img))
-            m_area->SetPicture(QPixmap::fromImage(img));
+        if (FileExists(full)) {
+            const QImage img = PictureCache::Load(full);
+            if (!img.isNull())
+                m_area->SetPicture(QPixmap::fromImage(img));
+        }
     }
 
     const QString browse = m_cardFile.ReadString(G, card::KeyBrowseFolder, QString());

@@ -65,6 +65,10 @@ private Q_SLOTS:
     void topBarClickLoadsHomeCard();
     void pictureFolderKeys();
     void tipsStartsHelpProgram();
+    void cardBackground_data();
+    void cardBackground();
+    void cellEventsReachPanel();
+    void openButtonUsesPicker();
     void screenshot();
 
 private:
@@ -576,6 +580,90 @@ void TestCardPanel::tipsStartsHelpProgram()
 {
     panel->lbTipsClick();
     QCOMPARE(host->programs, QStringList{inst->path("kyv_kaarten_help.exe")});
+}
+
+void TestCardPanel::cardBackground_data()
+{
+    QTest::addColumn<QStringList>("general");
+    QTest::addColumn<QColor>("expected");
+    const QColor lightBlue(0x83, 0x9E, 0xFE);
+    QTest::newRow("absent") << QStringList{} << lightBlue;
+    QTest::newRow("hexadecimal") << QStringList{"achtergrondkleur=0000FF00"} << QColor(0, 255, 0);
+    QTest::newRow("short hexadecimal") << QStringList{"achtergrondkleur=FF"} << QColor(255, 0, 0);
+    QTest::newRow("a name is not read") << QStringList{"achtergrondkleur=clRed"} << lightBlue;
+    QTest::newRow("not a colour") << QStringList{"achtergrondkleur=blauwig"} << lightBlue;
+    QTest::newRow("picture") << QStringList{"achtergrondkleur=0000FF00", "achtergrond taalkaart=achtergrond\\bg.bmp"}
+                             << QColor(0, 0, 255);
+    QTest::newRow("missing picture") << QStringList{"achtergrondkleur=0000FF00", "achtergrond taalkaart=weg.bmp"}
+                                     << QColor(0, 255, 0);
+    QTest::newRow("not a picture") << QStringList{"achtergrondkleur=0000FF00", "achtergrond taalkaart=woorden.txt"}
+                                   << QColor(0, 255, 0);
+}
+
+void TestCardPanel::cardBackground()
+{
+    QFETCH(QStringList, general);
+    QFETCH(QColor, expected);
+    inst->writePicture("achtergrond/bg.bmp", 8, 8, 0x0000ff);
+    // A card with a picture shown first: the next card must not keep it.
+    card("taalkaarten/voor.tk", {"[algemeen]", "achtergrond taalkaart=achtergrond\\bg.bmp"});
+    panel->LoadCard(inst->path("taalkaarten/voor.tk"));
+    QVERIFY(panel->LoadCard(card("taalkaarten/bg.tk", QStringList{"[algemeen]"} + general)));
+    const QImage img = panel->pnWordBanksBottom()->grab().toImage();
+    QCOMPARE(img.pixelColor(300, 60), expected);
+    QCOMPARE(img.pixelColor(10, 10), expected);
+}
+
+void TestCardPanel::cellEventsReachPanel()
+{
+    panel->LoadCard(card("taalkaarten/k.tk", {"[algemeen]", "[cel 1]", "x=10", "y=10", "w=80", "h=40"}));
+    TWordBankCell *cell = panel->FirstCell();
+    QVERIFY(cell);
+    QSignalSpy clicked(panel.get(), &TCardPanel::cellClicked);
+    QSignalSpy down(panel.get(), &TCardPanel::cellMouseDown);
+    QSignalSpy up(panel.get(), &TCardPanel::cellMouseUp);
+    QTest::mouseClick(cell, Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 15));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.first().first().value<TWordBankCell *>(), cell);
+    QCOMPARE(down.count(), 1);
+    QCOMPARE(down.first().at(1).value<Qt::MouseButton>(), Qt::LeftButton);
+    QCOMPARE(down.first().at(2).value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
+    QCOMPARE(down.first().at(3).toInt(), 20);
+    QCOMPARE(up.count(), 1);
+    // After the card is cleared its cells no longer report.
+    panel->ClearCard();
+    QTest::mouseClick(cell, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
+}
+
+void TestCardPanel::openButtonUsesPicker()
+{
+    const QString a = card("taalkaarten/dieren/a.tk", {"[algemeen]"});
+    const QString b = card("taalkaarten/b.tk", {"[algemeen]", "[cel 1]"});
+    QStringList starts;
+    QString answer;
+    panel->SetCardPicker([&](const QString &start) {
+        starts << start;
+        return answer;
+    });
+
+    panel->LoadCard(a);
+    panel->CardFile().WriteString("algemeen", "titel", "gewijzigd");
+    answer = b;
+    panel->btOpenTaalkaartClick();
+    QCOMPARE(panel->CardFileName(), b);
+    QCOMPARE(panel->LastOpenedCard(), b);
+    QCOMPARE(panel->CardLinkedToText(), b);
+    // The card file was written before the picker opened.
+    QStringList written;
+    QVERIFY(cp1252::readLines(a, written));
+    QVERIFY(written.contains("titel=gewijzigd"));
+
+    // Cancelled: nothing changes.
+    answer.clear();
+    panel->btOpenTaalkaartClick();
+    QCOMPARE(panel->CardFileName(), b);
+    QCOMPARE(starts, (QStringList{inst->path("taalkaarten"), QFileInfo(b).absolutePath()}));
 }
 
 void TestCardPanel::screenshot()
