@@ -125,6 +125,8 @@ TXMemIniFile::TXMemIniFile(const QString &fileName)
 
 int TXMemIniFile::findSection(const QString &section) const
 {
+    if (m_lastValid && section == m_lastSection)
+        return m_lastSectionIndex;
     if (!m_sectionIndexValid) {
         m_sectionIndex.clear();
         m_sectionIndex.reserve(m_sections.size());
@@ -135,7 +137,10 @@ int TXMemIniFile::findSection(const QString &section) const
         }
         m_sectionIndexValid = true;
     }
-    return m_sectionIndex.value(fold(section), -1);
+    m_lastSectionIndex = m_sectionIndex.value(fold(section), -1);
+    m_lastSection = section;
+    m_lastValid = true;
+    return m_lastSectionIndex;
 }
 
 QString TXMemIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
@@ -161,6 +166,7 @@ void TXMemIniFile::WriteString(const QString &section, const QString &key, const
         s = int(m_sections.size()) - 1;
         if (m_sectionIndexValid)
             m_sectionIndex.insert(fold(section), s);
+        m_lastValid = false;
     }
     Section &sec = m_sections[s];
     const QString folded = fold(key);
@@ -278,6 +284,7 @@ void TXMemIniFile::Clear()
     m_sections.clear();
     m_sectionIndex.clear();
     m_sectionIndexValid = true;
+    m_lastValid = false;
 }
 
 QStringList TXMemIniFile::GetStrings() const
@@ -301,7 +308,9 @@ void TXMemIniFile::SetStrings(const QStringList &lines)
     Clear();
     Section *cur = nullptr;
     for (const QString &raw : lines) {
-        const QString line = trimmed(raw);
+        // Most lines need no trimming; sharing them avoids a copy.
+        const bool clean = !raw.isEmpty() && !isBlank(raw.front()) && !isBlank(raw.back());
+        const QString line = clean ? raw : trimmed(raw);
         if (line.isEmpty() || line[0] == u';')
             continue;
         if (line[0] == u'[' && line.endsWith(u']')) {
@@ -316,13 +325,15 @@ void TXMemIniFile::SetStrings(const QStringList &lines)
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) {
             cur->lines.append(Line{line, -1});
+        } else if ((eq == 0 || !isBlank(line[eq - 1])) && (eq + 1 == line.size() || !isBlank(line[eq + 1]))) {
+            cur->lines.append(Line{line, int(eq)});
         } else {
             const QString key = trimmed(QStringView(line).left(eq));
             const QString value = trimmed(QStringView(line).mid(eq + 1));
             cur->lines.append(Line{key + u'=' + value, int(key.size())});
         }
     }
-    m_sectionIndexValid = false;
+    invalidateSections();
 }
 
 void TXMemIniFile::LoadSectionFromFile(const QString &section, const QString &path)

@@ -70,10 +70,19 @@ private:
     };
 
     int findSection(const QString &section) const;
-    void invalidateSections() { m_sectionIndexValid = false; }
+    void invalidateSections()
+    {
+        m_sectionIndexValid = false;
+        m_lastValid = false;
+    }
 
     QString m_fileName;
     QVector<Section> m_sections;
     mutable QHash<QString, int> m_sectionIndex;
     mutable bool m_sectionIndexValid = false;
+    // The last section name asked for, as written, and its index: a card
+    // load reads many keys of one section in a row.
+    mutable QString m_lastSection;
+    mutable int m_lastSectionIndex = -1;
+    mutable bool m_lastValid = false;
 };

@@ -106,6 +106,23 @@ private Q_SLOTS:
                                                "[cel 2]", "tekst=y", ""}));
     }
 
+    void sectionMadeAfterLookingForIt()
+    {
+        TXMemIniFile ini = parse({"[oud]", "x=1"});
+        QVERIFY(!ini.SectionExists("nieuw"));
+        QCOMPARE(ini.ReadString("nieuw", "a", "-"), QStringLiteral("-"));
+        ini.WriteString("nieuw", "a", "1");
+        ini.WriteString("NIEUW", "b", "2");
+        ini.WriteString("nieuw", "c", "3");
+        QCOMPARE(ini.GetStrings(), (QStringList{"[oud]", "x=1", "", "[nieuw]", "a=1", "b=2", "c=3", ""}));
+        ini.EraseSection("oud");
+        QCOMPARE(ini.ReadString("nieuw", "b", ""), QStringLiteral("2"));
+        ini.EraseSection("nieuw");
+        QVERIFY(!ini.SectionExists("nieuw"));
+        ini.SetStrings({"[nieuw]", "a=9"});
+        QCOMPARE(ini.ReadString("nieuw", "a", ""), QStringLiteral("9"));
+    }
+
     void duplicatesFirstWinsAndAllWrittenBack()
     {
         TXMemIniFile ini = parse({"[cel 1]", "tekst=een", "tekst=twee", "[Cel 1]", "tekst=drie", "[b]", "x=1"});
