@@ -1,6 +1,7 @@
 #include "cards/cardformat.h"
 
 #include "cards/colours.h"
+#include "cards/picturecache.h"
 #include "cards/wordbankcell.h"
 #include "platform/cp1252.h"
 #include "platform/storedpath.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -129,6 +131,13 @@ QString CellColourToStored(const QColor &c)
 QFont MakeCellFont(const QString &name, int height, int pitch,
                    bool bold, bool italic, bool underline, bool strikeOut)
 {
+    // A card uses a few fonts for many cells; measuring each is the slow part.
+    static QHash<QString, QFont> made;
+    const QString key = QStringLiteral("%1|%2|%3|%4%5%6%7").arg(name).arg(height).arg(pitch)
+                            .arg(int(bold)).arg(int(italic)).arg(int(underline)).arg(int(strikeOut));
+    const auto found = made.constFind(key);
+    if (found != made.constEnd())
+        return found.value();
     QFont f;
     if (!name.trimmed().isEmpty())
         f.setFamily(name.trimmed());
@@ -151,6 +160,9 @@ QFont MakeCellFont(const QString &name, int height, int pitch,
     f.setItalic(italic);
     f.setUnderline(underline);
     f.setStrikeOut(strikeOut);
+    if (made.size() > 256)
+        made.clear();
+    made.insert(key, f);
     return f;
 }
 
@@ -205,6 +217,17 @@ QString FindCellPicture(const QString &stored)
     if (QFileInfo(hidden).isFile())
         return hidden;
     return QString();
+}
+
+void PreloadCardPictures(const TXMemIniFile &ini)
+{
+    QStringList files;
+    for (int n : ShownCellNumbers(ini)) {
+        const QString f = FindCellPicture(ini.ReadString(CellSectionName(n), card::KeyPicture, QString()));
+        if (!f.isEmpty())
+            files << f;
+    }
+    PictureCache::Preload(files);
 }
 
 void ApplyCellSection(const TXMemIniFile &ini, TWordBankCell *cell)

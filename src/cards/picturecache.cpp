@@ -25,6 +25,7 @@ struct Cache
     QMutex mutex;
     QHash<QString, Entry> pictures;          // by absolute file path
     QHash<qint64, QImage> transparent;       // by the picture's cache key
+    QHash<QPair<qint64, quint64>, QImage> scaled;   // by cache key and size
     qint64 bytes = 0;
     qint64 limit = qint64(256) * 1024 * 1024;
     quint64 clock = 0;
@@ -176,6 +177,29 @@ void Preload(const QStringList &paths)
     QtConcurrent::blockingMap(todo, [](const QString &p) { Load(p); });
 }
 
+QImage Scaled(const QImage &picture, const QSize &size)
+{
+    if (picture.isNull() || size.isEmpty())
+        return QImage();
+    if (picture.size() == size)
+        return picture;
+    Cache &c = cache();
+    const QPair<qint64, quint64> key(picture.cacheKey(),
+                                     (quint64(quint32(size.width())) << 32) | quint32(size.height()));
+    {
+        QMutexLocker lock(&c.mutex);
+        auto it = c.scaled.constFind(key);
+        if (it != c.scaled.constEnd())
+            return it.value();
+    }
+    const QImage result = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QMutexLocker lock(&c.mutex);
+    if (c.scaled.size() > 2048)
+        c.scaled.clear();
+    c.scaled.insert(key, result);
+    return result;
+}
+
 QImage Transparent(const QImage &picture)
 {
     if (picture.isNull())
@@ -214,6 +238,7 @@ void Clear()
     QMutexLocker lock(&c.mutex);
     c.pictures.clear();
     c.transparent.clear();
+    c.scaled.clear();
     c.bytes = 0;
 }
 

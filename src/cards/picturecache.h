@@ -21,6 +21,9 @@ void Preload(const QStringList &paths);
 // transparent; shared like the pictures themselves.
 QImage Transparent(const QImage &picture);
 
+// The picture scaled smoothly to the size; shared like the pictures.
+QImage Scaled(const QImage &picture, const QSize &size);
+
 // Drops every cached picture.
 void Clear();
 // Number of cached pictures.

@@ -497,8 +497,7 @@ void TWordBankCell::PaintCell(QPainter &p)
                     p.drawImage(target.topLeft(), img);
                 } else {
                     if (m_scaledFor != target.size() || m_scaledPicture.isNull()) {
-                        m_scaledPicture = img.scaled(target.size(), Qt::IgnoreAspectRatio,
-                                                     Qt::SmoothTransformation);
+                        m_scaledPicture = PictureCache::Scaled(img, target.size());
                         m_scaledFor = target.size();
                     }
                     p.drawImage(target.topLeft(), m_scaledPicture);
