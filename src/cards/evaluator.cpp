@@ -219,7 +219,7 @@ TExpressionEvaluator::TExpressionEvaluator(QChar decimalSeparator) : m_decimal(d
 
 QChar TExpressionEvaluator::SystemDecimalSeparator()
 {
-    const QString d = QLocale::system().decimalPoint();
+    const QString d = QLocale().decimalPoint();
     return d.size() == 1 ? d.at(0) : QChar(u'.');
 }
 

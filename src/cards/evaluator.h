@@ -21,7 +21,8 @@ public:
     static const QString InvalidOperation;  // result outside the numbers (root of -1, ...)
 
     // decimalSeparator is accepted besides "." in numbers and written by
-    // FormatNumber; by default the system's decimal separator.
+    // FormatNumber; by default the decimal separator of the program's locale
+    // (Dutch: ",").
     explicit TExpressionEvaluator(QChar decimalSeparator = SystemDecimalSeparator());
 
     // Computes the expression. Characters below "!" are ignored, letters are

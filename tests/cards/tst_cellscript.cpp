@@ -59,6 +59,7 @@ private slots:
     }
     void cleanup()
     {
+        TWordBankCell::SetScriptEngine(nullptr);
         card.reset();
         interp.reset();
     }
@@ -348,6 +349,21 @@ private slots:
         QTEST(interp->EvaluateExpression(*cell, expression), "value");
     }
 
+    void dutchDecimalCommaRoundTrip()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
+        TWordBankCell fresh(card.get());
+        runBlock({"#h:=7/2", "CellByID(vers).CellText:=#h", "#h:=#h*2"});
+        fresh.setCellID("vers");
+        fresh.setVars({"#h=0,25"});
+        interp->RunScriptLine(fresh, "ThisCell.CellText:=#h+1");
+        QLocale::setDefault(before);
+        QCOMPARE(cell->Vars(), QStringList{"#h=7"});
+        QCOMPARE(fresh.CellText(), QString("1,25"));
+        QCOMPARE(host.log, QStringList{"bericht: niet assigned: (CellByID(vers)) > CellByID(vers).CellText:=#h"});
+    }
+
     void integers_data()
     {
         QTest::addColumn<QString>("text");
@@ -387,7 +403,6 @@ private slots:
         QCOMPARE(cell->CellText(), QString("1"));
         cell->RunScriptLine("ThisCell.CellText:='regel'");
         QCOMPARE(cell->CellText(), QString("regel"));
-        TWordBankCell::SetScriptEngine(nullptr);
     }
 };
 
