@@ -1,6 +1,9 @@
 #include "writing/phonetic.h"
 
+#include <QVarLengthArray>
+
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -50,10 +53,61 @@ QString PhoneticKey(const QString &word)
     if (key.size() > 4 && (key.endsWith(QLatin1String("en")) || key.endsWith(QLatin1String("un"))))
         key = key.left(key.size() - 2) + QLatin1String("27");
 
-    for (const Replacement &r : kReplacements) {
-        const QLatin1String pattern(r.pattern);
-        if (key.contains(pattern, Qt::CaseInsensitive))
-            key.replace(pattern, QLatin1String(r.code), Qt::CaseInsensitive);
+    // Every pattern and code is ASCII and every code is digits, so the
+    // letters of the key only ever disappear: a pattern whose first letter
+    // was not in the key at the start cannot match later on. Each character
+    // is kept with its case-folded form, which the patterns are compared to.
+    struct Ch
+    {
+        char16_t c;
+        char16_t folded;
+    };
+    QVarLengthArray<Ch, 64> cur;
+    QVarLengthArray<Ch, 64> next;
+    quint32 letters = 0;
+    cur.reserve(key.size());
+    for (QChar c : std::as_const(key)) {
+        const char16_t u = c.unicode();
+        const char16_t f = u < 128 ? char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u) : c.toCaseFolded().unicode();
+        cur.append({u, f});
+        if (f >= u'a' && f <= u'z')
+            letters |= 1u << (f - u'a');
     }
-    return key;
+    for (const Replacement &r : kReplacements) {
+        const char16_t first = char16_t(r.pattern[0]);
+        if (!(letters & (1u << (first - u'a'))))
+            continue;
+        const qsizetype plen = qsizetype(std::strlen(r.pattern));
+        const qsizetype n = cur.size();
+        qsizetype i = 0;
+        // Copy nothing until the first match.
+        auto matchAt = [&](qsizetype at) {
+            if (cur[at].folded != first || at + plen > n)
+                return false;
+            for (qsizetype j = 1; j < plen; ++j)
+                if (cur[at + j].folded != char16_t(r.pattern[j]))
+                    return false;
+            return true;
+        };
+        while (i < n && !matchAt(i))
+            ++i;
+        if (i == n)
+            continue;
+        next.clear();
+        next.append(cur.constData(), i);
+        while (i < n) {
+            if (matchAt(i)) {
+                for (const char *c = r.code; *c; ++c)
+                    next.append({char16_t(*c), char16_t(*c)});
+                i += plen;
+            } else {
+                next.append(cur[i++]);
+            }
+        }
+        std::swap(cur, next);
+    }
+    QString out(cur.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < cur.size(); ++i)
+        out[i] = QChar(cur[i].c);
+    return out;
 }
