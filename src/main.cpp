@@ -1,6 +1,7 @@
 // Taveno 3: program entry. Start-up order: installation folder, random
 // seed, speech engine; then the main window, the data module and the speech
 // window; the message loop; shutdown with the speech engine unloaded last.
+#include "cards/cellscript.h"
 #include "platform/installfolder.h"
 #include "shell/database.h"
 #include "shell/mainform.h"
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     InstallFolder();
     std::srand(QRandomGenerator::system()->generate());
     SpeechEngineStartup();
+    InstallCellScript();
 
     // 2.
     QApplication::setApplicationDisplayName(QString());
