@@ -18,7 +18,7 @@ int32_t g_settings[4] = {0, 5, 5, 8};
 
 void record(const QByteArray &call)
 {
-    g_calls += call + '\n';
+    g_calls += call + '\x1e'; // record separator: texts may hold line breaks
 }
 
 void post(int code)

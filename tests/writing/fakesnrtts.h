@@ -31,10 +31,10 @@ public:
 
     bool isValid() const { return m_calls && m_reset && m_stopPostsClose && m_post; }
 
-    // Every call since the last reset, one line each ("Say <text>", "Stop", ...).
+    // Every call since the last reset, one entry each ("Say <text>", "Stop", ...).
     QList<QByteArray> calls() const
     {
-        QList<QByteArray> lines = QByteArray(m_calls()).split('\n');
+        QList<QByteArray> lines = QByteArray(m_calls()).split('\x1e');
         lines.removeAll(QByteArray());
         return lines;
     }

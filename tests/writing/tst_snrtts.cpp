@@ -1,7 +1,9 @@
 // The real speech module, with its sound going to a file instead of a device.
 #include "writing/speechengine.h"
+#include "writing/speechqueue.h"
 
 #include <QFile>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -118,10 +120,29 @@ private slots:
         }
     }
 
+    void markingFollowsTheVoice()
+    {
+        QTextEdit editor;
+        editor.setPlainText(QString::fromUtf8("Zoë heeft een bal-spel. Wij spelen - nu!\nDan eten we."));
+        TSpeechQueue q(&editor);
+        QStringList marked;
+        connect(&q, &TSpeechQueue::wordStep, this, [&] {
+            const auto sel = q.Marking();
+            marked << (sel.isEmpty() ? QString() : sel.first().cursor.selectedText());
+        });
+        QSignalSpy ended(&q, &TSpeechQueue::speechEnded);
+        q.Tekst1Click();
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(marked, QStringList({QString::fromUtf8("Zoë"), "heeft", "een", "bal-spel", "Wij", "spelen", "-",
+                                      "nu", "Dan", "eten", "we"}));
+        QVERIFY(q.Marking().isEmpty());
+        QVERIFY(!q.SpeechBusy);
+    }
+
 private:
     QTemporaryDir m_dir;
     QString m_wav;
 };
 
-QTEST_GUILESS_MAIN(TestSnrtts)
+QTEST_MAIN(TestSnrtts)
 #include "tst_snrtts.moc"
