@@ -546,12 +546,7 @@ void TMainFormVuk::EditorCharacterAttrChange()
 
 void TMainFormVuk::LoadOptions()
 {
-    TXMemIniFile ini(InstallPath(QStringLiteral("\\options.ini")));
-    Options.StartURL = ini.ReadString(QStringLiteral("setup"), QStringLiteral("StartURL"),
-                                      QStringLiteral("https://www.kennisnet.nl"));
-    Options.PaintApplication = ini.ReadString(QStringLiteral("setup"), QStringLiteral("PaintApplication"), QString());
-    Options.GridStep = ini.ReadInteger(QStringLiteral("setup"), QStringLiteral("GridStep"), 8);
-    Options.AnimateResizeTaalkaart = ini.ReadBool(QStringLiteral("setup"), QStringLiteral("AnimateResizeTaalkaart"), false);
+    Options = ::LoadOptions();
 }
 
 void TMainFormVuk::ReadRegistrySettings()

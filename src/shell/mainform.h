@@ -4,6 +4,7 @@
 // shares. Start-up and shutdown run through its creation, first show, first
 // activation, the posted login and its close handling.
 #include "shell/registrysettings.h"
+#include "shell/settingsstores.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -23,14 +24,6 @@ class QToolButton;
 class TEditor;
 class TXMemIniFile;
 
-// Options read from \options.ini (section "setup").
-struct TMainOptions
-{
-    QString StartURL;
-    QString PaintApplication;
-    int GridStep = 8;
-    bool AnimateResizeTaalkaart = false;
-};
 
 // Preferences of the logged-in pupil that the writing help reads.
 struct TPupilPreferences
@@ -63,7 +56,7 @@ public:
     bool CardEditMode = false;
     bool TeacherPasswordGiven = false;
     bool UseWindowsDialogs = false;
-    TMainOptions Options;
+    TOptions Options;
     TRegistrySettings Registry;
     QString BackgroundsFolder;      // start of the background picture choice
     QString PictureInsertFolder;    // start of the picture insertion choice
