@@ -352,6 +352,58 @@ private Q_SLOTS:
         QVERIFY(!error.isEmpty());
     }
 
+    void demoCards()
+    {
+        // The demo library: every cell lies on its card, every link and
+        // picture names something the demo installation has.
+        const QDir demo(QStringLiteral(TAVENO_TEST_DATA "/../demo"));
+        const QStringList words = QStringLiteral(
+            "kat hond koe paard varken schaap kip eend vis vogel konijn muis olifant leeuw aap appel "
+            "banaan peer brood kaas melk ei taart ijs soep wortel aardbei druif pizza koekje school boek "
+            "pen potlood schaar tas juf meester klok schrift stoel huis zon maan boom bloem auto fiets "
+            "bal regen sneeuw ster").split(' ');
+        const QStringList icons{"map", "harddisk", "tabblad", "terug", "werkkaart1"};
+        auto source = [&](const QString &stored) {
+            QString rel = stored;
+            rel.replace('\\', '/');
+            return demo.filePath(rel);
+        };
+        const QStringList cards{"taalkaarten/standaard/standaard.tk", "taalkaarten/dieren/dieren.tk",
+                                "taalkaarten/eten/eten.tk", "taalkaarten/school/school.tk",
+                                "standaard/systeem/naamloos.tk"};
+        for (const QString &rel : cards) {
+            QVERIFY2(QFileInfo(demo.filePath(rel)).isFile(), qPrintable(rel));
+            const TXMemIniFile ini(demo.filePath(rel));
+            QVERIFY(ini.SectionExists("algemeen"));
+            const TCardSettings settings = ReadCardSettings(ini);
+            const QList<int> cells = ShownCellNumbers(ini);
+            QVERIFY(!cells.isEmpty());
+            for (int n : cells) {
+                const QString sec = CellSectionName(n), where = rel + " " + sec;
+                const QRect r(ini.ReadInteger(sec, "x", -1), ini.ReadInteger(sec, "y", -1),
+                              ini.ReadInteger(sec, "w", -1), ini.ReadInteger(sec, "h", -1));
+                QVERIFY2(QRect(0, 0, 600, settings.height).contains(r), qPrintable(where));
+                const QString link = ini.ReadString(sec, "openen taalkaart", "");
+                if (!link.isEmpty())
+                    QVERIFY2(QFileInfo(source(link)).isFile(), qPrintable(where + " " + link));
+                const QString picture = ini.ReadString(sec, "plaatje", "");
+                if (picture.startsWith("plaatjes\\standaard\\"))
+                    QVERIFY2(words.contains(QFileInfo(source(picture)).completeBaseName()), qPrintable(where));
+                else if (!picture.isEmpty())
+                    QVERIFY2(picture.startsWith("standaard\\systeem\\")
+                                 && icons.contains(QFileInfo(source(picture)).completeBaseName()),
+                             qPrintable(where));
+            }
+        }
+        const TXMemIniFile tb(demo.filePath("taalkaarten/thema/thema.tb"));
+        QCOMPARE(TabCount(tb), 4);
+        for (int i = 1; i <= TabCount(tb); ++i)
+            QVERIFY(QFileInfo(source(ReadTabLine(tb, i).card)).isFile());
+        const TXMemIniFile empty(demo.filePath("standaard/systeem/naamloos.tb"));
+        QVERIFY(empty.SectionExists("tabs"));
+        QCOMPARE(TabCount(empty), 0);
+    }
+
     void cellClipboard()
     {
         TestInstallation inst;
