@@ -3,12 +3,12 @@
 #include "platform/editor.h"
 #include "platform/installfolder.h"
 #include "shell/toolicons.h"
+#include "shell/utils.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
@@ -257,12 +257,11 @@ bool TWordCompletion::InsertAutoPicture(const QString &word)
     if (file.isEmpty())
         return false;
 
-    QImageReader reader(file, file.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ? "jpeg" : "bmp");
-    const QImage image = reader.read();
-    if (image.isNull()) {
+    QImage image;
+    QString error;
+    if (!LoadPicture(file, image, &error)) {
         if (ShowError)
-            ShowError(QStringLiteral("Het plaatje \"%1\" kan niet worden gelezen: %2")
-                          .arg(QDir::toNativeSeparators(file), reader.errorString()));
+            ShowError(error);
         return false;
     }
 
