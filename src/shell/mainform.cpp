@@ -1,5 +1,6 @@
 #include "shell/mainform.h"
 
+#include "cards/cardpanel.h"
 #include "platform/cp1252.h"
 #include "platform/editor.h"
 #include "platform/installfolder.h"
@@ -106,6 +107,58 @@ public:
 
 } // namespace
 
+// What the card panel asks of the main window.
+class TMainCardHost : public TCardPanelHost
+{
+public:
+    explicit TMainCardHost(TMainFormVuk *form)
+        : m_form(form)
+    {
+    }
+    bool CardEditMode() const override { return m_form->CardEditMode; }
+    bool FirstLoginDone() const override { return m_form->FirstLoginDone; }
+    int FullCardHeight() const override
+    {
+        const int client = m_form->centralWidget() ? m_form->centralWidget()->height() : m_form->height();
+        return client - m_form->pnMainButtons->height() - m_form->pnEditButtons->height()
+            - m_form->spEditScreen->handleWidth() - 2;
+    }
+    int MaxCardHeight() const override
+    {
+        return m_form->centralWidget() ? m_form->centralWidget()->height() : m_form->height();
+    }
+    void SetCardPanelHeight(int height) override
+    {
+        QSplitter *sp = m_form->spEditScreen;
+        const int total = sp->height() - sp->handleWidth();
+        const int h = qBound(0, height, qMax(0, total));
+        sp->setSizes({total - h, h});
+        m_form->Editor->viewport()->update();
+    }
+    bool AskSaveText() override { return m_form->AskSaveText(); }
+    void NewText() override { m_form->NewText(); }
+    void LoadStartText(const QString &path) override
+    {
+        if (m_form->LoadStartTextHook)
+            m_form->LoadStartTextHook(path);
+    }
+    void CaretToTextStart() override
+    {
+        QTextCursor c = m_form->Editor->textCursor();
+        c.movePosition(QTextCursor::Start);
+        m_form->Editor->setTextCursor(c);
+    }
+    void SetEditorRedraw(bool on) override { m_form->Editor->setUpdatesEnabled(on); }
+    void ShowErrorMessage(const QString &text) override
+    {
+        QMessageBox::critical(m_form, QStringLiteral("Fout"), text);
+    }
+    void RunProgram(const QString &path) override { ::RunProgram(path); }
+
+private:
+    TMainFormVuk *m_form;
+};
+
 TMainFormVuk *TMainFormVuk::Instance()
 {
     return g_mainForm;
@@ -167,7 +220,7 @@ void TMainFormVuk::FormCreate()
     // 6.
     m_firstActivationPending = true;
     // 7.
-    m_tabSettings = std::make_unique<TXMemIniFile>(InstallPath(QStringLiteral("\\standaard\\systeem\\naamloos.tb")));
+    TabPageSettings()->Rename(InstallPath(QStringLiteral("\\standaard\\systeem\\naamloos.tb")), true);
     // 8.
     UserFirstName.clear();
     PupilNo = 0;
@@ -183,7 +236,8 @@ void TMainFormVuk::FormCreate()
     // 13.
     Editor->SetPageMargins(1000, 800, 1000, 800);
     // 14.
-    m_cardSettings = std::make_unique<TXMemIniFile>(QString());
+    CardPanel->SetCurrentCell(nullptr);
+    CardSettings()->Rename(QString(), true);
     CardEditMode = false;
     // 15.
     WordList.clear();
@@ -321,13 +375,11 @@ void TMainFormVuk::buildWorkArea()
     Editor = new TEditor(this);
     Editor->setObjectName(QStringLiteral("Editor"));
 
-    pnWordBanks = new QWidget(this);
-    pnWordBanks->setObjectName(QStringLiteral("pnWordBanks"));
-    pnWordBanks->setMinimumHeight(60);
-    auto *wl = new QVBoxLayout(pnWordBanks);
-    wl->setContentsMargins(0, 0, 0, 0);
-
     spEditScreen = new QSplitter(Qt::Vertical, this);
+    m_cardHost = std::make_unique<TMainCardHost>(this);
+    CardPanel = new TCardPanel(m_cardHost.get(), spEditScreen);
+    CardPanel->setObjectName(QStringLiteral("pnWordBanks"));
+    pnWordBanks = CardPanel;
     spEditScreen->setObjectName(QStringLiteral("spEditScreen"));
     spEditScreen->setToolTip(QString());
     spEditScreen->addWidget(Editor);
@@ -336,6 +388,7 @@ void TMainFormVuk::buildWorkArea()
     spEditScreen->setStretchFactor(1, 0);
     spEditScreen->setChildrenCollapsible(false);
     spEditScreen->setHandleWidth(7);
+    connect(spEditScreen, &QSplitter::splitterMoved, CardPanel, [this] { CardPanel->spEditScreenMoved(); });
     spEditScreen->handle(1)->setToolTip(QStringLiteral("Verschuif deze lijn voor meer ruimte"));
 
     pnWoordenboek = new QWidget(this);
@@ -397,6 +450,7 @@ void TMainFormVuk::buildWorkArea()
     Splitter2->setChildrenCollapsible(false);
     pnWoordenboek->setMinimumWidth(160);
     Splitter2->setSizes({900, 220});
+    connect(Splitter2, &QSplitter::splitterMoved, CardPanel, [this] { CardPanel->Splitter2Moved(); });
 
     // Editor formatting follows the insertion point.
     connect(Editor, &QTextEdit::currentCharFormatChanged, this, [this] { EditorCharacterAttrChange(); });
@@ -624,8 +678,30 @@ void TMainFormVuk::FormShow()
     const QString home = InstallPath(QStringLiteral("\\taalkaarten\\standaard\\standaard.tk"));
     if (LoadCardHook)
         LoadCardHook(home);
+    else
+        CardPanel->LoadCard(home);
+    CardPanel->SetCardLinkedToText(CardPanel->CardFileName());
+    CardPanel->SetTabPageFileName(QString());
     Editor->setFocus();
+    CardPanel->FormResize();
     Q_EMIT firstShown();
+}
+
+void TMainFormVuk::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    if (CardPanel)
+        CardPanel->FormResize();
+}
+
+TXMemIniFile *TMainFormVuk::CardSettings() const
+{
+    return &CardPanel->CardFile();
+}
+
+TXMemIniFile *TMainFormVuk::TabPageSettings() const
+{
+    return &CardPanel->TabFile();
 }
 
 void TMainFormVuk::changeEvent(QEvent *e)
@@ -686,6 +762,7 @@ void TMainFormVuk::HandleStartLogin()
     if (!file.isEmpty() && OpenTextWithCardHook && QFileInfo::exists(file))
         OpenTextWithCardHook(file);
     FirstLoginDone = true;
+    CardPanel->ApplyCardHeight();
     lbPlaatjesVan->setText(QStringLiteral("Plaatjes van ") + UserFirstName);
     Q_EMIT loginFinished(true);
 }

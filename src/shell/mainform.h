@@ -21,6 +21,8 @@ class QMenuBar;
 class QProgressBar;
 class QSplitter;
 class QToolButton;
+class TCardPanel;
+class TCardPanelHost;
 class TEditor;
 class TXMemIniFile;
 
@@ -67,8 +69,9 @@ public:
     bool ShowAllPictures = false;   // \showall.txt exists
     bool FirstLoginDone = false;
     TPupilPreferences Pupil;
-    TXMemIniFile *CardSettings() const { return m_cardSettings.get(); }
-    TXMemIniFile *TabPageSettings() const { return m_tabSettings.get(); }
+    // The in-memory files of the current card and tab page (the card panel's).
+    TXMemIniFile *CardSettings() const;
+    TXMemIniFile *TabPageSettings() const;
 
     // --- operations ----------------------------------------------------------
     void LoadOptions();
@@ -84,8 +87,10 @@ public:
     bool AskSaveText();
     // Hook the login window (or a test) sets: returns true when accepted.
     std::function<bool()> LoginHook;
-    // Hook that loads a card into the card panel (full path).
+    // Replaces loading a card into the card panel (tests observe it).
     std::function<void(const QString &)> LoadCardHook;
+    // Loads a card's start text into the editor (full path).
+    std::function<void(const QString &)> LoadStartTextHook;
     // Hook that saves the current text; returns true on success.
     std::function<bool()> SaveTextHook;
     // Hook that opens a text together with its card (full path).
@@ -106,6 +111,7 @@ public:
     QFrame *pnEditButtons = nullptr;
     QSplitter *Splitter2 = nullptr;
     QSplitter *spEditScreen = nullptr;
+    TCardPanel *CardPanel = nullptr;   // the card panel pnWordBanks
     QWidget *pnWordBanks = nullptr;
     QWidget *pnWoordenboek = nullptr;
     QLabel *pnSpellingsSchrift = nullptr;
@@ -144,6 +150,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool event(QEvent *e) override;
 
@@ -161,8 +168,7 @@ private:
     void AlignClick(int align);
 
     QString m_commandLineFile;
-    std::unique_ptr<TXMemIniFile> m_cardSettings;
-    std::unique_ptr<TXMemIniFile> m_tabSettings;
+    std::unique_ptr<TCardPanelHost> m_cardHost;
     QTimer m_idleTimer;
     qsizetype m_idlePos = 0;
     qint64 m_longestIdlePass = 0;
