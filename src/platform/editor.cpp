@@ -103,13 +103,7 @@ void TEditor::SetZoom(int percent)
     const int z = qBound(25, percent, 500);
     if (z == m_zoom)
         return;
-    const int delta = z - m_zoom;
     m_zoom = z;
-    // zoomIn works in font points; scale the base font along with the page.
-    QFont f = font();
-    const qreal base = f.pointSizeF() > 0 ? f.pointSizeF() : 10.0;
-    f.setPointSizeF(base * (100.0 + delta) / 100.0);
-    setFont(f);
     applyPageLayout();
 }
 

@@ -37,7 +37,7 @@ public:
     QColor PageColor() const;
     void SetPageColor(const QColor &c);
 
-    // Zoom in percent of the normal size (25..500).
+    // Zoom in percent of the normal size (25..500); sets the page width.
     int Zoom() const { return m_zoom; }
     void SetZoom(int percent);
 

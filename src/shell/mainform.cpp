@@ -584,7 +584,7 @@ void TMainFormVuk::EditorCharacterAttrChange()
     const int i = cbFonts->findText(font.family(), Qt::MatchFixedString);
     if (i >= 0)
         cbFonts->setCurrentIndex(i);
-    const qreal size = f.fontPointSize() > 0 ? f.fontPointSize() : Editor->font().pointSizeF();
+    const qreal size = f.fontPointSize() > 0 ? f.fontPointSize() : Editor->document()->defaultFont().pointSizeF();
     cbFontSize->setEditText(QString::number(qRound(size)));
     btBold->setChecked(font.bold());
     btItalic->setChecked(font.italic());
