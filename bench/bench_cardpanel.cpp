@@ -28,13 +28,16 @@ public:
 };
 
 TestInstallation *g_inst = nullptr;
-QString g_card;
+// Two cards with the same 150 pictures: one stretches each picture into a
+// small cell, the other lets each cell take its picture's size.
+QString g_card[2];
 
 void prepare()
 {
     static TestInstallation inst;
     g_inst = &inst;
     QStringList lines{"[algemeen]", "hoogte taalkaart=480"};
+    QStringList natural{"[algemeen]", "hoogte taalkaart=480"};
     inst.makeDir("plaatjes/bench");
     for (int n = 1; n <= 150; ++n) {
         QImage img(300, 300, QImage::Format_RGB32);
@@ -56,9 +59,14 @@ void prepare()
               << QStringLiteral("plaatje=plaatjes\\bench\\p%1.jpg").arg(n) << "plaatje aanpassen=true"
               << "cel aanpassen=false" << "uitlijnen tekst=8" << QStringLiteral("x=%1").arg(col * 40)
               << QStringLiteral("y=%1").arg(row * 44) << "w=38" << "h=42";
+        natural << QStringLiteral("[cel %1]").arg(n) << QStringLiteral("tekst=woord%1").arg(n)
+                << QStringLiteral("plaatje=plaatjes\\bench\\p%1.jpg").arg(n) << "uitlijnen tekst=8"
+                << QStringLiteral("x=%1").arg(col * 20) << QStringLiteral("y=%1").arg(row * 10);
     }
     inst.writeText("taalkaarten/bench/bench.tk", lines);
-    g_card = inst.path("taalkaarten/bench/bench.tk");
+    inst.writeText("taalkaarten/bench/natural.tk", natural);
+    g_card[0] = inst.path("taalkaarten/bench/bench.tk");
+    g_card[1] = inst.path("taalkaarten/bench/natural.tk");
 }
 
 void paintArea(TCardPanel &panel, QImage &img)
@@ -69,13 +77,14 @@ void paintArea(TCardPanel &panel, QImage &img)
 
 void loadAndPaint(benchmark::State &state, bool cold)
 {
+    const QString &cardPath = g_card[state.range(0)];
     BenchHost host;
     TCardPanel panel(&host);
     host.panel = &panel;
     panel.resize(700, 480);
     panel.show();
     QImage img(600, 450, QImage::Format_ARGB32_Premultiplied);
-    panel.LoadCard(g_card);
+    panel.LoadCard(cardPath);
     for (auto _ : state) {
         state.PauseTiming();
         panel.ClearCard();
@@ -83,7 +92,7 @@ void loadAndPaint(benchmark::State &state, bool cold)
         if (cold)
             PictureCache::Clear();
         state.ResumeTiming();
-        panel.LoadCard(g_card);
+        panel.LoadCard(cardPath);
         paintArea(panel, img);
     }
     state.counters["cells"] = double(panel.Cells().size());
@@ -93,13 +102,13 @@ void BM_LoadCardWarm(benchmark::State &state)
 {
     loadAndPaint(state, false);
 }
-BENCHMARK(BM_LoadCardWarm)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadCardWarm)->ArgName("natural")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_LoadCardCold(benchmark::State &state)
 {
     loadAndPaint(state, true);
 }
-BENCHMARK(BM_LoadCardCold)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadCardCold)->ArgName("natural")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_PaintCardArea(benchmark::State &state)
 {
@@ -108,13 +117,13 @@ void BM_PaintCardArea(benchmark::State &state)
     host.panel = &panel;
     panel.resize(700, 480);
     panel.show();
-    panel.LoadCard(g_card);
+    panel.LoadCard(g_card[state.range(0)]);
     QImage img(600, 450, QImage::Format_ARGB32_Premultiplied);
     paintArea(panel, img);
     for (auto _ : state)
         paintArea(panel, img);
 }
-BENCHMARK(BM_PaintCardArea)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PaintCardArea)->ArgName("natural")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
