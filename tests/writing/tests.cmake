@@ -10,7 +10,7 @@ foreach(fake fakesnrtts fakesnrtts_partial)
 endforeach()
 target_compile_definitions(fakesnrtts_partial PRIVATE FAKE_PARTIAL)
 
-foreach(t test_writing_speechengine test_writing_snrtts test_writing_speechqueue)
+foreach(t test_writing_speechengine test_writing_snrtts test_writing_speechqueue test_writing_spraakform)
   if(TARGET ${t})
     add_dependencies(${t} fakesnrtts fakesnrtts_partial snrtts)
   endif()

@@ -1,0 +1,48 @@
+#pragma once
+// The speech window "Spraak": a small tool window that stays on top of the
+// main window, with five speaking buttons and sliders for the volume and the
+// speed. It never takes the keyboard focus from the editor.
+#include <QPointer>
+#include <QWidget>
+
+class QSlider;
+class QTextEdit;
+class QToolButton;
+class TSpeechQueue;
+
+class TSpraakForm : public QWidget
+{
+    Q_OBJECT
+public:
+    TSpraakForm(TSpeechQueue *queue, QTextEdit *editor, QWidget *parent = nullptr);
+
+    // Places the window centred under button, just below toolBar, reads the
+    // engine's volume and speed into the sliders, shows it and gives the
+    // focus to the editor.
+    void ShowUnder(QWidget *button, QWidget *toolBar);
+
+    QToolButton *btSpeakText = nullptr;
+    QToolButton *btSpeakWord = nullptr;
+    QToolButton *btSpeakSentence = nullptr;
+    QToolButton *btSpeakFromHere = nullptr;
+    QToolButton *btStopSpeech = nullptr;
+    QSlider *tbVolume = nullptr;
+    QSlider *tbTempo = nullptr;
+
+    // Picture of a speech window button: "text", "word", "sentence",
+    // "fromhere" or "stop".
+    static QIcon ButtonIcon(const QString &kind, int size);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    void tbVolumeChange(int position);
+    void tbTempoChange(int position);
+    void focusEditor();
+
+    QPointer<TSpeechQueue> m_queue;
+    QPointer<QTextEdit> m_editor;
+};
