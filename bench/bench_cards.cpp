@@ -102,7 +102,21 @@ void BM_LoadCardCold(benchmark::State &state)
         benchmark::DoNotOptimize(card.surface.constBits());
     }
 }
-BENCHMARK(BM_LoadCardCold)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(5)
+BENCHMARK(BM_LoadCardCold)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The decoding part of a cold load alone.
+void BM_PreloadPicturesCold(benchmark::State &state)
+{
+    const TXMemIniFile ini(g_card);
+    for (auto _ : state) {
+        state.PauseTiming();
+        PictureCache::Clear();
+        state.ResumeTiming();
+        PreloadCardPictures(ini);
+    }
+}
+BENCHMARK(BM_PreloadPicturesCold)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 void BM_LoadCardWarm(benchmark::State &state)

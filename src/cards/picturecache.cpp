@@ -169,12 +169,15 @@ void Preload(const QStringList &paths)
         if (!todo.contains(key) && !lookup(key, fi, &img))
             todo << key;
     }
+    // Cells draw their pictures with the transparent colour left out, so
+    // that form is made here as well.
+    auto prepare = [](const QString &p) { Transparent(Load(p)); };
     if (todo.size() < 2) {
         for (const QString &p : todo)
-            Load(p);
+            prepare(p);
         return;
     }
-    QtConcurrent::blockingMap(todo, [](const QString &p) { Load(p); });
+    QtConcurrent::blockingMap(todo, prepare);
 }
 
 QImage Scaled(const QImage &picture, const QSize &size)
@@ -212,19 +215,31 @@ QImage Transparent(const QImage &picture)
         if (it != c.transparent.constEnd())
             return it.value();
     }
-    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
-    const QRgb clear = out.pixel(0, out.height() - 1) | 0xFF000000u;
-    bool any = false;
-    for (int y = 0; y < out.height(); ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            if ((line[x] | 0xFF000000u) == clear && qAlpha(line[x]) != 0) {
-                line[x] = 0;
-                any = true;
+    QImage result;
+    if (picture.format() == QImage::Format_RGB32) {
+        // The usual case (every JPEG): one pass straight into the drawn form.
+        const int w = picture.width(), h = picture.height();
+        result = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        const QRgb clear = picture.pixel(0, h - 1) | 0xFF000000u;
+        for (int y = 0; y < h; ++y) {
+            const QRgb *in = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+            QRgb *out = reinterpret_cast<QRgb *>(result.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const QRgb v = in[x] | 0xFF000000u;
+                out[x] = v == clear ? 0 : v;
             }
         }
+    } else {
+        QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+        const QRgb clear = out.pixel(0, out.height() - 1) | 0xFF000000u;
+        for (int y = 0; y < out.height(); ++y) {
+            QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < out.width(); ++x)
+                if ((line[x] | 0xFF000000u) == clear && qAlpha(line[x]) != 0)
+                    line[x] = 0;
+        }
+        result = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    QImage result = any ? out.convertToFormat(QImage::Format_ARGB32_Premultiplied) : picture;
     QMutexLocker lock(&c.mutex);
     if (c.transparent.size() > 4096)
         c.transparent.clear();
