@@ -319,6 +319,8 @@ TCardPanel::TCardPanel(TCardPanelHost *host, QWidget *parent)
     m_tabPage->setObjectName(QStringLiteral("pnTabPage"));
     m_tabBar = new TTabBar(m_tabPage);
     m_tabBar->setObjectName(QStringLiteral("nbTabPage"));
+    // Choosing a tab leaves the keyboard with the pupil's text.
+    m_tabBar->setFocusPolicy(Qt::NoFocus);
     m_tabBar->SetDrawTab([this](QPainter &p, int i, const QRect &r, bool sel) { DrawTab(p, i, r, sel); });
     connect(m_tabBar, &QTabBar::currentChanged, this, &TCardPanel::nbTabPageChange);
     m_tabPage->hide();
@@ -335,6 +337,7 @@ TCardPanel::TCardPanel(TCardPanelHost *host, QWidget *parent)
 
     m_tabFile.Rename(InstallPath(card::PlaceholderTabPage), true);
     m_tabSnapshot = m_tabFile.GetStrings();
+    m_tabSnapshotName = m_tabFile.FileName();
 
     m_slideTimer.setInterval(SlideInterval);
     connect(&m_slideTimer, &QTimer::timeout, this, &TCardPanel::SlideStep);
@@ -484,6 +487,7 @@ bool TCardPanel::LoadCard(const QString &path)
     if (exists && !refused) {
         m_cardFile.Rename(path, true);
         m_cardSnapshot = m_cardFile.GetStrings();
+        m_cardSnapshotName = m_cardFile.FileName();
         m_cardFileName = path;
         ClearCard();
         BuildCard();
@@ -645,16 +649,18 @@ int TCardPanel::HighestCellNumber() const
 
 bool TCardPanel::SaveCardFiles()
 {
-    // A file whose content is unchanged since it was read or last written is
-    // not written again, so a card that was only looked at keeps its file
-    // exactly as it was (hand-written layout and comments included).
+    // A file whose content and name are unchanged since it was read or last
+    // written is not written again: a card that was only looked at keeps its
+    // file exactly as it was (hand-written layout and comments included), and
+    // a card deleted from the library while shown is not brought back.
     bool ok = true;
     QString error;
     if (!m_cardFileName.isEmpty()) {
         const QStringList now = m_cardFile.GetStrings();
-        if (now != m_cardSnapshot || !QFileInfo::exists(m_cardFile.FileName())) {
+        if (now != m_cardSnapshot || m_cardFile.FileName() != m_cardSnapshotName) {
             if (m_cardFile.UpdateFile(&error)) {
                 m_cardSnapshot = now;
+                m_cardSnapshotName = m_cardFile.FileName();
             } else {
                 ok = false;
                 m_host->ShowErrorMessage(
@@ -664,9 +670,10 @@ bool TCardPanel::SaveCardFiles()
     }
     if (!m_tabPageFileName.isEmpty()) {
         const QStringList now = m_tabFile.GetStrings();
-        if (now != m_tabSnapshot || !QFileInfo::exists(m_tabFile.FileName())) {
+        if (now != m_tabSnapshot || m_tabFile.FileName() != m_tabSnapshotName) {
             if (m_tabFile.UpdateFile(&error)) {
                 m_tabSnapshot = now;
+                m_tabSnapshotName = m_tabFile.FileName();
             } else {
                 ok = false;
                 m_host->ShowErrorMessage(
@@ -713,6 +720,7 @@ void TCardPanel::OpenTabPage(const QString &path)
     ClearCard();
     m_tabFile.Rename(path, true);
     m_tabSnapshot = m_tabFile.GetStrings();
+    m_tabSnapshotName = m_tabFile.FileName();
     m_tabPageFileName = path;
     ShowTabs();
     if (TabCount(m_tabFile) >= 1) {

@@ -277,6 +277,8 @@ private:
     // file that has not changed).
     QStringList m_cardSnapshot;
     QStringList m_tabSnapshot;
+    QString m_cardSnapshotName;
+    QString m_tabSnapshotName;
     QString m_cardFileName;
     QString m_tabPageFileName;
     QString m_cardLinkedToText;

@@ -492,8 +492,13 @@ void TestCardPanel::saveWritesOnlyChangedFiles()
     QVERIFY(written.contains("[cel 151]"));
     QVERIFY(written.contains("tekst=bewaard"));
 
-    // A write that fails is reported.
+    // A card deleted from the library while it is shown, unchanged, is not
+    // brought back.
     QVERIFY(QFile::remove(p));
+    QVERIFY(panel->SaveCardFiles());
+    QVERIFY(!QFileInfo::exists(p));
+
+    // A write that fails is reported.
     QVERIFY(QDir().mkpath(p));
     panel->CardFile().WriteString("cel 3", "tekst", "weer anders");
     QVERIFY(!panel->SaveCardFiles());
