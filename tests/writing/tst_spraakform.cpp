@@ -59,7 +59,7 @@ private slots:
         form.tbVolume->setValue(9);
         form.tbTempo->setValue(4);
         QCOMPARE(m_fake.calls(), QList<QByteArray>({"SetVolume 9", "SetTempo 4"}));
-        QVERIFY(editor->hasFocus());
+        QTRY_VERIFY(editor->hasFocus());
 
         // Empty editor: the four speaking buttons do nothing.
         QTest::mouseClick(form.btSpeakText, Qt::LeftButton);
@@ -70,7 +70,7 @@ private slots:
         m_fake.open();
         QTest::mouseClick(form.btStopSpeech, Qt::LeftButton);
         QTRY_VERIFY(!q.SpeechBusy);
-        QVERIFY(editor->hasFocus());
+        QTRY_VERIFY(editor->hasFocus());
     }
 
     void voiceSwitch()

@@ -50,6 +50,8 @@ constexpr int kAheadSeconds = 20;
 constexpr int kTickMs = 10;
 // Sound handed on ahead of the clock when there is no device.
 constexpr int kVirtualLeadMs = 100;
+// A device that plays nothing for this long is given up for the utterance.
+constexpr int kStallMs = 1500;
 
 std::atomic<int> g_voice{0};
 std::atomic<int> g_tempo{5};
@@ -153,8 +155,9 @@ public:
 class Player : public QObject
 {
 public:
-    Player(Relay *relay, int sampleRate)
-        : m_relay(relay), m_rate(sampleRate), m_capturePath(qEnvironmentVariable("SNRTTS_CAPTURE"))
+    // device: the sound output, or a null device to play to the clock only.
+    Player(Relay *relay, int sampleRate, const QAudioDevice &device, const QString &capturePath)
+        : m_relay(relay), m_rate(sampleRate), m_capturePath(capturePath), m_device(device)
     {
     }
 
@@ -175,6 +178,8 @@ public:
         m_nextStep = 0;
         m_clock = 0;
         m_allHandedAt.invalidate();
+        m_stalled.start();
+        m_lastPlayed = 0;
         m_captured.clear();
         m_virtual = !startDevice();
         m_timer->start();
@@ -209,7 +214,7 @@ private:
         if (!m_capturePath.isEmpty() || m_noDevice)
             return false;
         if (!m_sink) {
-            const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+            const QAudioDevice &device = m_device;
             QAudioFormat format;
             format.setSampleRate(m_rate);
             format.setChannelCount(1);
@@ -283,11 +288,18 @@ private:
             }
             const qint64 buffered = (m_sink->bufferSize() - m_sink->bytesFree()) / 2;
             played = std::max<qint64>(0, m_handed - buffered);
-            if (m_sink->error() == QAudio::FatalError || m_sink->state() == QAudio::StoppedState) {
-                // The device went away: go on as if the sound played.
+            if (played != m_lastPlayed || played >= m_handed + available)
+                m_stalled.start();
+            m_lastPlayed = played;
+            // A device that went away or stopped taking sound: go on as if
+            // the sound played, so that the end still comes.
+            if (m_sink->error() == QAudio::FatalError || m_sink->state() == QAudio::StoppedState
+                || m_stalled.elapsed() > kStallMs) {
+                m_sink->stop();
                 m_virtual = true;
                 m_io = nullptr;
                 m_clock = played;
+                m_tick.start();
             }
         }
         if (m_virtual) {
@@ -376,6 +388,7 @@ private:
     Relay *m_relay;
     const int m_rate;
     const QString m_capturePath;
+    const QAudioDevice m_device;
     QTimer *m_timer = nullptr;
     QAudioSink *m_sink = nullptr;
     QIODevice *m_io = nullptr;
@@ -389,6 +402,8 @@ private:
     size_t m_nextStep = 0;
     QElapsedTimer m_tick;
     QElapsedTimer m_allHandedAt;
+    QElapsedTimer m_stalled; // since the device last played something
+    qint64 m_lastPlayed = 0;
     QByteArray m_captured;
 };
 
@@ -583,7 +598,10 @@ int32_t SNR_Init(int32_t)
     m->relay = new Relay;
     m->synth = new Synthesizer;
     const int rate = m->synth->sampleRate() > 0 ? m->synth->sampleRate() : 22050;
-    m->player = new Player(m->relay, rate);
+    // The media back end is set up on this (the UI) thread, not the audio thread.
+    const QString capturePath = qEnvironmentVariable("SNRTTS_CAPTURE");
+    const QAudioDevice device = capturePath.isEmpty() ? QMediaDevices::defaultAudioOutput() : QAudioDevice();
+    m->player = new Player(m->relay, rate, device, capturePath);
     m->synth->setPlayer(m->player);
     m->audioThread = new QThread;
     m->audioThread->setObjectName(QStringLiteral("snrtts audio"));
