@@ -3,6 +3,7 @@
 #include "platform/rtf/rtf.h"
 
 #include <QGuiApplication>
+#include <QDebug>
 #include <QTextDocument>
 
 #include <cstdint>
@@ -35,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const RtfReadResult r = ReadRtf(out, &again);
     if (!r.complete)
         std::abort(); // our own output must always read back whole
-    if (again.toPlainText() != doc.toPlainText())
+    if (again.toPlainText() != doc.toPlainText()) {
+        qWarning() << "text changed on a round trip:" << doc.toPlainText() << again.toPlainText();
         std::abort();
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "platform/rtf/rtfcodepage.h"
 
 #include <QBuffer>
+#include <QPointer>
 #include <QImageReader>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -157,7 +158,7 @@ struct RowOut
 struct ListDef
 {
     QTextListFormat fmt;
-    QTextList *list = nullptr;
+    QPointer<QTextList> list; // Qt drops a list whose last item goes (merged cells)
 };
 
 struct FontDef
@@ -523,7 +524,7 @@ void Reader::parse()
             }
             continue;
         }
-        if (c == '\r' || c == '\n' || c == 0) {
+        if (c == '\r' || c == '\n') {
             ++m_p;
             continue;
         }
@@ -554,7 +555,7 @@ void Reader::textRun()
     const char *s = m_p;
     while (m_p < m_end) {
         const uchar ch = uchar(*m_p);
-        if (ch == '\\' || ch == '{' || ch == '}' || ch == '\r' || ch == '\n' || ch == 0 || ch >= 0x80 || ch == '\t')
+        if (ch == '\\' || ch == '{' || ch == '}' || ch < 0x20 || ch >= 0x80)
             break;
         ++m_p;
     }
@@ -567,9 +568,9 @@ void Reader::textRun()
     if (ch == '\t') {
         flushBytes();
         addChar(u'\t');
-    } else {
+    } else if (ch >= 0x80) {
         addByte(ch);
-    }
+    } // other control characters are no text
 }
 
 void Reader::controlWord()
@@ -878,7 +879,23 @@ void Reader::addText(const QString &s)
             m_runChr = c;
             m_runHas = true;
         }
-        m_run += s;
+        // Control characters and the document's own structure characters
+        // are no text; a paragraph separator inside a run breaks the line.
+        const auto special = [](char16_t u) {
+            return (u < 0x20 && u != '\t') || u == 0xFDD0 || u == 0xFDD1 || u == QChar::ObjectReplacementCharacter
+                || u == QChar::ParagraphSeparator;
+        };
+        if (std::none_of(s.cbegin(), s.cend(), [&](QChar ch) { return special(ch.unicode()); })) {
+            m_run += s;
+            break;
+        }
+        for (QChar ch : s) {
+            const char16_t u = ch.unicode();
+            if (u == QChar::ParagraphSeparator)
+                m_run += QChar(QChar::LineSeparator);
+            else if (!special(u))
+                m_run += ch;
+        }
         break;
     }
     case Dest::FontTable: {
@@ -1227,7 +1244,7 @@ void Reader::flushTable()
                 def = rdef.cells[i];
             else
                 def.cellx = prev + 1440;
-            const int x = std::clamp(std::max(def.cellx, prev + 15), -31680, 200000);
+            const int x = std::clamp(std::max(def.cellx, prev + 1), -31680, 200000);
             CellOut *content = i < row.cells.size() ? &row.cells[i] : nullptr;
             if ((def.hCont && !lc.empty()) || lc.size() >= size_t(kMaxColumns)) {
                 LCell &last = lc.back();
