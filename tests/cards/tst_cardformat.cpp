@@ -371,18 +371,27 @@ private Q_SLOTS:
         const QStringList cards{"taalkaarten/standaard/standaard.tk", "taalkaarten/dieren/dieren.tk",
                                 "taalkaarten/eten/eten.tk", "taalkaarten/school/school.tk",
                                 "standaard/systeem/naamloos.tk"};
+        // The card panel's height holds its top bar (30 pixels) and, on a
+        // tab page, the tab row (33 pixels) above the card area.
+        const TXMemIniFile tb(demo.filePath("taalkaarten/thema/thema.tb"));
+        QStringList onTabs;
+        for (const TTabLine &t : ReadTabLines(tb))
+            onTabs << QFileInfo(source(t.card)).canonicalFilePath();
         for (const QString &rel : cards) {
             QVERIFY2(QFileInfo(demo.filePath(rel)).isFile(), qPrintable(rel));
             const TXMemIniFile ini(demo.filePath(rel));
             QVERIFY(ini.SectionExists("algemeen"));
             const TCardSettings settings = ReadCardSettings(ini);
+            const bool tabbed = onTabs.contains(QFileInfo(demo.filePath(rel)).canonicalFilePath())
+                                || rel.contains("naamloos");
+            const int areaHeight = settings.height - 30 - (tabbed ? 33 : 0) - 2;
             const QList<int> cells = ShownCellNumbers(ini);
             QVERIFY(!cells.isEmpty());
             for (int n : cells) {
                 const QString sec = CellSectionName(n), where = rel + " " + sec;
                 const QRect r(ini.ReadInteger(sec, "x", -1), ini.ReadInteger(sec, "y", -1),
                               ini.ReadInteger(sec, "w", -1), ini.ReadInteger(sec, "h", -1));
-                QVERIFY2(QRect(0, 0, 600, settings.height).contains(r), qPrintable(where));
+                QVERIFY2(QRect(0, 0, 600, areaHeight).contains(r), qPrintable(where));
                 const QString link = ini.ReadString(sec, "openen taalkaart", "");
                 if (!link.isEmpty())
                     QVERIFY2(QFileInfo(source(link)).isFile(), qPrintable(where + " " + link));
@@ -395,7 +404,6 @@ private Q_SLOTS:
                              qPrintable(where));
             }
         }
-        const TXMemIniFile tb(demo.filePath("taalkaarten/thema/thema.tb"));
         QCOMPARE(TabCount(tb), 4);
         for (int i = 1; i <= TabCount(tb); ++i)
             QVERIFY(QFileInfo(source(ReadTabLine(tb, i).card)).isFile());
