@@ -121,8 +121,9 @@ struct Utterance
     // Shared by the synthesis and audio threads.
     std::mutex lock;
     std::condition_variable room; // synthesis waits here when far ahead
-    QByteArray pcm;               // 16-bit mono samples not yet handed on
+    QByteArray pcm;               // 16-bit mono samples
     qint64 pcmBase = 0;           // number of the first sample in pcm
+    qint64 pcmRead = 0;           // samples of pcm already handed on
     std::vector<qint64> steps;    // sample at which each word begins
     bool synthDone = false;
     qint64 played = 0;            // sound position, in samples
@@ -243,12 +244,17 @@ private:
         QByteArray chunk;
         {
             std::lock_guard guard(m_current->lock);
-            const qint64 n = std::min<qint64>(maxSamples, m_current->pcm.size() / 2);
+            Utterance &u = *m_current;
+            const qint64 n = std::min<qint64>(maxSamples, u.pcm.size() / 2 - u.pcmRead);
             if (n <= 0)
                 return chunk;
-            chunk = m_current->pcm.left(n * 2);
-            m_current->pcm.remove(0, n * 2);
-            m_current->pcmBase += n;
+            chunk = u.pcm.mid(u.pcmRead * 2, n * 2);
+            u.pcmRead += n;
+            if (u.pcmRead * 2 > u.pcm.size() / 2) { // drop what is handed on, now and then
+                u.pcm.remove(0, u.pcmRead * 2);
+                u.pcmBase += u.pcmRead;
+                u.pcmRead = 0;
+            }
         }
         const double gain = volumeGain(g_volume.load());
         if (gain < 0.999) {
@@ -275,7 +281,7 @@ private:
         bool synthDone = false;
         {
             std::lock_guard guard(m_current->lock);
-            available = m_current->pcm.size() / 2;
+            available = m_current->pcm.size() / 2 - m_current->pcmRead;
             synthDone = m_current->synthDone;
         }
 
@@ -317,7 +323,7 @@ private:
         {
             std::lock_guard guard(m_current->lock);
             m_current->played = played;
-            available = m_current->pcm.size() / 2;
+            available = m_current->pcm.size() / 2 - m_current->pcmRead;
             while (m_nextStep < m_current->steps.size() && m_current->steps[m_nextStep] <= played) {
                 ++m_nextStep;
                 m_relay->post(m_current, kDoneEvent);
