@@ -47,6 +47,31 @@ void TSpeechHooks::Say(const QString &entry) const
         SpeakNext();
 }
 
+void InsertEditorPicture(QTextEdit *editor, const QImage &image, const QString &name)
+{
+    static int serial = 0;
+    QTextDocument *doc = editor->document();
+    const QUrl url(QStringLiteral("taveno-picture:%1/%2").arg(++serial).arg(name));
+    doc->addResource(QTextDocument::ImageResource, url, image);
+
+    // Twips at the screen's resolution, shown back in the editor's pixels:
+    // the picture keeps its own pixel size on the screen.
+    const QScreen *screen = editor->screen() ? editor->screen() : QGuiApplication::primaryScreen();
+    const qreal screenDpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    const qreal editorDpi = editor->logicalDpiX() > 0 ? editor->logicalDpiX() : screenDpi;
+    const qreal twipsW = image.width() * 1440.0 / screenDpi;
+    const qreal twipsH = image.height() * 1440.0 / screenDpi;
+
+    QTextImageFormat fmt;
+    fmt.setName(url.toString());
+    fmt.setWidth(twipsW * editorDpi / 1440.0);
+    fmt.setHeight(twipsH * editorDpi / 1440.0);
+    fmt.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+    QTextCursor c = editor->textCursor();
+    c.insertImage(fmt);
+    editor->setTextCursor(c);
+}
+
 bool IsWordBreak(QChar c)
 {
     const char16_t u = c.unicode();
@@ -265,32 +290,12 @@ bool TWordCompletion::InsertAutoPicture(const QString &word)
         return false;
     }
 
-    QTextDocument *doc = m_editor->document();
-    const QUrl name(QStringLiteral("taveno-picture:auto/%1/%2")
-                        .arg(++m_pictureSerial)
-                        .arg(QFileInfo(file).fileName()));
-    doc->addResource(QTextDocument::ImageResource, name, image);
-
-    // Twips at the screen's resolution, shown back in the editor's pixels:
-    // the picture keeps its own pixel size on the screen.
-    const QScreen *screen = m_editor->screen() ? m_editor->screen() : QGuiApplication::primaryScreen();
-    const qreal screenDpi = screen ? screen->logicalDotsPerInchX() : 96.0;
-    const qreal editorDpi = m_editor->logicalDpiX() > 0 ? m_editor->logicalDpiX() : screenDpi;
-    const qreal twipsW = image.width() * 1440.0 / screenDpi;
-    const qreal twipsH = image.height() * 1440.0 / screenDpi;
-
-    QTextImageFormat fmt;
-    fmt.setName(name.toString());
-    fmt.setWidth(twipsW * editorDpi / 1440.0);
-    fmt.setHeight(twipsH * editorDpi / 1440.0);
-    fmt.setVerticalAlignment(QTextCharFormat::AlignBaseline);
-
     QTextCursor c = m_editor->textCursor();
     c.beginEditBlock();
     c.insertText(QStringLiteral(" "), m_editor->currentCharFormat());
-    c.insertImage(fmt);
-    c.endEditBlock();
     m_editor->setTextCursor(c);
+    InsertEditorPicture(m_editor, image, QFileInfo(file).fileName());
+    c.endEditBlock();
     return true;
 }
 

@@ -20,22 +20,31 @@
 #include <functional>
 
 class QAbstractButton;
+class QImage;
 class QTextCursor;
 class QTextDocument;
 class QTextEdit;
 class TEditor;
 
 // The speech queue as the writing help uses it: add an entry ("nomarking:"
-// + text), start speaking the queue, stop speaking and empty the queue.
+// + text), start speaking the queue, stop speaking and empty the queue, and
+// add one "nomarking:" entry per word of a text.
 struct TSpeechHooks
 {
     std::function<void(const QString &entry)> Add;
     std::function<void()> SpeakNext;
     std::function<void()> Stop;
+    std::function<void(const QString &text)> QueueWordsSeparately;
 
     // Adds the entry and starts speaking; does nothing when not wired.
     void Say(const QString &entry) const;
 };
+
+// Inserts a picture object at the editor's insertion point, in the line
+// like a character, at the picture's pixel size on the screen (its size in
+// twips is pixels x 1440 / the screen's pixels per inch). name is kept as
+// the picture's file name in the document.
+void InsertEditorPicture(QTextEdit *editor, const QImage &image, const QString &name);
 
 // A character that does not belong to a word: the typed word delimiters,
 // control characters, line and paragraph breaks, table cell boundaries and
@@ -114,5 +123,4 @@ private:
     QPointer<TEditor> m_editor;
     QPointer<QAbstractButton> m_btInsertImages;
     bool m_insertImages = true;
-    int m_pictureSerial = 0;
 };

@@ -1,0 +1,407 @@
+#include "cards/cellactions.h"
+
+#include "cards/cardformat.h"
+#include "cards/cardpanel.h"
+#include "cards/wordbankcell.h"
+#include "platform/editor.h"
+#include "platform/storedpath.h"
+#include "shell/utils.h"
+#include "shell/xmeminifile.h"
+
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+// The text put after an inserted text or picture.
+QString suffix(bool space, bool newLine)
+{
+    QString s;
+    if (space)
+        s += u' ';
+    if (newLine)
+        s += u'\n';
+    return s;
+}
+
+} // namespace
+
+TCellActions::TCellActions(TCardPanel *panel, TEditor *editor, QObject *parent)
+    : QObject(parent)
+    , m_panel(panel)
+    , m_editor(editor)
+{
+    Host.OpenInternetAddress = [](const QString &url) { OpenDocument(url); };
+    ShiftHeld = [] { return ShiftDown(); };
+    Host.PlaySound = [this](const QString &path) { playSound(path); };
+    Host.ShowError = [this](const QString &message) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Fout"), message, QMessageBox::Ok,
+                        m_editor ? m_editor->window() : nullptr);
+        box.exec();
+    };
+}
+
+TCellActions::~TCellActions() = default;
+
+void TCellActions::Attach(bool handlePresses)
+{
+    if (!m_panel)
+        return;
+    connect(m_panel, &TCardPanel::cellClicked, this, &TCellActions::ClickCell);
+    if (handlePresses)
+        connect(m_panel, &TCardPanel::cellMouseDown, this,
+                [this](TWordBankCell *cell, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+                    if (CardEditMode && CardEditMode())
+                        return;
+                    if (button == Qt::LeftButton)
+                        m_panel->SetCurrentCell(cell);
+                    else if (button == Qt::RightButton)
+                        RightClickCell(cell);
+                });
+    if (QToolButton *b = m_panel->btEntere()) {
+        b->setToolTip(QStringLiteral("Begin op een nieuwe regel in de tekst"));
+        connect(b, &QToolButton::clicked, this, &TCellActions::btEntereClick);
+    }
+    if (QToolButton *b = m_panel->btBackSpace()) {
+        b->setToolTip(QStringLiteral("Gum de letters in de tekst uit"));
+        connect(b, &QToolButton::clicked, this, &TCellActions::btBackSpaceClick);
+    }
+}
+
+void TCellActions::ClickCell(TWordBankCell *sender)
+{
+    // For pupils the clicked cell is the one that acts, also on the
+    // placeholder card where a press does not make a cell current.
+    if (m_panel && sender && !(CardEditMode && CardEditMode()))
+        m_panel->SetCurrentCell(sender);
+    QMetaObject::invokeMethod(this, [this] { HandleCellClickMessage(1); }, Qt::QueuedConnection);
+}
+
+void TCellActions::HandleCellClickMessage(int parameter)
+{
+    if (!m_panel || parameter != 1)
+        return;
+    if (!(CardEditMode && CardEditMode())) {
+        ActivateCell();
+        return;
+    }
+    // Card edit mode: Shift follows the card link.
+    TWordBankCell *cell = m_panel->CurrentCell();
+    if (!cell || !(ShiftHeld && ShiftHeld()))
+        return;
+    TXMemIniFile &cardFile = m_panel->CardFile();
+    const QString section = CellSectionName(cell->Tag());
+    const QString link = cardFile.ReadString(section, card::KeyOpenCard, QString());
+    if (link.isEmpty())
+        return;
+    QString error;
+    if (!cardFile.FileName().isEmpty() && !cardFile.UpdateFile(&error)) {
+        showError(error);
+        return; // the teacher's changes stay on the screen
+    }
+    const QString path = MakeAbsolute(link);
+    m_panel->TruncateHistory();
+    m_panel->PushHistory();
+    m_panel->OpenCardOrTabPage(path);
+}
+
+void TCellActions::ActivateCell()
+{
+    if (!m_panel || !m_editor)
+        return;
+    TWordBankCell *cell = m_panel->CurrentCell();
+    if (!cell)
+        return;
+    // Everything is read now, so a change in the card file counts at once.
+    const TXMemIniFile &f = m_panel->CardFile();
+    const QString s = CellSectionName(cell->Tag());
+    const QString text = DecodeLineBreaks(f.ReadString(s, card::KeyText, QString()), QStringLiteral("\n"));
+    const QString alt = DecodeLineBreaks(f.ReadString(s, card::KeyAltText, QString()), QStringLiteral("\n"));
+    const QString said = !alt.isEmpty() ? alt : text;
+    // The card link is read now: a template may show another card before
+    // step 10 comes.
+    const QString cardLink = f.ReadString(s, card::KeyOpenCard, QString());
+
+    // 1. Insert the text with the cell's styles added for it alone.
+    if (f.ReadBool(s, card::KeyInsertAtCursor, false) && !said.isEmpty()) {
+        const QTextCharFormat saved = m_editor->currentCharFormat();
+        QTextCharFormat style = saved;
+        if (f.ReadBool(s, card::KeyInsertUnderline, false))
+            style.setFontUnderline(true);
+        if (f.ReadBool(s, card::KeyInsertBold, false))
+            style.setFontWeight(QFont::Bold);
+        if (f.ReadBool(s, card::KeyInsertItalic, false))
+            style.setFontItalic(true);
+        const QString inserted = said + suffix(f.ReadBool(s, card::KeySpaceAfterWord, true),
+                                               f.ReadBool(s, card::KeyNewLineAfterWord, false));
+        QTextCursor c = m_editor->textCursor();
+        c.insertText(inserted, style);
+        c.setCharFormat(saved); // the text typed next has the style that was in force
+        m_editor->setTextCursor(c);
+    }
+
+    // 2. Speak the text.
+    if (f.ReadBool(s, card::KeySpeakText, false) && !said.isEmpty()) {
+        if (f.ReadBool(s, card::KeySpeakWordByWord, false)) {
+            if (Speech.QueueWordsSeparately)
+                Speech.QueueWordsSeparately(said);
+        } else if (Speech.Add) {
+            Speech.Add(QStringLiteral("nomarking:") + said);
+        }
+        if (Speech.SpeakNext)
+            Speech.SpeakNext();
+    }
+
+    // 3. Insert the cell's picture as the cell holds it.
+    const QString pictureName = f.ReadString(s, card::KeyPicture, QString());
+    if (!pictureName.isEmpty() && f.ReadBool(s, card::KeyInsertPicture, true)) {
+        const QImage picture = cell->Picture();
+        if (!picture.isNull())
+            InsertEditorPicture(m_editor, picture, QFileInfo(MakeAbsolute(pictureName)).fileName());
+        m_editor->InsertAsTyped(suffix(f.ReadBool(s, card::KeySpaceAfterPicture, true),
+                                       f.ReadBool(s, card::KeyNewLineAfterPicture, false)));
+        m_editor->viewport()->update();
+        if (!alt.isEmpty()) {
+            if (Speech.Add)
+                Speech.Add(QStringLiteral("nomarking:") + alt);
+        } else if (!text.isEmpty() && SpeakEveryWord && SpeakEveryWord()) {
+            if (Speech.Add)
+                Speech.Add(QStringLiteral("nomarking:") + text);
+        }
+        if (Speech.SpeakNext)
+            Speech.SpeakNext();
+    }
+
+    // 4. Sound, without waiting for it; a missing file is not reported.
+    const QString sound = f.ReadString(s, card::KeySound, QString());
+    if (!sound.isEmpty() && Host.PlaySound)
+        Host.PlaySound(MakeAbsolute(sound));
+
+    // 5. Film.
+    const QString video = f.ReadString(s, card::KeyVideo, QString());
+    if (!video.isEmpty()) {
+        const QString path = MakeAbsolute(video);
+        if (QFileInfo::exists(path)) {
+            if (Host.PlayFilm)
+                Host.PlayFilm(path);
+        } else {
+            showError(QStringLiteral("Ik kan het bestand %1 niet vinden.").arg(video));
+        }
+    }
+
+    // 6. Template.
+    const QString templ = f.ReadString(s, card::KeyOpenTemplate, QString());
+    if (!templ.isEmpty()) {
+        const QString path = MakeAbsolute(templ);
+        if (f.ReadBool(s, card::KeyTemplateInExample, false)) {
+            if (Host.ShowExampleText)
+                Host.ShowExampleText(path);
+        } else if (Host.AskSaveText && Host.AskSaveText()) {
+            if (Host.NewText)
+                Host.NewText();
+            if (Host.OpenTextWithCard)
+                Host.OpenTextWithCard(path);
+            m_editor->SetFileName(QString()); // unnamed: saving asks for a name
+            if (Host.UpdateCaption)
+                Host.UpdateCaption();
+        }
+    }
+
+    // 7. Internet page.
+    bool openedPage = false;
+    const QString link = f.ReadString(s, card::KeyHyperlink, QString());
+    if (!link.isEmpty()) {
+        if (Host.OpenInternetAddress)
+            Host.OpenInternetAddress(InternetAddress(link));
+        openedPage = true;
+    }
+
+    // 8. Picture folder.
+    const QString folder = f.ReadString(s, card::KeyOpenPictureFolder, QString());
+    if (!folder.isEmpty() && m_panel)
+        m_panel->ShowPictureFolder(MakeAbsolute(folder));
+
+    // 9. Left-button action; some of them replace the card link.
+    bool skipLink = false;
+    switch (f.ReadInteger(s, card::KeyLeftButton, 0)) {
+    case 1:
+        if (Host.AskSaveText && Host.AskSaveText() && Host.btOpenTextClick)
+            Host.btOpenTextClick();
+        break;
+    case 2:
+        if (m_panel) {
+            m_panel->SetLastOpenedCard(QString());
+            m_panel->btOpenTaalkaartClick();
+        }
+        skipLink = true;
+        break;
+    case 3:
+        if (Host.btOpenPictureMapClick)
+            Host.btOpenPictureMapClick();
+        break;
+    case 4:
+        if (Host.btNewText)
+            Host.btNewText();
+        break;
+    case 5:
+        if (m_panel && m_panel->btPrevious() && m_panel->btPrevious()->isEnabled()) {
+            m_panel->btPreviousClick();
+            skipLink = true;
+        }
+        break;
+    default:
+        break;
+    }
+
+    // 10. Card link.
+    if (!skipLink && !cardLink.isEmpty() && m_panel) {
+        m_panel->TruncateHistory();
+        m_panel->PushHistory();
+        const QString path = MakeAbsolute(cardLink);
+        if (path.endsWith(QLatin1String(".tk"), Qt::CaseInsensitive)) {
+            m_panel->HideTabs();
+            m_panel->LoadCard(path);
+        } else if (path.endsWith(QLatin1String(".tb"), Qt::CaseInsensitive)) {
+            m_panel->OpenTabPage(path);
+        }
+    }
+
+    // 11. Back to writing, unless a web page was opened.
+    if (!openedPage && m_editor)
+        m_editor->setFocus();
+    Q_EMIT CellActivated();
+}
+
+void TCellActions::RightClickCell(TWordBankCell *cell)
+{
+    if (!m_panel || !cell)
+        return;
+    const TXMemIniFile &f = m_panel->CardFile();
+    const QString s = CellSectionName(cell->Tag());
+    switch (f.ReadInteger(s, card::KeyRightButton, 1)) {
+    case 1: {
+        const QString text = f.ReadString(s, card::KeyText, QString());
+        if (!text.isEmpty()) {
+            if (f.ReadBool(s, card::KeySpeakWordByWord, false)) {
+                if (Speech.QueueWordsSeparately)
+                    Speech.QueueWordsSeparately(text);
+            } else if (Speech.Add) {
+                Speech.Add(QStringLiteral("nomarking:") + text);
+            }
+        }
+        break;
+    }
+    case 2: {
+        const QString sound = f.ReadString(s, card::KeySound, QString());
+        if (!sound.isEmpty() && Host.PlaySound)
+            Host.PlaySound(MakeAbsolute(sound));
+        break;
+    }
+    default:
+        break;
+    }
+    if (Speech.SpeakNext)
+        Speech.SpeakNext();
+}
+
+void TCellActions::RevealSecretWord(const QString &word)
+{
+    if (word.isEmpty() || !m_panel)
+        return;
+    const TXMemIniFile &f = m_panel->CardFile();
+    for (TWordBankCell *cell : m_panel->Cells()) {
+        if (!cell || cell->Role() != rlSecretWord)
+            continue;
+        const QString secret = f.ReadString(CellSectionName(cell->Tag()), card::KeyAltText, QString());
+        if (secret.compare(word, Qt::CaseInsensitive) == 0)
+            cell->setCellText(word);
+    }
+}
+
+void TCellActions::UpdateWordCounter()
+{
+    if (!m_panel || !m_editor)
+        return;
+    for (TWordBankCell *cell : m_panel->Cells()) {
+        if (cell && cell->Role() == rlWordCounter) {
+            cell->setCellText(QString::number(CountWords(m_editor->toPlainText())));
+            return;
+        }
+    }
+}
+
+void TCellActions::btEntereClick()
+{
+    if (!m_editor)
+        return;
+    if (Completion)
+        Completion->EditorAfterCompleteWordEvent(QChar(13));
+    m_editor->InsertAsTyped(QStringLiteral("\n"));
+    m_editor->setFocus();
+}
+
+void TCellActions::btBackSpaceClick()
+{
+    if (!m_editor)
+        return;
+    QTextCursor c = m_editor->textCursor();
+    c.deletePreviousChar();
+    m_editor->setTextCursor(c);
+    m_editor->setFocus();
+}
+
+int TCellActions::CountCellActions(const TXMemIniFile &cardFile, int number)
+{
+    const QString s = CellSectionName(number);
+    auto filled = [&](const QString &key) { return !cardFile.ReadString(s, key, QString()).isEmpty(); };
+    int n = 0;
+    n += filled(card::KeyOpenTemplate);
+    n += filled(card::KeyOpenCard);
+    n += filled(card::KeyOpenPictureFolder);
+    n += filled(card::KeyVideo);
+    n += cardFile.ReadBool(s, card::KeyNewText, false);
+    n += cardFile.ReadBool(s, card::KeyInsertAtCursor, false);
+    n += filled(card::KeyHyperlink);
+    n += cardFile.ReadBool(s, card::KeyInsertPicture, false); // absent counts as false here
+    n += cardFile.ReadInteger(s, card::KeyLeftButton, 0) > 0;
+    return n;
+}
+
+Qt::CursorShape TCellActions::CellCursor(int actions)
+{
+    return actions > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor;
+}
+
+QString TCellActions::InternetAddress(const QString &stored)
+{
+    // "https://", "ftp://" or "mailto:" in any letter case is a scheme of
+    // its own; the address keeps its letters (paths may need capitals).
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    if (scheme.match(stored).hasMatch() || stored.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        return stored;
+    return QStringLiteral("http://") + stored;
+}
+
+void TCellActions::playSound(const QString &path)
+{
+    if (!m_player) {
+        m_player = new QMediaPlayer(this);
+        m_audio = new QAudioOutput(this);
+        m_player->setAudioOutput(m_audio);
+    }
+    m_player->stop();
+    m_player->setSource(QUrl::fromLocalFile(path));
+    m_player->play();
+}
+
+void TCellActions::showError(const QString &message)
+{
+    if (Host.ShowError)
+        Host.ShowError(message);
+}

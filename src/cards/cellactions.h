@@ -1,0 +1,118 @@
+#pragma once
+// What a cell of the shown language card does for the pupil: a left click
+// inserts its text or picture, speaks, plays a sound or a film, opens a
+// template, an internet page, a picture folder or another card; a right
+// click speaks its text or plays its sound. Also the secret-word and
+// word-counter cells and the card's Enter and Backspace buttons.
+//
+// Wiring in the main window (after the card panel, editor, speech queue and
+// word completion exist):
+//   m_cells = new TCellActions(cardPanel, Editor, this);
+//   m_cells->Speech = {add, SpeakNext, Stop1Click, QueueWordsSeparately};
+//   m_cells->Completion = m_completion;           // for the Enter button
+//   m_cells->SpeakEveryWord = [this] { return Pupil.SpeakEveryWord; };
+//   m_cells->CardEditMode = [this] { return CardEditMode; };
+//   m_cells->Host.AskSaveText = ...; Host.NewText = ...; (see THost)
+//   m_cells->Attach(false);   // cell clicks, Enter and Backspace buttons
+//   m_completion->RevealSecretWord = [c = m_cells](const QString &w) { c->RevealSecretWord(w); };
+//   m_completion->UpdateWordCounter = [c = m_cells] { c->UpdateWordCounter(); };
+// DownCell (card editing) calls RightClickCell on a right press outside card
+// edit mode; the card loader uses CountCellActions/CellCursor for cursors.
+#include "writing/wordcompletion.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QAudioOutput;
+class QMediaPlayer;
+class TCardPanel;
+class TEditor;
+class TWordBankCell;
+class TXMemIniFile;
+
+class TCellActions : public QObject
+{
+    Q_OBJECT
+public:
+    // What the activation needs from the main window and from the parts
+    // that show texts, films and picture folders. A routine left empty does
+    // nothing (and a question left empty answers no).
+    struct THost
+    {
+        std::function<bool()> AskSaveText;          // the save question; false = stay
+        std::function<void()> NewText;              // close the text as for a new one
+        std::function<void(const QString &path)> OpenTextWithCard; // a text and the card it names
+        std::function<void()> UpdateCaption;
+        std::function<void(const QString &path)> ShowExampleText;  // the example window
+        std::function<void(const QString &path)> PlayFilm;         // the film player
+        std::function<void()> btOpenTextClick;      // the text picker
+        std::function<void()> btNewText;
+        std::function<void()> btOpenPictureMapClick;
+        // Opens an internet address in the window mode of the other links.
+        std::function<void(const QString &url)> OpenInternetAddress;
+        // Plays a sound file asynchronously; Qt Multimedia by default.
+        std::function<void(const QString &path)> PlaySound;
+        // An error for the user (caption "Fout", button OK); a message box by default.
+        std::function<void(const QString &message)> ShowError;
+    };
+
+    TCellActions(TCardPanel *panel, TEditor *editor, QObject *parent = nullptr);
+    ~TCellActions() override;
+
+    THost Host;
+    TSpeechHooks Speech;
+    QPointer<TWordCompletion> Completion;
+    std::function<bool()> SpeakEveryWord;
+    std::function<bool()> CardEditMode;
+    // Whether Shift is held when the posted click arrives (the keyboard by default).
+    std::function<bool()> ShiftHeld;
+
+    // Connects the panel's cell clicks and its Enter and Backspace buttons.
+    // With handlePresses, a left press outside card edit mode makes the
+    // cell current and a right press runs RightClickCell; leave it off once
+    // DownCell of the card editing does that.
+    void Attach(bool handlePresses = true);
+
+    // OnClick of a cell: the activation runs later, from the event queue,
+    // after the mouse handling of the click has finished.
+    void ClickCell(TWordBankCell *sender);
+    // The posted click: outside card edit mode the current cell's actions,
+    // in card edit mode the Shift click that follows the card link.
+    void HandleCellClickMessage(int parameter);
+    // The left-click actions of the current cell, in their fixed order.
+    void ActivateCell();
+    // A right press on a cell outside card edit mode.
+    void RightClickCell(TWordBankCell *cell);
+    // Shows a finished word on the secret-word cells whose alternative text
+    // is that word (letter case aside).
+    void RevealSecretWord(const QString &word);
+    // The word-counter cell shows the number of words in the text.
+    void UpdateWordCounter();
+
+    void btEntereClick();
+    void btBackSpaceClick();
+
+    // The number of click actions of cell section "cel <number>", and the
+    // cursor it gives a cell: the arrow for none, the hand pointer otherwise.
+    static int CountCellActions(const TXMemIniFile &cardFile, int number);
+    static Qt::CursorShape CellCursor(int actions);
+
+    // The address a cell's "hyperlink" opens: as written, with "http://" in
+    // front only when it names no scheme.
+    static QString InternetAddress(const QString &stored);
+
+Q_SIGNALS:
+    // After ActivateCell has run all its steps (tests and the demo wait on it).
+    void CellActivated();
+
+private:
+    void playSound(const QString &path);
+    void showError(const QString &message);
+
+    QPointer<TCardPanel> m_panel;
+    QPointer<TEditor> m_editor;
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_audio = nullptr;
+};

@@ -1,0 +1,381 @@
+#include "cards/cardpanel.h"
+#include "cards/cellactions.h"
+#include "cards/wordbankcell.h"
+#include "platform/editor.h"
+#include "shell/xmeminifile.h"
+#include "support/fixture.h"
+#include "writing/wordcompletion.h"
+
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextFragment>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+class Host : public TCardPanelHost
+{
+public:
+    bool editMode = false;
+    bool CardEditMode() const override { return editMode; }
+    bool FirstLoginDone() const override { return true; }
+    int FullCardHeight() const override { return 300; }
+    int MaxCardHeight() const override { return 400; }
+    void SetCardPanelHeight(int) override {}
+    bool AskSaveText() override { return true; }
+    void NewText() override {}
+    void LoadStartText(const QString &) override {}
+    void CaretToTextStart() override {}
+    void ShowErrorMessage(const QString &) override {}
+};
+
+const QString Obj = QString(QChar(QChar::ObjectReplacementCharacter));
+
+} // namespace
+
+class TestCellActions : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestInstallation> inst;
+    std::unique_ptr<Host> host;
+    std::unique_ptr<TCardPanel> panel;
+    std::unique_ptr<TEditor> editor;
+    std::unique_ptr<TCellActions> actions;
+    QStringList calls; // everything the activation asked for, in order
+    bool speakEveryWord = false;
+    bool shift = false;
+    bool saveAnswer = true;
+
+    // Loads a card with the given lines (after "[algemeen]") and makes the
+    // cell with the given number current.
+    void loadCard(const QStringList &lines, int current = 1)
+    {
+        inst->writeText("taalkaarten/test/kaart.tk", QStringList{"[algemeen]"} + lines);
+        QVERIFY(panel->LoadCard(inst->path("taalkaarten/test/kaart.tk")));
+        for (TWordBankCell *c : panel->Cells())
+            if (c->Tag() == current)
+                panel->SetCurrentCell(c);
+        calls.clear();
+    }
+    TWordBankCell *cell(int tag) const
+    {
+        for (TWordBankCell *c : panel->Cells())
+            if (c->Tag() == tag)
+                return c;
+        return nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        inst = std::make_unique<TestInstallation>();
+        inst->writePicture("plaatjes/kat.bmp", 20, 10);
+        inst->writeText("taalkaarten/test/ander.tk", {"[algemeen]", "[cel 1]", "tekst=ander"});
+        inst->writeText("taalkaarten/test/tabs.tb", {"[tabs]"});
+        host = std::make_unique<Host>();
+        panel = std::make_unique<TCardPanel>(host.get());
+        panel->resize(800, 209);
+        editor = std::make_unique<TEditor>();
+        actions = std::make_unique<TCellActions>(panel.get(), editor.get());
+        speakEveryWord = false;
+        shift = false;
+        saveAnswer = true;
+        TCellActions &a = *actions;
+        a.Speech.Add = [this](const QString &e) { calls << "say " + e; };
+        a.Speech.SpeakNext = [this] { calls << "next"; };
+        a.Speech.QueueWordsSeparately = [this](const QString &t) { calls << "words " + t; };
+        a.SpeakEveryWord = [this] { return speakEveryWord; };
+        a.CardEditMode = [this] { return host->editMode; };
+        a.ShiftHeld = [this] { return shift; };
+        a.Host.AskSaveText = [this] {
+            calls << "ask";
+            return saveAnswer;
+        };
+        a.Host.NewText = [this] { calls << "newtext"; };
+        a.Host.OpenTextWithCard = [this](const QString &p) { calls << "opentext " + QFileInfo(p).fileName(); };
+        a.Host.UpdateCaption = [this] { calls << "caption"; };
+        a.Host.ShowExampleText = [this](const QString &p) { calls << "example " + QFileInfo(p).fileName(); };
+        a.Host.PlayFilm = [this](const QString &p) { calls << "film " + QFileInfo(p).fileName(); };
+        a.Host.btOpenTextClick = [this] { calls << "opentextbutton"; };
+        a.Host.btNewText = [this] { calls << "newtextbutton"; };
+        a.Host.btOpenPictureMapClick = [this] { calls << "picturemapbutton"; };
+        a.Host.OpenInternetAddress = [this](const QString &u) { calls << "web " + u; };
+        a.Host.PlaySound = [this](const QString &p) { calls << "sound " + QFileInfo(p).fileName(); };
+        a.Host.ShowError = [this](const QString &m) { calls << "error " + m; };
+        connect(panel.get(), &TCardPanel::pictureFolderRequested, this,
+                [this](const QString &p) { calls << "folder " + QFileInfo(p).fileName(); });
+        connect(panel.get(), &TCardPanel::cardLoaded, this,
+                [this](const QString &p) { calls << "card " + QFileInfo(p).fileName(); });
+        calls.clear();
+    }
+    void cleanup()
+    {
+        actions.reset();
+        editor.reset();
+        panel.reset();
+        host.reset();
+        inst.reset();
+    }
+
+    void activate_data()
+    {
+        QTest::addColumn<QStringList>("cell");
+        QTest::addColumn<bool>("everyWord");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("text with its space, not spoken")
+            << QStringList{"tekst=kat", "invoegen cursor=true"} << false << "kat " << QStringList();
+        QTest::newRow("new line instead of space")
+            << QStringList{"tekst=kat", "invoegen cursor=true", "nieuwe regel na woord=true",
+                           "extra spatie na woord=false"}
+            << false << "kat\n" << QStringList();
+        QTest::newRow("alternative text inserted and spoken")
+            << QStringList{"tekst=kat", "alternatieve tekst=de kat", "invoegen cursor=true", "tekst uitspreken=true"}
+            << false << "de kat " << QStringList{"say nomarking:de kat", "next"};
+        QTest::newRow("line break marker") << QStringList{"tekst=een@13twee", "invoegen cursor=true"} << false
+                                           << "een\ntwee " << QStringList();
+        QTest::newRow("spoken word by word")
+            << QStringList{"tekst=de kat", "tekst uitspreken=true", "als losse woorden uitspreken=true"} << false
+            << "" << QStringList{"words de kat", "next"};
+        QTest::newRow("picture, pupil hears every word")
+            << QStringList{"tekst=kat", "plaatje=plaatjes\\kat.bmp"} << true << Obj + " "
+            << QStringList{"say nomarking:kat", "next"};
+        QTest::newRow("picture, pupil does not")
+            << QStringList{"tekst=kat", "plaatje=plaatjes\\kat.bmp"} << false << Obj + " " << QStringList{"next"};
+        QTest::newRow("picture with alternative text")
+            << QStringList{"tekst=kat", "alternatieve tekst=poes", "plaatje=plaatjes\\kat.bmp",
+                           "nieuwe regel na plaatje=true"}
+            << false << Obj + " \n" << QStringList{"say nomarking:poes", "next"};
+        QTest::newRow("picture switched off")
+            << QStringList{"tekst=kat", "plaatje=plaatjes\\kat.bmp", "invoegen plaatje vanuit cel=false"} << true
+            << "" << QStringList();
+        QTest::newRow("every step in its order")
+            << QStringList{"tekst=kat", "invoegen cursor=true", "tekst uitspreken=true",
+                           "plaatje=plaatjes\\kat.bmp", "geluid=geluid\\miauw.wav", "video=films\\weg.avi",
+                           "openen sjabloon=teksten\\voorbeeld.rtf", "tekst openen in voorbeeldvenster=true",
+                           "hyperlink=www.Kennisnet.nl/Lezen", "openen plaatjesmap=plaatjes",
+                           "linker muisknop=4", "openen taalkaart=taalkaarten\\test\\ander.tk"}
+            << true << "kat " + Obj + " "
+            << QStringList{"say nomarking:kat", "next", "say nomarking:kat", "next", "sound miauw.wav",
+                           "error Ik kan het bestand films\\weg.avi niet vinden.", "example voorbeeld.rtf",
+                           "web http://www.Kennisnet.nl/Lezen", "folder plaatjes", "newtextbutton", "card ander.tk"};
+        QTest::newRow("template as the pupil's text")
+            << QStringList{"openen sjabloon=teksten\\voorbeeld.rtf"} << false << ""
+            << QStringList{"ask", "newtext", "opentext voorbeeld.rtf", "caption"};
+        QTest::newRow("left button opens a text") << QStringList{"linker muisknop=1"} << false << ""
+                                                  << QStringList{"ask", "opentextbutton"};
+        QTest::newRow("left button picture folder") << QStringList{"linker muisknop=3"} << false << ""
+                                                    << QStringList{"picturemapbutton"};
+        QTest::newRow("back disabled still follows the link")
+            << QStringList{"linker muisknop=5", "openen taalkaart=taalkaarten\\test\\ander.tk"} << false << ""
+            << QStringList{"card ander.tk"};
+        // A tab page without tabs shows the placeholder card.
+        QTest::newRow("link to a tab page") << QStringList{"openen taalkaart=taalkaarten\\test\\tabs.tb"} << false
+                                            << "" << QStringList{"card naamloos.tk"};
+        QTest::newRow("unknown left button value") << QStringList{"linker muisknop=9", "tekst=kat"} << false << ""
+                                                   << QStringList();
+    }
+    void activate()
+    {
+        QFETCH(QStringList, cell);
+        QFETCH(bool, everyWord);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        speakEveryWord = everyWord;
+        loadCard(QStringList{"[cel 1]"} + cell);
+        actions->ActivateCell();
+        QCOMPARE(calls, expected);
+        QCOMPARE(editor->toPlainText(), text);
+    }
+
+    void pictureAtItsPixelSize()
+    {
+        loadCard({"[cel 1]", "plaatje=plaatjes\\kat.bmp"});
+        actions->ActivateCell();
+        const QTextFragment frag = editor->document()->begin().begin().fragment();
+        QVERIFY(frag.charFormat().isImageFormat());
+        QCOMPARE(qRound(frag.charFormat().toImageFormat().width()), 20);
+        QCOMPARE(qRound(frag.charFormat().toImageFormat().height()), 10);
+    }
+
+    void linkPushesHistoryAndBackSkipsIt()
+    {
+        loadCard({"[cel 1]", "linker muisknop=5", "openen taalkaart=taalkaarten\\test\\ander.tk"});
+        const QString first = panel->CardFileName();
+        actions->ActivateCell();
+        QVERIFY(panel->CardFileName().endsWith("ander.tk"));
+        QVERIFY(panel->btPrevious()->isEnabled());
+        // On the linked card a cell with back and a link goes back only.
+        inst->writeText("taalkaarten/test/ander.tk",
+                        {"[algemeen]", "[cel 1]", "linker muisknop=5", "openen taalkaart=taalkaarten\\test\\tabs.tb"});
+        QVERIFY(panel->LoadCard(inst->path("taalkaarten/test/ander.tk")));
+        calls.clear();
+        actions->ActivateCell();
+        QCOMPARE(panel->CardFileName(), first);
+        QCOMPARE(calls, QStringList{"card kaart.tk"});
+    }
+
+    void stylesOnlyForTheCellText()
+    {
+        loadCard({"[cel 1]", "tekst=kat", "invoegen cursor=true", "tekenstijl tekst vet=true",
+                  "tekenstijl tekst schuin=true"});
+        editor->setFontUnderline(true); // the pupil's own style stays in force
+        actions->ActivateCell();
+        QTest::keyClicks(editor.get(), "x");
+        QCOMPARE(editor->toPlainText(), QString("kat x"));
+        QTextCursor c(editor->document());
+        c.setPosition(2);
+        QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+        QVERIFY(c.charFormat().fontItalic());
+        QVERIFY(c.charFormat().fontUnderline());
+        c.setPosition(5);
+        QVERIFY(c.charFormat().fontWeight() != QFont::Bold);
+        QVERIFY(!c.charFormat().fontItalic());
+        QVERIFY(c.charFormat().fontUnderline());
+    }
+
+    void clickRunsAfterTheMouseHandling()
+    {
+        loadCard({"[cel 1]", "tekst=kat", "invoegen cursor=true", "[cel 2]", "tekst=hond", "invoegen cursor=true",
+                  "x=200"});
+        actions->Attach();
+        QSignalSpy done(actions.get(), &TCellActions::CellActivated);
+        actions->ClickCell(cell(2));
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(editor->toPlainText(), QString());
+        QVERIFY(done.wait());
+        QCOMPARE(editor->toPlainText(), QString("hond "));
+        // A real click on the cell goes the same way.
+        panel->show();
+        QTest::mouseClick(cell(1), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(done.wait());
+        QCOMPARE(editor->toPlainText(), QString("hond kat "));
+    }
+
+    void shiftClickInCardEditMode()
+    {
+        loadCard({"[cel 1]", "tekst=kat", "invoegen cursor=true", "openen taalkaart=taalkaarten\\test\\ander.tk"});
+        host->editMode = true;
+        panel->CardFile().WriteString("cel 1", "hint", "nieuw");
+        actions->HandleCellClickMessage(1);
+        QVERIFY(panel->CardFileName().endsWith("kaart.tk"));
+        QCOMPARE(editor->toPlainText(), QString()); // no actions in card edit mode
+
+        shift = true;
+        actions->HandleCellClickMessage(1);
+        QVERIFY(panel->CardFileName().endsWith("ander.tk"));
+        QVERIFY(panel->CardLinkedToText().endsWith("ander.tk"));
+        TXMemIniFile written(inst->path("taalkaarten/test/kaart.tk"));
+        QCOMPARE(written.ReadString("cel 1", "hint", ""), QString("nieuw"));
+        QCOMPARE(editor->toPlainText(), QString());
+    }
+
+    void rightClick_data()
+    {
+        QTest::addColumn<QStringList>("cell");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("speaks the stored text") << QStringList{"tekst=kat@13poes", "alternatieve tekst=x"}
+                                                << QStringList{"say nomarking:kat@13poes", "next"};
+        QTest::newRow("word by word") << QStringList{"tekst=de kat", "als losse woorden uitspreken=true"}
+                                      << QStringList{"words de kat", "next"};
+        QTest::newRow("sound") << QStringList{"tekst=kat", "geluid=miauw.wav", "rechter muisknop=2"}
+                               << QStringList{"sound miauw.wav", "next"};
+        QTest::newRow("nothing") << QStringList{"tekst=kat", "rechter muisknop=0"} << QStringList{"next"};
+        QTest::newRow("empty text") << QStringList{"plaatje=kat.bmp"} << QStringList{"next"};
+    }
+    void rightClick()
+    {
+        QFETCH(QStringList, cell);
+        QFETCH(QStringList, expected);
+        loadCard(QStringList{"[cel 1]"} + cell);
+        actions->RightClickCell(this->cell(1));
+        QCOMPARE(calls, expected);
+    }
+
+    void revealSecretWord()
+    {
+        loadCard({"[cel 1]", "rol=1", "alternatieve tekst=Vis", "tekst=?", "[cel 2]", "rol=1",
+                  "alternatieve tekst=vis", "tekst=?", "[cel 3]", "rol=0", "alternatieve tekst=vis", "tekst=?",
+                  "[cel 4]", "rol=1", "alternatieve tekst=kat", "tekst=?"});
+        actions->RevealSecretWord("");
+        actions->RevealSecretWord("viS");
+        QCOMPARE(cell(1)->CellText(), QString("viS"));
+        QCOMPARE(cell(2)->CellText(), QString("viS"));
+        QCOMPARE(cell(3)->CellText(), QString("?"));
+        QCOMPARE(cell(4)->CellText(), QString("?"));
+        actions->RevealSecretWord("hond"); // a revealed word stays
+        QCOMPARE(cell(1)->CellText(), QString("viS"));
+    }
+
+    void wordCounterAndButtons()
+    {
+        TWordCompletion completion(editor.get());
+        completion.SpeakEveryWord = true;
+        completion.Speech = actions->Speech;
+        completion.UpdateWordCounter = [this] { actions->UpdateWordCounter(); };
+        completion.AutoPictureFolder = inst->path("plaatjes");
+        actions->Completion = &completion;
+        actions->Attach();
+        loadCard({"[cel 1]", "tekst=0", "[cel 2]", "rol=2", "tekst=0"});
+        actions->UpdateWordCounter(); // a card without text shows nothing new
+        QCOMPARE(cell(2)->CellText(), QString("0"));
+
+        QTest::keyClicks(editor.get(), "De kat");
+        panel->btEntere()->click();
+        QCOMPARE(calls, QStringList({"say nomarking:De", "next", "say nomarking:kat", "next"}));
+        QCOMPARE(editor->toPlainText(), "De kat " + Obj + "\n");
+        QCOMPARE(cell(2)->CellText(), QString("2"));
+        QTest::keyClicks(editor.get(), "zit.");
+        QCOMPARE(cell(2)->CellText(), QString("3"));
+
+        panel->btBackSpace()->click();
+        QCOMPARE(editor->toPlainText(), "De kat " + Obj + "\nzit");
+        QCOMPARE(panel->btEntere()->toolTip(), QString("Begin op een nieuwe regel in de tekst"));
+        QCOMPARE(panel->btBackSpace()->toolTip(), QString("Gum de letters in de tekst uit"));
+    }
+
+    void countActions_data()
+    {
+        QTest::addColumn<QStringList>("cell");
+        QTest::addColumn<int>("count");
+        QTest::newRow("only a sound") << QStringList{"geluid=a.wav", "tekst uitspreken=true", "rechter muisknop=2"} << 0;
+        QTest::newRow("picture key absent counts as off") << QStringList{"plaatje=a.bmp"} << 0;
+        QTest::newRow("all nine")
+            << QStringList{"openen sjabloon=a", "openen taalkaart=b", "openen plaatjesmap=c", "video=d",
+                           "nieuwe tekst=true", "invoegen cursor=true", "hyperlink=e",
+                           "invoegen plaatje vanuit cel=true", "linker muisknop=2"}
+            << 9;
+        QTest::newRow("negative left button") << QStringList{"linker muisknop=-1"} << 0;
+    }
+    void countActions()
+    {
+        QFETCH(QStringList, cell);
+        QFETCH(int, count);
+        TXMemIniFile f;
+        f.SetStrings(QStringList{"[cel 3]"} + cell);
+        QCOMPARE(TCellActions::CountCellActions(f, 3), count);
+        QCOMPARE(TCellActions::CellCursor(count), count ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+
+    void internetAddress_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("no scheme, capitals kept") << "WWW.Kennisnet.nl/Lezen" << "http://WWW.Kennisnet.nl/Lezen";
+        QTest::newRow("http") << "http://www.kennisnet.nl" << "http://www.kennisnet.nl";
+        QTest::newRow("https in capitals") << "HTTPS://School.nl/Pad" << "HTTPS://School.nl/Pad";
+        QTest::newRow("mail") << "mailto:juf@school.nl" << "mailto:juf@school.nl";
+        QTest::newRow("port is no scheme") << "www.school.nl:8080/a" << "http://www.school.nl:8080/a";
+    }
+    void internetAddress()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, opened);
+        QCOMPARE(TCellActions::InternetAddress(stored), opened);
+    }
+};
+
+QTEST_MAIN(TestCellActions)
+#include "tst_cellactions.moc"
