@@ -108,6 +108,11 @@ void SetSpeechEngineMessageHandler(std::function<void(const QString &)> handler)
 
 void SpeechEngineUnload()
 {
+    // A module's threads must be gone before its code is.
+    if (g_binding.stop)
+        g_binding.stop();
+    if (g_binding.close)
+        g_binding.close();
     if (g_binding.library) {
         g_binding.library->unload();
         delete g_binding.library;
@@ -169,8 +174,6 @@ void SpeechEngineStartup()
 
 void SpeechEngineShutdown()
 {
-    SNR_Stop();
-    SNR_Close();
     SpeechEngineUnload();
 }
 

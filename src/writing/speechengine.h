@@ -48,7 +48,7 @@ void SpeechEngineShutdown();
 // suffix) and binds its functions, replacing any module bound before.
 // Does not call SNR_Init. Returns whether a library was loaded.
 bool SpeechEngineLoad(const QString &libraryPath);
-// Unloads the module without stopping or closing it, leaving every slot empty.
+// Stops and closes the module, unloads it and leaves every slot empty.
 void SpeechEngineUnload();
 
 // True when a module is bound that can speak (SNR_Say is present).
