@@ -593,11 +593,9 @@ void TWordBankCell::mousePressEvent(QMouseEvent *e)
         return;
     if (e->button() != Qt::LeftButton)
         return;
-    // The size mode follows the last move without a button; a press that
-    // comes without a move first (touch, a synthesised click) gets the mode
-    // of its own place.
-    if (m_sizeMode == 0)
-        mouseMoveEvent(nullptr);
+    // The size mode is that of the place pressed, also when no move came
+    // first (a tap on a touch screen, a synthesised click).
+    updateSizeMode(pos);
     m_leftDown = true;
     m_clickPending = true;
     m_pressPos = pos;
@@ -605,35 +603,41 @@ void TWordBankCell::mousePressEvent(QMouseEvent *e)
     RunScriptEvent(QStringLiteral("onmousedown"));
 }
 
-void TWordBankCell::mouseMoveEvent(QMouseEvent *e)
+void TWordBankCell::updateSizeMode(QPoint pos)
 {
-    const QPoint pos = e ? e->position().toPoint() : mapFromGlobal(QCursor::pos());
-    const Qt::MouseButtons buttons = e ? e->buttons() : Qt::MouseButtons();
-    if (e)
-        Q_EMIT OnMouseMove(this, buttons, e->modifiers(), pos.x(), pos.y());
-
     const int W = width(), H = height();
     const int x = pos.x(), y = pos.y();
+    if (m_sizable && x >= 0 && x <= 5) {
+        m_sizeMode = 2;
+        setShapeCursor(Qt::SizeHorCursor);
+    } else if (m_sizable && y >= 0 && y <= 5) {
+        m_sizeMode = 3;
+        setShapeCursor(Qt::SizeVerCursor);
+    } else if (m_sizable && x >= W - 5 && x <= W) {
+        m_sizeMode = 4;
+        setShapeCursor(Qt::SizeHorCursor);
+    } else if (m_sizable && y >= H - 5 && y <= H) {
+        m_sizeMode = 5;
+        setShapeCursor(Qt::SizeVerCursor);
+    } else {
+        m_sizeMode = 1;
+        setShapeCursor(m_ownCursor);
+    }
+}
+
+void TWordBankCell::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPoint pos = e->position().toPoint();
+    const Qt::MouseButtons buttons = e->buttons();
+    Q_EMIT OnMouseMove(this, buttons, e->modifiers(), pos.x(), pos.y());
+
     if (!(buttons & Qt::LeftButton) || !m_leftDown) {
-        if (m_sizable && x >= 0 && x <= 5) {
-            m_sizeMode = 2;
-            setShapeCursor(Qt::SizeHorCursor);
-        } else if (m_sizable && y >= 0 && y <= 5) {
-            m_sizeMode = 3;
-            setShapeCursor(Qt::SizeVerCursor);
-        } else if (m_sizable && x >= W - 5 && x <= W) {
-            m_sizeMode = 4;
-            setShapeCursor(Qt::SizeHorCursor);
-        } else if (m_sizable && y >= H - 5 && y <= H) {
-            m_sizeMode = 5;
-            setShapeCursor(Qt::SizeVerCursor);
-        } else {
-            m_sizeMode = 1;
-            setShapeCursor(m_ownCursor);
-        }
+        updateSizeMode(pos);
         return;
     }
 
+    const int W = width(), H = height();
+    const int x = pos.x(), y = pos.y();
     const int left = this->x(), top = this->y();
     const int px = m_pressPos.x(), py = m_pressPos.y();
     const int pw = m_pressBounds.width(), ph = m_pressBounds.height();

@@ -317,6 +317,7 @@ private:
     void applyStretchCell();
     void pictureChanged();
     void setShapeCursor(Qt::CursorShape shape);
+    void updateSizeMode(QPoint pos);
     const QImage &drawnPicture();
 
     QString m_cellText;

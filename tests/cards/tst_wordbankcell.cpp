@@ -480,6 +480,23 @@ private Q_SLOTS:
         QCOMPARE(c.geometry(), result);
     }
 
+    void pressWithoutHover()
+    {
+        // A tap on a touch screen comes without a move first: the place of
+        // the press decides between moving and resizing.
+        QWidget area;
+        area.resize(600, 300);
+        TWordBankCell c(&area);
+        c.setGeometry(40, 40, 80, 48);
+        c.setSizable(true);
+        mouse(&c, QEvent::MouseMove, {42, 60}, Qt::NoButton, Qt::NoButton);
+        QCOMPARE(c.SizeMode(), 2);
+        mouse(&c, QEvent::MouseButtonPress, {80, 60}, Qt::LeftButton, Qt::LeftButton);
+        QCOMPARE(c.SizeMode(), 1);
+        mouse(&c, QEvent::MouseMove, {96, 60}, Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(c.geometry(), QRect(56, 40, 80, 48));
+    }
+
     void ownCursorAwayFromEdges()
     {
         // A cell without click action keeps the arrow its card gives it.
