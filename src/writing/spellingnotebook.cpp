@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QSplitter>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -323,9 +324,35 @@ void TSpellingNotebook::pnSpellingsSchriftDblClick()
 {
     if (!m_list || !m_heading || !m_helpWindows)
         return;
-    if (m_pictures)
+    const int listHeight = qMax(1, m_helpWindows->height() - 2 * m_heading->height() - 6);
+    // When a splitter holds the notebook and the picture list, the space
+    // moves between its panes, so the pupil can drag it back later.
+    if (m_pictures) {
+        for (QWidget *w = m_list->parentWidget(); w; w = w->parentWidget()) {
+            auto *splitter = qobject_cast<QSplitter *>(w);
+            if (!splitter || !splitter->isAncestorOf(m_pictures))
+                continue;
+            int listPane = -1, picturePane = -1;
+            for (int i = 0; i < splitter->count(); ++i) {
+                QWidget *pane = splitter->widget(i);
+                if (pane == m_list || pane->isAncestorOf(m_list))
+                    listPane = i;
+                if (pane == m_pictures || pane->isAncestorOf(m_pictures))
+                    picturePane = i;
+            }
+            if (listPane < 0 || picturePane < 0 || listPane == picturePane)
+                break;
+            m_pictures->setMinimumHeight(1);
+            QList<int> sizes = splitter->sizes();
+            const int rest = sizes[picturePane] - m_pictures->height() + 1; // its heading stays
+            sizes[listPane] += sizes[picturePane] - rest;
+            sizes[picturePane] = rest;
+            splitter->setSizes(sizes);
+            return;
+        }
         m_pictures->setFixedHeight(1);
-    m_list->setFixedHeight(qMax(1, m_helpWindows->height() - 2 * m_heading->height() - 6));
+    }
+    m_list->setFixedHeight(listHeight);
 }
 
 bool TSpellingNotebook::eventFilter(QObject *watched, QEvent *event)

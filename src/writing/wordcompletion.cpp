@@ -2,6 +2,7 @@
 
 #include "platform/editor.h"
 #include "platform/installfolder.h"
+#include "platform/rtf/rtf.h"
 #include "shell/toolicons.h"
 #include "shell/utils.h"
 
@@ -49,24 +50,20 @@ void TSpeechHooks::Say(const QString &entry) const
 
 void InsertEditorPicture(QTextEdit *editor, const QImage &image, const QString &name)
 {
-    static int serial = 0;
     QTextDocument *doc = editor->document();
-    const QUrl url(QStringLiteral("taveno-picture:%1/%2").arg(++serial).arg(name));
-    doc->addResource(QTextDocument::ImageResource, url, image);
-
-    // Twips at the screen's resolution, shown back in the editor's pixels:
-    // the picture keeps its own pixel size on the screen.
+    // Twips at the screen's resolution; the document measures in pixels of
+    // 1/96 inch, 15 twips each.
     const QScreen *screen = editor->screen() ? editor->screen() : QGuiApplication::primaryScreen();
-    const qreal screenDpi = screen ? screen->logicalDotsPerInchX() : 96.0;
-    const qreal editorDpi = editor->logicalDpiX() > 0 ? editor->logicalDpiX() : screenDpi;
+    const qreal screenDpi = screen && screen->logicalDotsPerInchX() > 0 ? screen->logicalDotsPerInchX() : 96.0;
     const qreal twipsW = image.width() * 1440.0 / screenDpi;
     const qreal twipsH = image.height() * 1440.0 / screenDpi;
 
     QTextImageFormat fmt;
-    fmt.setName(url.toString());
-    fmt.setWidth(twipsW * editorDpi / 1440.0);
-    fmt.setHeight(twipsH * editorDpi / 1440.0);
+    fmt.setName(AddRtfPicture(doc, image));
+    fmt.setWidth(twipsW / 15.0);
+    fmt.setHeight(twipsH / 15.0);
     fmt.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+    fmt.setToolTip(name);
     QTextCursor c = editor->textCursor();
     c.insertImage(fmt);
     editor->setTextCursor(c);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRandomGenerator>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -281,6 +282,44 @@ private slots:
         QTest::mouseDClick(label, Qt::LeftButton);
         QTRY_COMPARE(lbPlaatjes->height(), 1);
         QTRY_COMPARE(list->height(), 400 - 2 * 30 - 6);
+    }
+
+    // In a splitter the picture pane keeps only its heading.
+    void enlargeInSplitter()
+    {
+        QWidget pnHelpWindows;
+        pnHelpWindows.resize(200, 400);
+        auto *layout = new QVBoxLayout(&pnHelpWindows);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *splitter = new QSplitter(Qt::Vertical);
+        layout->addWidget(splitter);
+        auto *spellBox = new QWidget;
+        auto *sv = new QVBoxLayout(spellBox);
+        sv->setContentsMargins(0, 0, 0, 0);
+        auto *heading = new QLabel("Spellingschrift");
+        heading->setFixedHeight(30);
+        auto *list = new QListWidget;
+        sv->addWidget(heading);
+        sv->addWidget(list);
+        auto *picBox = new QWidget;
+        auto *pv = new QVBoxLayout(picBox);
+        pv->setContentsMargins(0, 0, 0, 0);
+        auto *picHeading = new QLabel("Plaatjes");
+        picHeading->setFixedHeight(30);
+        auto *lbPlaatjes = new QListWidget;
+        pv->addWidget(picHeading);
+        pv->addWidget(lbPlaatjes);
+        splitter->addWidget(spellBox);
+        splitter->addWidget(picBox);
+        pnHelpWindows.show();
+        QTRY_VERIFY(lbPlaatjes->height() > 50);
+        TSpellingNotebook nb(list);
+        nb.SetHeading(heading, &pnHelpWindows, lbPlaatjes);
+        QTest::mouseDClick(heading, Qt::LeftButton);
+        QTRY_COMPARE(lbPlaatjes->height(), 1);
+        QVERIFY(picHeading->isVisible());
+        QVERIFY(list->height() > 300);
+        QCOMPARE(list->maximumHeight(), QWIDGETSIZE_MAX); // not fixed: the splitter can give it back
     }
 };
 
