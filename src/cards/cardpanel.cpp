@@ -53,6 +53,7 @@ constexpr int SlideStepSize = 12;
 constexpr int SlideInterval = 10;
 constexpr int TabRowHeight = 33;
 constexpr int BevelWidth = 7;
+constexpr int HeightButtonStep = 8;
 
 bool HasSuffix(const QString &path, const QString &suffix)
 {
@@ -135,6 +136,24 @@ QIcon DrawnIcon(const QString &name)
             p.scale(-1, 1);
         }
         p.setBrush(QColor(60, 170, 70));
+        p.drawPath(arrow);
+    } else if (name == QLatin1String("higher") || name == QLatin1String("lower")) {
+        if (name == QLatin1String("lower")) {
+            p.translate(0, s);
+            p.scale(1, -1);
+        }
+        p.setBrush(QColor(250, 250, 250));
+        p.drawRect(QRectF(4.5, 14.5, 15, 6));
+        QPainterPath arrow;
+        arrow.moveTo(12, 2);
+        arrow.lineTo(19, 10);
+        arrow.lineTo(15, 10);
+        arrow.lineTo(15, 13);
+        arrow.lineTo(9, 13);
+        arrow.lineTo(9, 10);
+        arrow.lineTo(5, 10);
+        arrow.closeSubpath();
+        p.setBrush(QColor(60, 120, 200));
         p.drawPath(arrow);
     } else if (name == QLatin1String("backspace")) {
         QPainterPath key;
@@ -408,6 +427,23 @@ void TCardPanel::BuildTopBar()
     m_lbHoogte->setFont(labelFont);
     m_lbHoogte->hide();
     row->addWidget(m_lbHoogte);
+    // Height buttons of teacher mode: the card panel one grid step higher or
+    // lower at a time.
+    m_btIncHeight = MakeButton(m_panel4, QStringLiteral("higher"), QStringLiteral("Maak de taalkaart hoger"));
+    m_btIncHeight->setObjectName(QStringLiteral("sbIncWordBankHeight"));
+    m_btDecHeight = MakeButton(m_panel4, QStringLiteral("lower"), QStringLiteral("Maak de taalkaart lager"));
+    m_btDecHeight->setObjectName(QStringLiteral("sbDecWordBankHeight"));
+    for (QToolButton *b : {m_btDecHeight, m_btIncHeight}) {
+        b->hide();
+        row->addWidget(b);
+    }
+    connect(m_btIncHeight, &QToolButton::clicked, this, [this] { ChangeCardHeightBy(HeightButtonStep); });
+    connect(m_btDecHeight, &QToolButton::clicked, this, [this] { ChangeCardHeightBy(-HeightButtonStep); });
+    m_bvTips = new TBevel(false, m_panel4);
+    m_bvTips->setObjectName(QStringLiteral("bvTips"));
+    m_bvTips->setFixedSize(3, 22);
+    m_bvTips->hide();
+    row->addWidget(m_bvTips);
     m_lbTips = new TClickLabel(QStringLiteral("Handige tips"), m_panel4);
     m_lbTips->setObjectName(QStringLiteral("lbTips"));
     QFont tipsFont = labelFont;
@@ -1003,6 +1039,20 @@ void TCardPanel::SlideStep()
         m_slideTimer.stop();
         Q_EMIT slideFinished();
     }
+}
+
+void TCardPanel::ChangeCardHeightBy(int delta)
+{
+    if (m_heightFrozen)
+        return;
+    m_slideTimer.stop();
+    int h = qMax(1, height() + delta);
+    const int most = m_host->MaxCardHeight();
+    if (most > 0 && h > most)
+        h = most;
+    m_host->SetCardPanelHeight(h);
+    // As when the splitter above the panel is dragged.
+    spEditScreenMoved();
 }
 
 void TCardPanel::lbHideCardClick()

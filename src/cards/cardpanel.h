@@ -19,7 +19,8 @@
 //  - pictureFolderRequested(path) goes to the picture list, which shows the
 //    folder and sets "Plaatjes van " followed by the user's first name.
 //  - btBackSpace and btEntere are created here; the main window connects
-//    their clicked signals. pnMediaPlayerButtons and pnEditBank are empty
+//    their clicked signals. Teacher mode shows lbHoogteTaalkaart, lbTips with
+//    bvTips, the height buttons and pnEditBank. pnMediaPlayerButtons and pnEditBank are empty
 //    rows of the top bar that the film and card editing code fill.
 #include "cards/cardhistory.h"
 #include "cards/wordbankcell.h"
@@ -209,6 +210,9 @@ public:
     void FormResize();
     void Splitter2Moved();
     void spEditScreenMoved();
+    // The height buttons: the panel higher or lower by delta pixels at once;
+    // in card edit mode the card keeps the new height.
+    void ChangeCardHeightBy(int delta);
 
     // ---- controls
     QWidget *pnWordBanksTop() const { return m_top; }
@@ -222,6 +226,9 @@ public:
     QToolButton *btNext() const { return m_btNext; }
     QToolButton *btBackSpace() const { return m_btBackSpace; }
     QToolButton *btEntere() const { return m_btEntere; }
+    QToolButton *sbIncWordBankHeight() const { return m_btIncHeight; }
+    QToolButton *sbDecWordBankHeight() const { return m_btDecHeight; }
+    QWidget *bvTips() const { return m_bvTips; }
     TClickLabel *lbHoogteTaalkaart() const { return m_lbHoogte; }
     TClickLabel *lbTips() const { return m_lbTips; }
     TClickLabel *lbHideCard() const { return m_lbHideCard; }
@@ -313,6 +320,9 @@ private:
     QToolButton *m_btNext = nullptr;
     QToolButton *m_btBackSpace = nullptr;
     QToolButton *m_btEntere = nullptr;
+    QToolButton *m_btIncHeight = nullptr;
+    QToolButton *m_btDecHeight = nullptr;
+    QWidget *m_bvTips = nullptr;
     TClickLabel *m_lbHoogte = nullptr;
     TClickLabel *m_lbTips = nullptr;
     TClickLabel *m_lbHideCard = nullptr;

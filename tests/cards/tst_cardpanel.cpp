@@ -6,6 +6,7 @@
 #include "platform/cp1252.h"
 #include "support/fixture.h"
 
+#include <QFileDialog>
 #include <QPainter>
 #include <QToolButton>
 
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void cardBackground();
     void cellEventsReachPanel();
     void openButtonUsesPicker();
+    void plainFileChoiceStaysInLibrary();
     void screenshot();
 
 private:
@@ -519,6 +521,17 @@ void TestCardPanel::splitterWritesHeightInEditMode()
     QCOMPARE(panel->CardFile().ReadString("algemeen", "hoogte taalkaart", ""), QString("150"));
     QCOMPARE(panel->lbHoogteTaalkaart()->text(), QString("Hoogte taalkaart: 150"));
 
+    // The height buttons work in grid steps and keep the height in the card.
+    panel->sbIncWordBankHeight()->click();
+    QCOMPARE(panel->height(), 158);
+    QCOMPARE(panel->CardFile().ReadString("algemeen", "hoogte taalkaart", ""), QString("158"));
+    panel->sbDecWordBankHeight()->click();
+    panel->sbDecWordBankHeight()->click();
+    QCOMPARE(panel->height(), 142);
+    QCOMPARE(panel->lbHoogteTaalkaart()->text(), QString("Hoogte taalkaart: 142"));
+    panel->resize(800, 150);
+    panel->spEditScreenMoved();
+
     // In card edit mode new cells can be moved and sized, and loading another
     // card first writes the edited one.
     TWordBankCell *cell = panel->CreateCell();
@@ -669,6 +682,35 @@ void TestCardPanel::openButtonUsesPicker()
     panel->btOpenTaalkaartClick();
     QCOMPARE(panel->CardFileName(), b);
     QCOMPARE(starts, (QStringList{inst->path("taalkaarten"), QFileInfo(b).absolutePath()}));
+}
+
+void TestCardPanel::plainFileChoiceStaysInLibrary()
+{
+    const QString b = card("taalkaarten/thema/b.tk", {"[algemeen]", "[cel 1]"});
+    card("elders/c.tk", {"[algemeen]"});
+    QStringList dirs;
+    QTimer t;
+    t.setInterval(10);
+    connect(&t, &QTimer::timeout, this, [&] {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible())
+            return;
+        t.stop();
+        dirs << QFileInfo(dlg->directory().absolutePath()).canonicalFilePath();
+        // Going to a folder outside the library sends the choice back to it.
+        dlg->setDirectory(inst->path("elders"));
+        Q_EMIT dlg->directoryEntered(inst->path("elders"));
+        dirs << QFileInfo(dlg->directory().absolutePath()).canonicalFilePath();
+        dlg->selectFile(b);
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    t.start();
+    panel->btOpenTaalkaartClick();
+    t.stop();
+    const QString library = QFileInfo(inst->path("taalkaarten")).canonicalFilePath();
+    QCOMPARE(dirs, (QStringList{library, library}));
+    QCOMPARE(panel->CardFileName(), b);
+    QCOMPARE(panel->Cells().size(), 1);
 }
 
 void TestCardPanel::screenshot()
