@@ -659,10 +659,15 @@ void TCardPanel::ConnectCell(TWordBankCell *cell)
 
 QList<TWordBankCell *> TCardPanel::Cells() const
 {
+    // Creation order; a cell put on the card area some other way comes after
+    // the ones made here.
     QList<TWordBankCell *> out;
     for (const QPointer<TWordBankCell> &c : m_cells)
         if (c && c->parent() == m_area)
             out.append(c.data());
+    for (TWordBankCell *c : m_area->findChildren<TWordBankCell *>(Qt::FindDirectChildrenOnly))
+        if (!out.contains(c))
+            out.append(c);
     return out;
 }
 
@@ -671,15 +676,14 @@ TWordBankCell *TCardPanel::FirstCell() const
     for (const QPointer<TWordBankCell> &c : m_cells)
         if (c && c->parent() == m_area)
             return c.data();
-    return nullptr;
+    return m_area->findChild<TWordBankCell *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 int TCardPanel::HighestCellNumber() const
 {
     int highest = 0;
-    for (const QPointer<TWordBankCell> &c : m_cells)
-        if (c && c->parent() == m_area)
-            highest = qMax(highest, c->Tag());
+    for (const TWordBankCell *c : m_area->findChildren<TWordBankCell *>(Qt::FindDirectChildrenOnly))
+        highest = qMax(highest, c->Tag());
     return highest;
 }
 

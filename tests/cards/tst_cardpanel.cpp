@@ -737,10 +737,15 @@ void TestCardPanel::screenshot()
                                                      "2=002|Kleuren|taalkaarten\\kleuren.tk|000080FF"});
     panel->resize(760, 260);
     panel->OpenCardOrTabPage(tb);
-    panel->lbHoogteTaalkaart()->show();
-    panel->lbTips()->show();
+    for (QWidget *w : {static_cast<QWidget *>(panel->lbHoogteTaalkaart()), static_cast<QWidget *>(panel->lbTips()),
+                       panel->bvTips(), static_cast<QWidget *>(panel->sbIncWordBankHeight()),
+                       static_cast<QWidget *>(panel->sbDecWordBankHeight())})
+        w->show();
     QTRY_VERIFY(!panel->Sliding());
     QVERIFY(panel->grab().save(dir + "/cardpanel.png"));
+    panel->lbHideCardClick();
+    QTRY_VERIFY(!panel->Sliding());
+    QVERIFY(panel->grab().save(dir + "/cardpanel-hidden.png"));
 }
 
 QTEST_MAIN(TestCardPanel)
