@@ -19,9 +19,12 @@
 //  - pictureFolderRequested(path) goes to the picture list, which shows the
 //    folder and sets "Plaatjes van " followed by the user's first name.
 //  - btBackSpace and btEntere are created here; the main window connects
-//    their clicked signals. Teacher mode shows lbHoogteTaalkaart, lbTips with
-//    bvTips, the height buttons and pnEditBank. pnMediaPlayerButtons and pnEditBank are empty
+//    their clicked signals. pnMediaPlayerButtons and pnEditBank are empty
 //    rows of the top bar that the film and card editing code fill.
+//  - Teacher mode shows lbHoogteTaalkaart, lbTips with bvTips, the height
+//    buttons and pnEditBank; all are hidden at first.
+//  - Until the card library brings its picker, the open button offers a
+//    plain file choice inside the card library; SetCardPicker replaces it.
 #include "cards/cardhistory.h"
 #include "cards/wordbankcell.h"
 #include "shell/xmeminifile.h"
