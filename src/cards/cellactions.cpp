@@ -85,9 +85,17 @@ void TCellActions::ClickCell(TWordBankCell *sender)
 
 void TCellActions::HandleCellClickMessage(int parameter)
 {
-    if (!m_panel || parameter != 1)
+    if (!m_panel)
         return;
-    if (!(CardEditMode && CardEditMode())) {
+    const bool editing = CardEditMode && CardEditMode();
+    if (parameter == 2 && !editing) { // restore the minimised program
+        if (QWidget *w = m_panel->window(); w && w->isMinimized())
+            w->showNormal();
+        return;
+    }
+    if (parameter != 1)
+        return;
+    if (!editing) {
         ActivateCell();
         return;
     }

@@ -78,8 +78,9 @@ public:
     // OnClick of a cell: the activation runs later, from the event queue,
     // after the mouse handling of the click has finished.
     void ClickCell(TWordBankCell *sender);
-    // The posted click: outside card edit mode the current cell's actions,
-    // in card edit mode the Shift click that follows the card link.
+    // The posted click (parameter 1): outside card edit mode the current
+    // cell's actions, in card edit mode the Shift click that follows the
+    // card link. Parameter 2 restores the minimised program.
     void HandleCellClickMessage(int parameter);
     // The left-click actions of the current cell, in their fixed order.
     void ActivateCell();
