@@ -27,6 +27,7 @@ struct Cache
     QHash<qint64, QImage> transparent;       // by the picture's cache key
     QHash<QPair<qint64, quint64>, QImage> scaled;   // by cache key and size
     qint64 bytes = 0;
+    qint64 derivedBytes = 0;                 // transparent and scaled forms
     qint64 limit = qint64(256) * 1024 * 1024;
     quint64 clock = 0;
 };
@@ -73,6 +74,27 @@ QImage decode(const QString &path)
     return img;
 }
 
+// The derived forms are cheap to make again: when they would grow past half
+// the limit they are all dropped (cells keep their own copies).
+void dropTransparent(Cache &c, qint64 key)
+{
+    const auto it = c.transparent.constFind(key);
+    if (it == c.transparent.constEnd())
+        return;
+    c.derivedBytes -= imageBytes(it.value());
+    c.transparent.erase(it);
+}
+
+void keepDerivedRoom(Cache &c, qint64 adding)
+{
+    if (c.derivedBytes + adding > c.limit / 2) {
+        c.transparent.clear();
+        c.scaled.clear();
+        c.derivedBytes = 0;
+    }
+    c.derivedBytes += adding;
+}
+
 void trimLocked(Cache &c)
 {
     if (c.bytes <= c.limit)
@@ -86,7 +108,7 @@ void trimLocked(Cache &c)
             break;
         auto it = c.pictures.find(o.second);
         c.bytes -= imageBytes(it.value().image);
-        c.transparent.remove(it.value().image.cacheKey());
+        dropTransparent(c, it.value().image.cacheKey());
         c.pictures.erase(it);
     }
 }
@@ -101,7 +123,7 @@ bool lookup(const QString &key, const QFileInfo &fi, QImage *out)
         return false;
     if (it->modified != fi.lastModified() || it->size != fi.size()) {
         c.bytes -= imageBytes(it->image);
-        c.transparent.remove(it->image.cacheKey());
+        dropTransparent(c, it->image.cacheKey());
         c.pictures.erase(it);
         return false;
     }
@@ -117,7 +139,7 @@ void store(const QString &key, const QFileInfo &fi, const QImage &img)
     auto it = c.pictures.find(key);
     if (it != c.pictures.end()) {
         c.bytes -= imageBytes(it->image);
-        c.transparent.remove(it->image.cacheKey());
+        dropTransparent(c, it->image.cacheKey());
     }
     Entry e;
     e.image = img;
@@ -197,8 +219,7 @@ QImage Scaled(const QImage &picture, const QSize &size)
     }
     const QImage result = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QMutexLocker lock(&c.mutex);
-    if (c.scaled.size() > 2048)
-        c.scaled.clear();
+    keepDerivedRoom(c, imageBytes(result));
     c.scaled.insert(key, result);
     return result;
 }
@@ -241,8 +262,7 @@ QImage Transparent(const QImage &picture)
         result = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     QMutexLocker lock(&c.mutex);
-    if (c.transparent.size() > 4096)
-        c.transparent.clear();
+    keepDerivedRoom(c, imageBytes(result));
     c.transparent.insert(key, result);
     return result;
 }
@@ -255,6 +275,7 @@ void Clear()
     c.transparent.clear();
     c.scaled.clear();
     c.bytes = 0;
+    c.derivedBytes = 0;
 }
 
 int Count()

@@ -403,6 +403,15 @@ private Q_SLOTS:
         }
         d.setImageFileName(inst.path("p/rood.jpg"));
         QCOMPARE(d.Picture().size(), QSize(8, 8));
+
+        // Past its limit the cache lets go of pictures; cells keep theirs.
+        QVERIFY(PictureCache::Count() >= 2);
+        PictureCache::SetLimit(1);
+        QCOMPARE(PictureCache::Count(), 0);
+        QCOMPARE(d.Picture().size(), QSize(8, 8));
+        PictureCache::SetLimit(qint64(256) * 1024 * 1024);
+        QCOMPARE(PictureCache::Load(inst.path("p/blauw.bmp")).size(), QSize(12, 10));
+        QVERIFY(PictureCache::Load(inst.path("p/weg.bmp")).isNull());
     }
 
     void dragSnapsToGrid()
