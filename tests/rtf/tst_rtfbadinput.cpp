@@ -98,12 +98,16 @@ private slots:
         // every file the fuzzer once tripped over must be read without harm
         const QDir dir(QStringLiteral(TAVENO_TEST_DATA "/rtf/fixtures/fuzz"));
         const QStringList files = dir.entryList(QDir::Files);
+        QVERIFY(!files.isEmpty());
         for (const QString &name : files) {
             QFile f(dir.filePath(name));
             QVERIFY(f.open(QIODevice::ReadOnly));
             QTextDocument doc;
             ReadRtf(f.readAll(), &doc);
-            WriteRtf(&doc);
+            // and what was read must come back whole from our own file
+            QTextDocument again;
+            QVERIFY2(ReadRtf(WriteRtf(&doc), &again).complete, qPrintable(name));
+            QCOMPARE(again.toPlainText(), doc.toPlainText());
         }
     }
 };

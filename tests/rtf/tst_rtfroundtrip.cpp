@@ -135,6 +135,52 @@ private slots:
         QVERIFY(!plain.hasProperty(QTextFormat::ForegroundBrush));
     }
 
+    void foreignCharacterFormats_data()
+    {
+        // formatting as other word processors write it
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("value");
+        const QColor yellow(255, 255, 0);
+        QTest::newRow("highlight") << QByteArray("{\\highlight2 X}") << "background" << QVariant(yellow);
+        QTest::newRow("cb") << QByteArray("{\\cb2 X}") << "background" << QVariant(yellow);
+        QTest::newRow("chcbpat") << QByteArray("{\\chcbpat2 X}") << "background" << QVariant(yellow);
+        QTest::newRow("highlight0 clears") << QByteArray("\\highlight2\\highlight0 X") << "background" << QVariant();
+        QTest::newRow("cf") << QByteArray("{\\cf1 X}") << "foreground" << QVariant(QColor(255, 0, 0));
+        QTest::newRow("cf0 is automatic") << QByteArray("\\cf1\\cf0 X") << "foreground" << QVariant();
+        QTest::newRow("b0 ends bold") << QByteArray("\\b\\b0 X") << "bold" << QVariant(false);
+        QTest::newRow("plain ends all") << QByteArray("\\b\\i\\fs40\\plain X") << "size" << QVariant(12.0);
+        QTest::newRow("ulnone") << QByteArray("\\ul\\ulnone X") << "underline" << QVariant(false);
+        QTest::newRow("uldb is underline") << QByteArray("\\uldb X") << "underline" << QVariant(true);
+        QTest::newRow("group restores") << QByteArray("{\\b A}X") << "bold" << QVariant(false);
+        QTest::newRow("half points") << QByteArray("\\fs21 X") << "size" << QVariant(10.5);
+        QTest::newRow("default font") << QByteArray("X") << "family" << QVariant(QString("Verdana"));
+        QTest::newRow("font by number") << QByteArray("\\f1 X") << "family" << QVariant(QString("Comic Sans MS"));
+    }
+    void foreignCharacterFormats()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Verdana;}{\\f1\\fnil Comic Sans MS;}}"
+                               "{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}" + body + "}";
+        auto doc = read(rtf);
+        QVERIFY(doc->toPlainText().endsWith("X"));
+        const QTextCharFormat f = formatAt(*doc, doc->characterCount() - 2);
+        if (property == "background")
+            QCOMPARE(f.hasProperty(QTextFormat::BackgroundBrush) ? QVariant(f.background().color()) : QVariant(), value);
+        else if (property == "foreground")
+            QCOMPARE(f.hasProperty(QTextFormat::ForegroundBrush) ? QVariant(f.foreground().color()) : QVariant(), value);
+        else if (property == "bold")
+            QCOMPARE(f.fontWeight() > QFont::Medium, value.toBool());
+        else if (property == "underline")
+            QCOMPARE(f.fontUnderline(), value.toBool());
+        else if (property == "size")
+            QCOMPARE(f.fontPointSize(), value.toDouble());
+        else if (property == "family")
+            QCOMPARE(family(f), value.toString());
+    }
+
     void paragraphs()
     {
         QTextDocument doc;
@@ -411,7 +457,8 @@ private slots:
         u32(40); u32(2); u32(2); u16(1); u16(24); u32(0); u32(16); u32(0); u32(0); u32(0); u32(0);
         dib.append(QByteArray::fromHex("ff000000ff000000")); // bottom row: blue, green
         dib.append(QByteArray::fromHex("0000ffffffff0000")); // top row: red, white
-        const QByteArray rtf = "{\\rtf1{\\pict\\dibitmap0\\picwgoal600\\pichgoal300 " + dib.toHex() + "}}";
+        const QByteArray rtf = "{\\rtf1{\\pict\\dibitmap0\\picwgoal600\\pichgoal300 " + dib.toHex() + "}"
+                               "{\\pict\\dibitmap0\\picscalex50\\picscaley200 " + dib.toHex() + "}}";
         RtfReadResult r;
         auto d2 = read(rtf, &r);
         QVERIFY(r.complete);
@@ -422,6 +469,10 @@ private slots:
         QCOMPARE(decoded.size(), QSize(2, 2));
         QCOMPARE(decoded.pixel(0, 0), qRgb(255, 0, 0));
         QCOMPARE(decoded.pixel(0, 1), qRgb(0, 0, 255));
+        // without a goal size the pixels count at 96 per inch, then scaled
+        const QTextImageFormat scaled = formatAt(*d2, 1).toImageFormat();
+        QCOMPARE(scaled.width(), 1.0);
+        QCOMPARE(scaled.height(), 4.0);
     }
 
     void docVars()

@@ -1690,7 +1690,14 @@ void Reader::handleWord(Word w, std::string_view name, bool hasParam, int param)
         if (st.dest == Dest::Skip)
             skipGroupRest();
         break;
-    case W_fldrslt: startFieldResult(); break;
+    case W_fldrslt:
+        if (st.dest == Dest::Normal) {
+            startFieldResult();
+        } else {
+            st.dest = Dest::Skip;
+            skipGroupRest();
+        }
+        break;
     case W_listtable: st.dest = Dest::ListTable; break;
     case W_list:
         if (st.dest == Dest::ListTable) {
