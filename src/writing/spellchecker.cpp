@@ -350,7 +350,7 @@ QMenu *TSpellChecker::CreatePopup(const QPoint &viewportPos, QWidget *parent)
             editor->setTextCursor(word);
         });
     }
-    menu->addSeparator()->setText(QStringLiteral("-"));
+    menu->addSeparator(); // the "-" item that ends the suggestions
     menu->addAction(QStringLiteral("Alles negeren"), this, [this, text] { IgnoreWord(text); });
     return menu;
 }

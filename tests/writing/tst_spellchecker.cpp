@@ -27,18 +27,21 @@ QMenu *menuWith(const QStringList &captions)
     auto *menu = new QMenu;
     for (const QString &c : captions) {
         if (c == "-")
-            menu->addSeparator()->setText("-");
+            menu->addSeparator();
+        else if (c == "'-'")
+            menu->addAction("-"); // an item whose caption is a dash
         else
             menu->addAction(c);
     }
     return menu;
 }
 
+// Captions of the menu's items; a separator line reads "-".
 QStringList captions(const QMenu *menu)
 {
     QStringList out;
     for (const QAction *a : menu->actions())
-        out << a->text();
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return out;
 }
 
@@ -148,6 +151,7 @@ private slots:
         QTest::newRow("pupil") << full << false << QStringList{"hond", "hoed"};
         QTest::newRow("card edit mode keeps all") << full << true << full;
         QTest::newRow("no suggestions") << QStringList{"-", "Alles negeren"} << false << QStringList();
+        QTest::newRow("dash caption") << QStringList{"hond", "'-'", "x"} << false << QStringList{"hond"};
         QTest::newRow("dots item") << QStringList{"hond", "...", "x"} << false << QStringList{"hond"};
         QTest::newRow("last item is not tested") << QStringList{"hond", "..."} << false
                                                  << QStringList{"hond", "..."};
