@@ -2,10 +2,12 @@
 // seed, speech engine; then the main window, the data module and the speech
 // window; the message loop; shutdown with the speech engine unloaded last.
 #include "cards/cellscript.h"
+#include "platform/editor.h"
 #include "platform/installfolder.h"
 #include "shell/database.h"
 #include "shell/mainform.h"
 #include "writing/speechengine.h"
+#include "writing/spraakform.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -43,6 +45,8 @@ int main(int argc, char *argv[])
     const QStringList args = QApplication::arguments();
     auto mainForm = std::make_unique<TMainFormVuk>(args.size() > 1 ? args.at(1) : QString());
     auto dm = std::make_unique<Tdm>();
+    auto spraakForm = std::make_unique<TSpraakForm>(mainForm->Speech, mainForm->Editor);
+    mainForm->SpraakForm = spraakForm.get();
     // Without a window manager "maximised" means nothing: fill the screen.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         mainForm->setGeometry(screen->availableGeometry());
@@ -55,6 +59,8 @@ int main(int argc, char *argv[])
     }
     const int rc = app.exec();
 
+    mainForm->SpraakForm = nullptr;
+    spraakForm.reset();
     mainForm.reset();
     dm.reset();
     db::Disconnect();

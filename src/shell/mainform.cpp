@@ -1,6 +1,7 @@
 #include "shell/mainform.h"
 
 #include "cards/cardpanel.h"
+#include "cards/cellactions.h"
 #include "platform/cp1252.h"
 #include "platform/editor.h"
 #include "platform/installfolder.h"
@@ -10,6 +11,12 @@
 #include "shell/utils.h"
 #include "shell/xmeminifile.h"
 #include "writing/phonetic.h"
+#include "writing/speechqueue.h"
+#include "writing/spellchecker.h"
+#include "writing/spellingnotebook.h"
+#include "writing/spraakform.h"
+#include "writing/voiceswitch.h"
+#include "writing/wordcompletion.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -190,6 +197,8 @@ void TMainFormVuk::FormCreate()
         QElapsedTimer pass;
         pass.start();
         const bool more = ApplicationIdle();
+        if (Notebook)
+            Notebook->SyncIndex();
         m_longestIdlePass = qMax(m_longestIdlePass, pass.nsecsElapsed());
         if (!more)
             m_idleTimer.stop();
@@ -201,6 +210,7 @@ void TMainFormVuk::FormCreate()
     buildEditButtons();
     buildWorkArea();
     buildMenu();
+    connectWritingHelp();
 
     auto *central = new QWidget(this);
     auto *v = new QVBoxLayout(central);
@@ -396,8 +406,26 @@ void TMainFormVuk::buildWorkArea()
     auto *rv = new QVBoxLayout(pnWoordenboek);
     rv->setContentsMargins(2, 2, 2, 2);
     rv->setSpacing(2);
-    pnSpellingsSchrift = makeHeader(pnWoordenboek, QStringLiteral("pnSpellingsSchrift"),
-                                    QStringLiteral("Spellingschrift"), QColor(0x2E, 0x6F, 0xD8));
+    pnSpellingsSchrift = new QFrame(pnWoordenboek);
+    pnSpellingsSchrift->setObjectName(QStringLiteral("pnSpellingsSchrift"));
+    pnSpellingsSchrift->setStyleSheet(QStringLiteral("#pnSpellingsSchrift { background: #2e6fd8; border-radius: 3px; }"));
+    {
+        auto *hl = new QHBoxLayout(pnSpellingsSchrift);
+        hl->setContentsMargins(2, 1, 2, 1);
+        hl->setSpacing(2);
+        QLabel *title = makeHeader(pnSpellingsSchrift, QStringLiteral("lbSpellingsSchrift"),
+                                   QStringLiteral("Spellingschrift"), QColor(0x2E, 0x6F, 0xD8));
+        btSpeakWordSpellingSchrift = makeButton(pnSpellingsSchrift, hl, "btSpeakWordSpellingSchrift", "speak",
+                                                QStringLiteral("Spreek dit woord uit"), 20);
+        hl->addWidget(title, 1);
+        sbFoneticCheck = makeButton(pnSpellingsSchrift, hl, "sbFoneticCheck", "checktext",
+                                    QStringLiteral("Extra hulp bij spellingfouten uit"), 20);
+        sbFoneticCheck->setCheckable(true);
+        sbFoneticCheck->setChecked(true);
+        for (QToolButton *b : {btSpeakWordSpellingSchrift, sbFoneticCheck})
+            b->setStyleSheet(QStringLiteral("QToolButton { background: #dce8fb; border-radius: 3px; }"
+                                            " QToolButton:checked { background: #ffffff; }"));
+    }
     lbSpellingschrift = new QListWidget(pnWoordenboek);
     lbSpellingschrift->setObjectName(QStringLiteral("lbSpellingschrift"));
     QFont lf = lbSpellingschrift->font();
@@ -534,6 +562,62 @@ void TMainFormVuk::buildWorkArea()
         } else {
             c.createList(QTextListFormat::ListDisc);
         }
+    });
+}
+
+void TMainFormVuk::connectWritingHelp()
+{
+    Speech = new TSpeechQueue(Editor, this);
+    Speech->SetVoiceButton(btUseVoice);
+    connect(btUseVoice, &QToolButton::clicked, this, [this] { btUseVoiceClick(btUseVoice); });
+    TSpeechHooks hooks;
+    hooks.Add = [q = Speech](const QString &e) { q->Add(e); };
+    hooks.SpeakNext = [q = Speech] { q->SpeakNext(); };
+    hooks.Stop = [q = Speech] { q->Stop1Click(); };
+    hooks.QueueWordsSeparately = [q = Speech](const QString &t) { q->QueueWordsSeparately(t); };
+
+    Completion = new TWordCompletion(Editor, this);
+    Completion->Speech = hooks;
+    Completion->SetInsertImagesButton(btInsertImages);
+    Completion->AutoPictureFolder = AutoPicturesFolder;
+
+    Notebook = new TSpellingNotebook(lbSpellingschrift, this);
+    Notebook->SetLists(&WordList, &PhoneticKeys, &ExceptionsList);
+    Notebook->SetEditor(Editor);
+    Notebook->SetButtons(btSpeakWordSpellingSchrift, sbFoneticCheck);
+    Notebook->SetHeading(pnSpellingsSchrift, pnWoordenboek, lbPlaatjes);
+    Notebook->Speech = hooks;
+
+    SpellChecker = new TSpellChecker(Editor, this);
+    SpellChecker->CardEditMode = [this] { return CardEditMode; };
+
+    CellActions = new TCellActions(CardPanel, Editor, this);
+    CellActions->Speech = hooks;
+    CellActions->Completion = Completion;
+    CellActions->SpeakEveryWord = [this] { return Pupil.SpeakEveryWord; };
+    CellActions->CardEditMode = [this] { return CardEditMode; };
+    CellActions->Host.AskSaveText = [this] { return AskSaveText(); };
+    CellActions->Host.NewText = [this] { NewText(); };
+    CellActions->Host.UpdateCaption = [this] { UpdateCaption(); };
+    CellActions->Host.OpenTextWithCard = [this](const QString &p) {
+        if (OpenTextWithCardHook)
+            OpenTextWithCardHook(p);
+    };
+    CellActions->Host.OpenInternetAddress = [](const QString &url) { OpenDocument(url); };
+    CellActions->Attach(true);
+    Completion->RevealSecretWord = [c = CellActions](const QString &w) { c->RevealSecretWord(w); };
+    Completion->UpdateWordCounter = [c = CellActions] { c->UpdateWordCounter(); };
+
+    // The card's speech flags and automatic picture folder follow the card.
+    connect(CardPanel, &TCardPanel::cardLoaded, this, [this] {
+        Completion->CardNoWordSpeech = CardPanel->CardNoWordSpeech();
+        Completion->CardNoSentenceSpeech = CardPanel->CardNoSentenceSpeech();
+        if (!CardPanel->AutoPictureFolder().isEmpty())
+            Completion->AutoPictureFolder = CardPanel->AutoPictureFolder();
+    });
+    connect(SpeedButton8, &QToolButton::clicked, this, [this] {
+        if (SpraakForm)
+            SpraakForm->ShowUnder(SpeedButton8, pnMainButtons);
     });
 }
 
@@ -682,6 +766,8 @@ void TMainFormVuk::FormShow()
         CardPanel->LoadCard(home);
     CardPanel->SetCardLinkedToText(CardPanel->CardFileName());
     CardPanel->SetTabPageFileName(QString());
+    SetVoiceSwitch(btUseVoice, true);
+    Completion->SetInsertImages(true);
     Editor->setFocus();
     CardPanel->FormResize();
     Q_EMIT firstShown();
@@ -769,6 +855,8 @@ void TMainFormVuk::HandleStartLogin()
 
 void TMainFormVuk::NewText()
 {
+    if (Speech)
+        Speech->ClearQueue();
     Editor->clear();
     Editor->document()->clearUndoRedoStacks();
     Editor->document()->setModified(false);

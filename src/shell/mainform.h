@@ -22,6 +22,12 @@ class QProgressBar;
 class QSplitter;
 class QToolButton;
 class TCardPanel;
+class TCellActions;
+class TSpeechQueue;
+class TSpellChecker;
+class TSpellingNotebook;
+class TSpraakForm;
+class TWordCompletion;
 class TCardPanelHost;
 class TEditor;
 class TXMemIniFile;
@@ -112,9 +118,17 @@ public:
     QSplitter *Splitter2 = nullptr;
     QSplitter *spEditScreen = nullptr;
     TCardPanel *CardPanel = nullptr;   // the card panel pnWordBanks
+    TSpeechQueue *Speech = nullptr;
+    TWordCompletion *Completion = nullptr;
+    TSpellingNotebook *Notebook = nullptr;
+    TSpellChecker *SpellChecker = nullptr;
+    TCellActions *CellActions = nullptr;
+    TSpraakForm *SpraakForm = nullptr;  // created after the data module, lives for the run
     QWidget *pnWordBanks = nullptr;
     QWidget *pnWoordenboek = nullptr;
-    QLabel *pnSpellingsSchrift = nullptr;
+    QFrame *pnSpellingsSchrift = nullptr;
+    QToolButton *btSpeakWordSpellingSchrift = nullptr;
+    QToolButton *sbFoneticCheck = nullptr;
     QListWidget *lbSpellingschrift = nullptr;
     QSplitter *AdvSplitter1 = nullptr;
     QLabel *pnPlaatjes = nullptr;
@@ -164,6 +178,7 @@ private:
     void buildEditButtons();
     void buildWorkArea();
     void buildMenu();
+    void connectWritingHelp();
     void EditorCharacterAttrChange();
     void AlignClick(int align);
 
