@@ -134,14 +134,15 @@ void BM_SpaceToSpeech(benchmark::State &state)
     QElapsedTimer t;
     std::clock_t c0 = 0;
     std::vector<double> ms, cpu;
-    wc.Speech.Add = [&](const QString &) {
+    // The word reaches the engine when the queue is told to speak on.
+    wc.Speech.Add = [](const QString &) {};
+    wc.Speech.SpeakNext = [&] {
         if (t.isValid()) {
             ms.push_back(t.nsecsElapsed() / 1e6);
             cpu.push_back(cpuMs(c0));
             t.invalidate();
         }
     };
-    wc.Speech.SpeakNext = [] {};
     QString text;
     for (int i = 0; i < 300; ++i)
         text += QStringLiteral("De kat zit op de mat en de hond ligt in de mand. ");
