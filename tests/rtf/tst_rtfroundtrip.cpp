@@ -475,6 +475,49 @@ private slots:
         QCOMPARE(scaled.height(), 4.0);
     }
 
+    void wordPictureForms()
+    {
+        // Word writes a picture twice (PNG for itself, a metafile for older
+        // readers) and floating pictures as shapes with a fallback result
+        const QByteArray hex = pictureData("PNG", QSize(4, 2), qRgb(0, 255, 0)).toHex();
+        const QByteArray rtf =
+            "{\\rtf1\\ansi voor {\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv 1}}}\\picscalex50\\picscaley50"
+            "\\piccropl0\\picw106\\pich53\\picwgoal60\\pichgoal30\\pngblip\r\n" + hex + "}}"
+            "{\\nonshppict{\\pict\\wmetafile8\\picw106\\pich53 0100090000}} na\\par "
+            "{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright1600\\shpbottom950\\shpbxcolumn\\shpbypara"
+            "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + hex + "}}}}"
+            "{\\shprslt{\\*\\do\\dobxcolumn{\\pict\\wmetafile8 01}}}}zwevend\\par}";
+        RtfReadResult r;
+        auto doc = read(rtf, &r);
+        QVERIFY2(r.complete, qPrintable(r.errorText));
+        QCOMPARE(doc->toPlainText(), QString("voor ") + QChar(QChar::ObjectReplacementCharacter) + " na\n"
+                                         + QChar(QChar::ObjectReplacementCharacter) + "zwevend");
+        const QTextImageFormat inl = formatAt(*doc, 5).toImageFormat();
+        QCOMPARE(inl.width(), 2.0); // 60 twips at 50 %
+        QCOMPARE(inl.height(), 1.0);
+        QCOMPARE(inl.property(RtfPictureAnchorProperty).toInt(), int(RtfAnchorInLine));
+        const QTextImageFormat fl = formatAt(*doc, 9).toImageFormat();
+        QCOMPARE(fl.width(), 100.0);
+        QCOMPARE(fl.height(), 50.0);
+        QCOMPARE(fl.property(RtfPictureAnchorProperty).toInt(), int(RtfAnchorLeftMargin));
+        QCOMPARE(fl.property(RtfPictureOffsetXProperty).toInt(), 100);
+        QCOMPARE(fl.property(RtfPictureOffsetYProperty).toInt(), 200);
+    }
+
+    void readingAgainLetsGoOfOldPictures()
+    {
+        QTextDocument doc;
+        const QByteArray hex = pictureData("PNG", QSize(4, 2), qRgb(0, 255, 0)).toHex();
+        QVERIFY(ReadRtf("{\\rtf1 a{\\pict\\pngblip " + hex + "}}", &doc).complete);
+        const QString old = formatAt(doc, 1).toImageFormat().name();
+        QVERIFY(doc.resource(QTextDocument::ImageResource, QUrl(old)).isValid());
+        QVERIFY(ReadRtf("{\\rtf1 b}", &doc).complete);
+        QVERIFY(!doc.resource(QTextDocument::ImageResource, QUrl(old)).isValid());
+        // a new picture gets a name of its own again
+        QVERIFY(ReadRtf("{\\rtf1 c{\\pict\\pngblip " + hex + "}}", &doc).complete);
+        QVERIFY(doc.resource(QTextDocument::ImageResource, QUrl(formatAt(doc, 1).toImageFormat().name())).isValid());
+    }
+
     void docVars()
     {
         QTextDocument doc;

@@ -1,4 +1,5 @@
 #include "platform/rtf/rtf.h"
+#include "platform/rtf/rtfpictures.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,18 +13,31 @@ const char kDocVarsProperty[] = "docvars";
 const char kPageProperty[] = "rtfPageSettings";
 const char kPictureCounterProperty[] = "rtfPictureCounter";
 
+QString pictureName(int n)
+{
+    return QStringLiteral("taveno-image:%1").arg(n);
+}
+
 QString nextPictureName(QTextDocument *doc)
 {
     int n = doc->property(kPictureCounterProperty).toInt();
     QString name;
     do {
-        name = QStringLiteral("taveno-image:%1").arg(++n);
+        name = pictureName(++n);
     } while (doc->resource(QTextDocument::ImageResource, QUrl(name)).isValid());
     doc->setProperty(kPictureCounterProperty, n);
     return name;
 }
 
 } // namespace
+
+void ReleaseRtfPictures(QTextDocument *doc)
+{
+    const int n = doc->property(kPictureCounterProperty).toInt();
+    for (int i = 1; i <= n; ++i)
+        doc->addResource(QTextDocument::ImageResource, QUrl(pictureName(i)), QVariant());
+    doc->setProperty(kPictureCounterProperty, 0);
+}
 
 void SetDocVar(QTextDocument *doc, const QString &name, const QString &value)
 {

@@ -4,6 +4,7 @@
 // a table is the union of the cell edges of all its rows.
 #include "platform/rtf/rtf.h"
 #include "platform/rtf/rtfcodepage.h"
+#include "platform/rtf/rtfpictures.h"
 
 #include <QBuffer>
 #include <QPointer>
@@ -448,7 +449,7 @@ RtfReadResult Reader::run()
     const bool undo = m_doc->isUndoRedoEnabled();
     m_doc->setUndoRedoEnabled(false);
     m_doc->clear();
-    m_doc->setProperty("rtfPictureCounter", 0);
+    ReleaseRtfPictures(m_doc);
     m_cursor = QTextCursor(m_doc);
     m_page.marginLeft = m_page.marginRight = 1800;
     m_page.marginTop = m_page.marginBottom = 1440;
