@@ -132,8 +132,11 @@ void TCellActions::ActivateCell()
     const QString text = DecodeLineBreaks(f.ReadString(s, card::KeyText, QString()), QStringLiteral("\n"));
     const QString alt = DecodeLineBreaks(f.ReadString(s, card::KeyAltText, QString()), QStringLiteral("\n"));
     const QString said = !alt.isEmpty() ? alt : text;
-    // The card link is read now: a template may show another card before
-    // step 10 comes.
+    // The keys of the later steps are read now too: a template opened in
+    // step 6 may show another card, whose cell sections are not this cell's.
+    const QString link = f.ReadString(s, card::KeyHyperlink, QString());
+    const QString folder = f.ReadString(s, card::KeyOpenPictureFolder, QString());
+    const int leftButton = f.ReadInteger(s, card::KeyLeftButton, 0);
     const QString cardLink = f.ReadString(s, card::KeyOpenCard, QString());
 
     // 1. Insert the text with the cell's styles added for it alone.
@@ -223,7 +226,6 @@ void TCellActions::ActivateCell()
 
     // 7. Internet page.
     bool openedPage = false;
-    const QString link = f.ReadString(s, card::KeyHyperlink, QString());
     if (!link.isEmpty()) {
         if (Host.OpenInternetAddress)
             Host.OpenInternetAddress(InternetAddress(link));
@@ -231,13 +233,12 @@ void TCellActions::ActivateCell()
     }
 
     // 8. Picture folder.
-    const QString folder = f.ReadString(s, card::KeyOpenPictureFolder, QString());
     if (!folder.isEmpty() && m_panel)
         m_panel->ShowPictureFolder(MakeAbsolute(folder));
 
     // 9. Left-button action; some of them replace the card link.
     bool skipLink = false;
-    switch (f.ReadInteger(s, card::KeyLeftButton, 0)) {
+    switch (leftButton) {
     case 1:
         if (Host.AskSaveText && Host.AskSaveText() && Host.btOpenTextClick)
             Host.btOpenTextClick();

@@ -190,6 +190,20 @@ private slots:
         QCOMPARE(editor->toPlainText(), text);
     }
 
+    // A template that shows its own card must not hand the later steps the
+    // cell sections of that card.
+    void templateShowingAnotherCard()
+    {
+        inst->writeText("taalkaarten/test/ander.tk", {"[algemeen]", "[cel 1]", "hyperlink=andere.nl"});
+        loadCard({"[cel 1]", "openen sjabloon=teksten\\voorbeeld.rtf", "hyperlink=eigen.nl"});
+        actions->Host.OpenTextWithCard = [this](const QString &) {
+            panel->LoadCard(inst->path("taalkaarten/test/ander.tk"));
+        };
+        actions->ActivateCell();
+        QVERIFY(calls.contains("web http://eigen.nl"));
+        QVERIFY(!calls.contains("web http://andere.nl"));
+    }
+
     void pictureAtItsPixelSize()
     {
         loadCard({"[cel 1]", "plaatje=plaatjes\\kat.bmp"});
