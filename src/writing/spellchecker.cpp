@@ -9,6 +9,7 @@
 #include <QFutureWatcher>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMutex>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -57,6 +58,22 @@ Hunspell *loadHunspell(const QString &affPath, QString *error)
     return h;
 }
 
+// Dictionaries already read, by .aff path; a failed read is not kept, so a
+// dictionary installed later is found on the next try.
+std::shared_ptr<Hunspell> sharedHunspell(const QString &affPath, QString *error)
+{
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<Hunspell>> loaded;
+    QMutexLocker lock(&mutex);
+    const auto it = loaded.constFind(affPath);
+    if (it != loaded.cend())
+        return it.value();
+    std::shared_ptr<Hunspell> h(loadHunspell(affPath, error));
+    if (h)
+        loaded.insert(affPath, h);
+    return h;
+}
+
 } // namespace
 
 TSpellChecker::TSpellChecker(QTextEdit *editor, QObject *parent)
@@ -79,13 +96,16 @@ TSpellChecker::TSpellChecker(QTextEdit *editor, QObject *parent)
     LoadDictionary(DefaultDictionary());
 }
 
-TSpellChecker::~TSpellChecker()
+// A dictionary still being read ends up in the shared store; nothing waits.
+TSpellChecker::~TSpellChecker() = default;
+
+void TSpellChecker::dropLoader()
 {
-    if (m_loader) {
-        // The worker cannot be stopped; free its dictionary when it is done.
-        m_loader->waitForFinished();
-        delete m_loader->result();
-    }
+    if (!m_loader)
+        return;
+    m_loader->disconnect(this);
+    m_loader->deleteLater();
+    m_loader = nullptr;
 }
 
 QString TSpellChecker::DefaultDictionary()
@@ -102,47 +122,36 @@ QString TSpellChecker::DefaultDictionary()
 
 void TSpellChecker::LoadDictionary(const QString &affPath)
 {
-    if (m_loader) {
-        m_loader->waitForFinished();
-        delete m_loader->result();
-        delete m_loader;
-        m_loader = nullptr;
-    }
-    m_loader = new QFutureWatcher<Hunspell *>(this);
+    dropLoader();
+    m_loader = new QFutureWatcher<std::shared_ptr<Hunspell>>(this);
     auto error = std::make_shared<QString>();
-    connect(m_loader, &QFutureWatcher<Hunspell *>::finished, this, [this, error] {
-        Hunspell *h = m_loader->result();
-        m_loader->deleteLater();
-        m_loader = nullptr;
-        setHunspell(h, *error);
+    connect(m_loader, &QFutureWatcher<std::shared_ptr<Hunspell>>::finished, this, [this, error] {
+        std::shared_ptr<Hunspell> h = m_loader->result();
+        dropLoader();
+        setHunspell(std::move(h), *error);
     });
-    m_loader->setFuture(QtConcurrent::run([affPath, error] { return loadHunspell(affPath, error.get()); }));
+    m_loader->setFuture(QtConcurrent::run([affPath, error] { return sharedHunspell(affPath, error.get()); }));
 }
 
 bool TSpellChecker::LoadDictionaryNow(const QString &affPath)
 {
-    if (m_loader) {
-        m_loader->disconnect(this);
-        m_loader->waitForFinished();
-        delete m_loader->result();
-        delete m_loader;
-        m_loader = nullptr;
-    }
+    dropLoader();
     QString error;
-    Hunspell *h = loadHunspell(affPath, &error);
-    setHunspell(h, error);
-    return h != nullptr;
+    std::shared_ptr<Hunspell> h = sharedHunspell(affPath, &error);
+    const bool ok = h != nullptr;
+    setHunspell(std::move(h), error);
+    return ok;
 }
 
-void TSpellChecker::setHunspell(Hunspell *h, const QString &error)
+void TSpellChecker::setHunspell(std::shared_ptr<Hunspell> h, const QString &error)
 {
-    m_hunspell.reset(h);
-    m_error = h ? QString() : error;
-    m_encoding = h ? QString::fromStdString(h->get_dict_encoding()).toUpper() : QString();
+    m_hunspell = std::move(h);
+    m_error = m_hunspell ? QString() : error;
+    m_encoding = m_hunspell ? QString::fromStdString(m_hunspell->get_dict_encoding()).toUpper() : QString();
     m_known.clear();
     for (const QString &w : std::as_const(m_ignored))
         m_known.insert(w, true);
-    if (h) {
+    if (m_hunspell) {
         if (!m_pending.isEmpty())
             m_timer.start();
     } else {
@@ -154,7 +163,7 @@ void TSpellChecker::setHunspell(Hunspell *h, const QString &error)
             ShowError(m_error);
     }
     rehighlight();
-    Q_EMIT DictionaryLoaded(h != nullptr);
+    Q_EMIT DictionaryLoaded(m_hunspell != nullptr);
 }
 
 bool TSpellChecker::IsCorrect(const QString &word) const

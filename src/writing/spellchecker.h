@@ -7,7 +7,8 @@
 // Checking stays off the key-press path: a changed paragraph is only split
 // into words and looked up in a cache; words not seen before are checked on
 // a zero-interval timer in short slices, after which their paragraphs are
-// marked. The dictionary is loaded on a worker thread.
+// marked. The dictionary is loaded on a worker thread, once per run: every
+// checker shares it.
 //
 // Wiring in the main window (after the editor exists):
 //   m_spell = new TSpellChecker(Editor, this);
@@ -95,13 +96,14 @@ private:
         int length;
     };
     static QList<Word> splitWords(const QString &text);
-    void setHunspell(Hunspell *h, const QString &error);
+    void setHunspell(std::shared_ptr<Hunspell> h, const QString &error);
+    void dropLoader();
     void checkSlice();
     void showPopup(const QPoint &viewportPos, const QPoint &globalPos);
 
     QPointer<QTextEdit> m_editor;
-    std::unique_ptr<Hunspell> m_hunspell;
-    QFutureWatcher<Hunspell *> *m_loader = nullptr;
+    std::shared_ptr<Hunspell> m_hunspell;
+    QFutureWatcher<std::shared_ptr<Hunspell>> *m_loader = nullptr;
     QString m_error;
     QString m_encoding;
     QHash<QString, bool> m_known;  // word -> correct
