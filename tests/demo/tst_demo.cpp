@@ -1,0 +1,177 @@
+// The demo installation end to end: built by the demo builder, started in the
+// main window, written in by clicking cells and typing.
+#include "cards/cardpanel.h"
+#include "cards/cellactions.h"
+#include "cards/wordbankcell.h"
+#include "platform/editor.h"
+#include "shell/database.h"
+#include "shell/mainform.h"
+#include "support/fixture.h"
+#include "writing/speechengine.h"
+#include "writing/speechqueue.h"
+#include "writing/wordcompletion.h"
+#include "../writing/fakesnrtts.h"
+
+#include <QListWidget>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+TWordBankCell *cellWithText(TCardPanel *panel, const QString &text)
+{
+    for (TWordBankCell *c : panel->Cells())
+        if (c->CellText() == text && c->isVisible())
+            return c;
+    return nullptr;
+}
+
+bool documentHasImage(const QTextDocument *doc)
+{
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                return true;
+    return false;
+}
+
+} // namespace
+
+class TestDemo : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TestInstallation> m_inst;
+    std::unique_ptr<FakeSpeechModule> m_fake;
+    std::unique_ptr<TMainFormVuk> m_form;
+
+    void click(TWordBankCell *cell)
+    {
+        QVERIFY(cell);
+        QSignalSpy done(m_form->CellActions, &TCellActions::CellActivated);
+        QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, cell->rect().center());
+        QVERIFY(done.wait(5000));
+    }
+
+    // Lets the fake engine end every utterance until the queue is empty.
+    void finishSpeech()
+    {
+        for (int i = 0; i < 50 && m_form->Speech->SpeechBusy; ++i) {
+            m_fake->open();
+            m_fake->close();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(!m_form->Speech->SpeechBusy);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_inst = std::make_unique<TestInstallation>(false, QStringLiteral("demotaveno3"));
+        QProcess builder;
+        builder.start(QStringLiteral(TAVENO_BIN_DIR "/taveno_makedemo"),
+                      {QStringLiteral(TAVENO_TEST_DATA "/../demo"), m_inst->base()});
+        QVERIFY(builder.waitForFinished(300000));
+        QVERIFY2(builder.exitCode() == 0, builder.readAllStandardError().constData());
+        QVERIFY(QFileInfo::exists(m_inst->path("taalkaarten/standaard/standaard.tk")));
+        QVERIFY(QFileInfo::exists(m_inst->path("plaatjes/standaard/kat.jpg")));
+        QCOMPARE(db::CountPupils(), 13);
+        db::Disconnect();
+
+        m_fake = std::make_unique<FakeSpeechModule>();
+        QVERIFY(m_fake->isValid());
+        QVERIFY(SpeechEngineLoad(FakeSpeechModule::path()));
+
+        m_form = std::make_unique<TMainFormVuk>();
+        m_form->LoginHook = [] { return true; };
+        QSignalSpy login(m_form.get(), &TMainFormVuk::loginFinished);
+        m_form->resize(1280, 900);
+        m_form->show();
+        m_form->activateWindow();
+        QVERIFY(login.count() == 1 || login.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->PhoneticKeysDone(), 120000);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_form)
+            m_form->Editor->document()->setModified(false);
+        m_form.reset();
+        SpeechEngineUnload();
+        db::Disconnect();
+    }
+
+    void homeCardShown()
+    {
+        TCardPanel *panel = m_form->CardPanel;
+        QVERIFY(panel->CardFileName().endsWith(QStringLiteral("standaard.tk")));
+        QVERIFY(panel->Cells().size() >= 20);
+        QVERIFY(cellWithText(panel, QStringLiteral("ik")));
+        QVERIFY(panel->height() > 100);
+    }
+
+    void clickingCellsWritesAndSpeaks()
+    {
+        m_fake->reset();
+        click(cellWithText(m_form->CardPanel, QStringLiteral("ik")));
+        QVERIFY2(m_form->Editor->toPlainText().contains(QStringLiteral("ik")),
+                 qPrintable(m_form->Editor->toPlainText()));
+        QTRY_VERIFY(m_fake->said().contains("ik"));
+        finishSpeech();
+    }
+
+    void cardLinkAndBack()
+    {
+        TCardPanel *panel = m_form->CardPanel;
+        TWordBankCell *link = cellWithText(panel, QStringLiteral("Dieren"));
+        QVERIFY(link);
+        click(link);
+        QTRY_VERIFY(panel->CardFileName().endsWith(QStringLiteral("dieren.tk")));
+        QVERIFY(panel->Cells().size() > 5);
+        QVERIFY(panel->btPrevious()->isEnabled());
+        panel->btPreviousClick();
+        QTRY_VERIFY(panel->CardFileName().endsWith(QStringLiteral("standaard.tk")));
+        QVERIFY(panel->btNext()->isEnabled());
+        finishSpeech();
+    }
+
+    void typedWordIsSpokenAndGetsItsPicture()
+    {
+        m_fake->reset();
+        m_form->Completion->SpeakEveryWord = true;
+        m_form->Completion->SetInsertImages(true);
+        m_form->Editor->setFocus();
+        m_form->Editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(m_form->Editor, QStringLiteral("kat "));
+        finishSpeech();
+        QVERIFY2(m_fake->said().contains("kat"), m_fake->calls().join(" / ").constData());
+        QVERIFY(documentHasImage(m_form->Editor->document()));
+        finishSpeech();
+        m_form->Completion->SetInsertImages(false);
+    }
+
+    void spellingNotebookOffersWords()
+    {
+        m_form->Editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(m_form->Editor, QStringLiteral(" scho"));
+        QListWidget *list = m_form->lbSpellingschrift;
+        QTRY_VERIFY(list->count() > 0);
+        QStringList words;
+        for (int i = 0; i < list->count(); ++i)
+            words << list->item(i)->text();
+        QVERIFY2(words.contains(QStringLiteral("school")), qPrintable(words.join(u',')));
+        // Sounding alike: "sgool" is in the exceptions and sounds like "school".
+        QTest::keyClicks(m_form->Editor, QStringLiteral(" sgool"));
+        QTRY_VERIFY(list->count() > 0);
+        words.clear();
+        for (int i = 0; i < list->count(); ++i)
+            words << list->item(i)->text();
+        QVERIFY2(words.contains(QStringLiteral("school")), qPrintable(words.join(u',')));
+    }
+};
+
+QTEST_MAIN(TestDemo)
+#include "tst_demo.moc"
