@@ -92,6 +92,7 @@ TSpellChecker::TSpellChecker(QTextEdit *editor, QObject *parent)
     if (editor) {
         setDocument(editor->document());
         editor->viewport()->installEventFilter(this);
+        connect(editor, &QTextEdit::cursorPositionChanged, this, &TSpellChecker::cursorMoved);
     }
     LoadDictionary(DefaultDictionary());
 }
@@ -247,7 +248,21 @@ void TSpellChecker::highlightBlock(const QString &text)
     mark.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     mark.setUnderlineColor(Qt::red);
     bool waiting = false;
+    const QTextBlock block = currentBlock();
+    int caret = -1; // the insertion point inside this paragraph
+    if (m_editor) {
+        const QTextCursor c = m_editor->textCursor();
+        if (!c.hasSelection() && c.block() == block)
+            caret = c.position() - block.position();
+    }
+    if (m_typingBlock == block)
+        m_typingWordEnd = -1;
     for (const Word &w : splitWords(text)) {
+        if (w.start + w.length == caret) {
+            m_typingBlock = block;
+            m_typingWordEnd = block.position() + caret;
+            continue;
+        }
         const QString word = text.mid(w.start, w.length);
         const auto it = m_known.constFind(word);
         if (it == m_known.cend()) {
@@ -261,7 +276,6 @@ void TSpellChecker::highlightBlock(const QString &text)
         }
     }
     if (waiting) {
-        const QTextBlock block = currentBlock();
         if (m_waitingBlocks.isEmpty() || !(m_waitingBlocks.last() == block))
             m_waitingBlocks.append(block);
         if (m_hunspell && !m_timer.isActive())
@@ -310,6 +324,20 @@ void TSpellChecker::checkSlice()
         m_timer.stop();
     if (foundWrong)
         Q_EMIT MarksUpdated();
+}
+
+void TSpellChecker::cursorMoved()
+{
+    if (m_typingWordEnd < 0 || !m_editor)
+        return;
+    const QTextCursor c = m_editor->textCursor();
+    if (c.position() == m_typingWordEnd && !c.hasSelection())
+        return; // still typing that word
+    const QTextBlock block = m_typingBlock;
+    m_typingWordEnd = -1;
+    m_typingBlock = QTextBlock();
+    if (block.isValid() && block.document() == document())
+        rehighlightBlock(block);
 }
 
 bool TSpellChecker::IsMarkedAt(int position, int *start, int *end) const

@@ -100,6 +100,7 @@ private:
     void dropLoader();
     void checkSlice();
     void showPopup(const QPoint &viewportPos, const QPoint &globalPos);
+    void cursorMoved();
 
     QPointer<QTextEdit> m_editor;
     std::shared_ptr<Hunspell> m_hunspell;
@@ -111,5 +112,9 @@ private:
     QStringList m_pending;         // words waiting for the dictionary
     QSet<QString> m_pendingSet;
     QList<QTextBlock> m_waitingBlocks;
+    // The word being typed (it ends at the insertion point) is left alone
+    // until the insertion point leaves it.
+    QTextBlock m_typingBlock;
+    int m_typingWordEnd = -1;
     QTimer m_timer;
 };

@@ -92,6 +92,12 @@ private slots:
         TSpellChecker sc(&editor);
         SETTLE(sc);
         QTest::keyClicks(&editor, "ik zie een vsi");
+        // The word being typed is not marked yet.
+        QTRY_VERIFY(sc.IsIdle());
+        QVERIFY(markedWords(editor.document()).isEmpty());
+        QTest::keyClick(&editor, Qt::Key_Home);
+        QTRY_COMPARE(markedWords(editor.document()), QStringList({"vsi"}));
+        QTest::keyClick(&editor, Qt::Key_End);
         QTest::keyClick(&editor, Qt::Key_Return);
         QTest::keyClicks(&editor, "de hnod ");
         QTRY_COMPARE(markedWords(editor.document()), QStringList({"vsi", "hnod"}));
