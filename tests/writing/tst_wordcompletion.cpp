@@ -1,6 +1,10 @@
 #include "platform/editor.h"
 #include "support/fixture.h"
+#include "writing/speechengine.h"
+#include "writing/speechqueue.h"
 #include "writing/wordcompletion.h"
+
+#include "fakesnrtts.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -118,6 +122,44 @@ private slots:
         }
         QCOMPARE(rec.spoken, spoken);
         QCOMPARE(editor.toPlainText(), QString(typed).replace('\r', '\n'));
+    }
+
+    // The same rules through the real speech queue, with the fake speech
+    // module standing in for the engine: each entry reaches the engine in
+    // turn, without its "nomarking:" prefix.
+    void wordsAndSentenceReachTheEngine()
+    {
+        FakeSpeechModule fake;
+        QVERIFY2(fake.isValid(), "the fake speech module (target fakesnrtts) is not built");
+        QVERIFY(SpeechEngineLoad(FakeSpeechModule::path()));
+        fake.reset();
+        TestInstallation inst;
+        TEditor editor;
+        TSpeechQueue queue(&editor);
+        TWordCompletion wc(&editor);
+        wc.Speech.Add = [&](const QString &e) { queue.Add(e); };
+        wc.Speech.SpeakNext = [&] { queue.SpeakNext(); };
+        wc.SpeakEveryWord = true;
+        wc.SpeakEverySentence = true;
+        QTest::keyClicks(&editor, "De kat.");
+        QCOMPARE(fake.said(), QList<QByteArray>({"De"}));
+        fake.open();
+        fake.close();
+        QTRY_COMPARE(fake.said(), QList<QByteArray>({"De", "kat"}));
+        fake.open();
+        fake.close();
+        QTRY_COMPARE(fake.said(), QList<QByteArray>({"De", "kat", "De kat."}));
+        fake.open();
+        fake.close();
+
+        // A card that keeps finished words quiet still lets the sentence speak.
+        QTRY_VERIFY(!queue.SpeechBusy);
+        fake.reset();
+        wc.CardNoWordSpeech = true;
+        QTest::keyClicks(&editor, " Ja!");
+        QCOMPARE(fake.said(), QList<QByteArray>({" Ja!"}));
+        fake.open();
+        fake.close();
     }
 
     void revealAndCount()
