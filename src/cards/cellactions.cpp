@@ -4,11 +4,16 @@
 #include "cards/cardpanel.h"
 #include "cards/wordbankcell.h"
 #include "platform/editor.h"
+#include "platform/rtf/rtf.h"
 #include "platform/storedpath.h"
 #include "shell/utils.h"
 #include "shell/xmeminifile.h"
 
 #include <QAudioOutput>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QMessageBox>
@@ -32,6 +37,41 @@ QString suffix(bool space, bool newLine)
 
 } // namespace
 
+TExampleForm::TExampleForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Taveno 3"));
+    auto *layout = new QVBoxLayout(this);
+    Editor = new TEditor(this);
+    Editor->setReadOnly(true);
+    Editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // The page of the example is 10550 twips wide.
+    const double dpi = Editor->logicalDpiX() > 0 ? Editor->logicalDpiX() : 96.0;
+    const int textTwips = PageWidthTwips - Editor->MarginLeft() - Editor->MarginRight();
+    Editor->setLineWrapColumnOrWidth(qRound(textTwips * dpi / 1440.0));
+    layout->addWidget(Editor, 1);
+    btOk = new QPushButton(QStringLiteral("OK"), this);
+    btOk->setDefault(true);
+    connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(btOk);
+    layout->addLayout(row);
+    resize(qRound(PageWidthTwips * dpi / 1440.0) + 60, 560);
+}
+
+bool TExampleForm::LoadText(const QString &path, QString *error)
+{
+    if (!QFileInfo(path).isFile()) {
+        *error = QStringLiteral("Ik kan het bestand \"%1\" niet vinden.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    if (!LoadRtfFile(path, Editor->document(), error) && Editor->document()->isEmpty())
+        return false; // a damaged text still shows what could be read
+    Editor->moveCursor(QTextCursor::Start);
+    return true;
+}
+
 TCellActions::TCellActions(TCardPanel *panel, TEditor *editor, QObject *parent)
     : QObject(parent)
     , m_panel(panel)
@@ -40,6 +80,15 @@ TCellActions::TCellActions(TCardPanel *panel, TEditor *editor, QObject *parent)
     Host.OpenInternetAddress = [](const QString &url) { OpenDocument(url); };
     ShiftHeld = [] { return ShiftDown(); };
     Host.PlaySound = [this](const QString &path) { playSound(path); };
+    Host.ShowExampleText = [this](const QString &path) {
+        TExampleForm form(m_editor ? m_editor->window() : nullptr);
+        QString error;
+        if (!form.LoadText(path, &error)) {
+            showError(error);
+            return;
+        }
+        form.exec();
+    };
     Host.ShowError = [this](const QString &message) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Fout"), message, QMessageBox::Ok,
                         m_editor ? m_editor->window() : nullptr);

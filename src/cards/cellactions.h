@@ -20,6 +20,7 @@
 // edit mode; the card loader uses CountCellActions/CellCursor for cursors.
 #include "writing/wordcompletion.h"
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,10 +28,27 @@
 
 class QAudioOutput;
 class QMediaPlayer;
+class QPushButton;
 class TCardPanel;
 class TEditor;
 class TWordBankCell;
 class TXMemIniFile;
+
+// The example window of a cell's template: the text to look at, read-only,
+// with an "OK" button; the pupil's own text is not touched.
+class TExampleForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TExampleForm(QWidget *parent = nullptr);
+    // Reads the text and puts the insertion point at its start. False with
+    // a Dutch reason when the file is missing or cannot be read.
+    bool LoadText(const QString &path, QString *error);
+
+    TEditor *Editor = nullptr;
+    QPushButton *btOk = nullptr;
+    static constexpr int PageWidthTwips = 10550;
+};
 
 class TCellActions : public QObject
 {
@@ -45,7 +63,8 @@ public:
         std::function<void()> NewText;              // close the text as for a new one
         std::function<void(const QString &path)> OpenTextWithCard; // a text and the card it names
         std::function<void()> UpdateCaption;
-        std::function<void(const QString &path)> ShowExampleText;  // the example window
+        // The example window; TExampleForm shown modally by default.
+        std::function<void(const QString &path)> ShowExampleText;
         std::function<void(const QString &path)> PlayFilm;         // the film player
         std::function<void()> btOpenTextClick;      // the text picker
         std::function<void()> btNewText;

@@ -6,7 +6,9 @@
 #include "support/fixture.h"
 #include "writing/wordcompletion.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextFragment>
 #include <QToolButton>
@@ -202,6 +204,47 @@ private slots:
         actions->ActivateCell();
         QVERIFY(calls.contains("web http://eigen.nl"));
         QVERIFY(!calls.contains("web http://andere.nl"));
+    }
+
+    void exampleWindow()
+    {
+        inst->writeText("teksten/voorbeeld.rtf", {"{\\rtf1\\ansi Dit is een {\\b voorbeeld}.\\par Tweede regel.}"});
+        TExampleForm form;
+        QString error;
+        QVERIFY(!form.LoadText(inst->path("teksten/geen.rtf"), &error));
+        QVERIFY(error.startsWith("Ik kan het bestand \"") && error.endsWith("geen.rtf\" niet vinden."));
+        QVERIFY2(form.LoadText(inst->path("teksten/voorbeeld.rtf"), &error), qPrintable(error));
+        QCOMPARE(form.windowTitle(), QString("Taveno 3"));
+        QCOMPARE(form.Editor->toPlainText(), QString("Dit is een voorbeeld.\nTweede regel."));
+        QVERIFY(form.Editor->isReadOnly());
+        QCOMPARE(form.Editor->textCursor().position(), 0);
+        QCOMPARE(form.btOk->text(), QString("OK"));
+        form.show();
+        form.btOk->click();
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+
+        // Through a cell: shown modally, the pupil's text untouched.
+        actions.reset();
+        actions = std::make_unique<TCellActions>(panel.get(), editor.get());
+        QStringList errors;
+        actions->Host.ShowError = [&](const QString &m) { errors << m; };
+        editor->setPlainText("mijn tekst");
+        loadCard({"[cel 1]", "openen sjabloon=teksten\\voorbeeld.rtf", "tekst openen in voorbeeldvenster=true",
+                  "[cel 2]", "openen sjabloon=teksten\\weg.rtf", "tekst openen in voorbeeldvenster=true"});
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto *f = qobject_cast<TExampleForm *>(QApplication::activeModalWidget())) {
+                shown = f->Editor->toPlainText();
+                f->btOk->click();
+            }
+        });
+        actions->ActivateCell();
+        QVERIFY(shown.startsWith("Dit is een voorbeeld."));
+        QCOMPARE(editor->toPlainText(), QString("mijn tekst"));
+        panel->SetCurrentCell(cell(2));
+        actions->ActivateCell();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].contains("weg.rtf"));
     }
 
     void pictureAtItsPixelSize()
