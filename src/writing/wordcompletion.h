@@ -5,14 +5,16 @@
 //
 // Wiring in the main window:
 //   m_completion = new TWordCompletion(editor, this);
-//   m_completion->Speech = {add-to-SpeechQueue, SpeakNext, Stop1Click};
-//   m_completion->RevealSecretWord = [..](const QString &w) { RevealSecretWord(w); };
-//   m_completion->UpdateWordCounter = [..] { UpdateWordCounter(); };
+//   m_completion->Speech = {add-to-SpeechQueue, SpeakNext, Stop1Click, QueueWordsSeparately};
+//   m_completion->RevealSecretWord = [..](const QString &w) { cellActions->RevealSecretWord(w); };
+//   m_completion->UpdateWordCounter = [..] { cellActions->UpdateWordCounter(); };
 //   m_completion->SetInsertImagesButton(btInsertImages);
 // and keep SpeakEveryWord/SpeakEverySentence (login), the two card flags and
 // AutoPictureFolder (card load) up to date. The editor's AfterCompleteWord
-// signal is connected by the constructor; the card's Enter button calls
-// EditorAfterCompleteWordEvent(QChar::LineSeparator) itself.
+// signal is connected by the constructor, and it watches the editor's
+// keys for the word counter (Space and Enter pressed, Backspace and Delete
+// released). The card's Enter button (cards/cellactions.h) calls
+// EditorAfterCompleteWordEvent(QChar(13)) itself.
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
