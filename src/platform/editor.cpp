@@ -1,5 +1,7 @@
 #include "platform/editor.h"
 
+#include "platform/rtf/rtf.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -7,9 +9,6 @@
 #include <QTextDocument>
 
 namespace {
-const char *kDocVarsProperty = "taveno_docvars";
-const char *kPageColorProperty = "taveno_pagecolor";
-
 int twipsToPixels(int twips, double dpi)
 {
     return qRound(twips * dpi / 1440.0);
@@ -48,6 +47,25 @@ void TEditor::SetPageMargins(int left, int top, int right, int bottom)
     m_margins[1] = top;
     m_margins[2] = right;
     m_margins[3] = bottom;
+    RtfPageSettings page = PageSettings(document());
+    page.marginLeft = left;
+    page.marginTop = top;
+    page.marginRight = right;
+    page.marginBottom = bottom;
+    SetPageSettings(document(), page);
+    applyPageLayout();
+}
+
+void TEditor::ApplyDocumentPageSettings()
+{
+    const RtfPageSettings page = PageSettings(document());
+    m_margins[0] = page.marginLeft;
+    m_margins[1] = page.marginTop;
+    m_margins[2] = page.marginRight;
+    m_margins[3] = page.marginBottom;
+    QPalette p = palette();
+    p.setColor(QPalette::Base, page.pageColor.isValid() ? page.pageColor : QColor(Qt::white));
+    setPalette(p);
     applyPageLayout();
 }
 
@@ -74,25 +92,24 @@ void TEditor::InsertAsTyped(const QString &text)
 
 QString TEditor::DocVar(const QString &name) const
 {
-    const QVariantMap vars = document()->property(kDocVarsProperty).toMap();
-    return vars.value(name).toString();
+    return ::DocVar(document(), name);
 }
 
 void TEditor::SetDocVar(const QString &name, const QString &value)
 {
-    QVariantMap vars = document()->property(kDocVarsProperty).toMap();
-    vars.insert(name, value);
-    document()->setProperty(kDocVarsProperty, vars);
+    ::SetDocVar(document(), name, value);
 }
 
 QColor TEditor::PageColor() const
 {
-    return document()->property(kPageColorProperty).value<QColor>();
+    return PageSettings(document()).pageColor;
 }
 
 void TEditor::SetPageColor(const QColor &c)
 {
-    document()->setProperty(kPageColorProperty, c);
+    RtfPageSettings page = PageSettings(document());
+    page.pageColor = c;
+    SetPageSettings(document(), page);
     QPalette p = palette();
     p.setColor(QPalette::Base, c.isValid() ? c : QColor(Qt::white));
     setPalette(p);

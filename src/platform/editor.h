@@ -22,6 +22,8 @@ public:
     int MarginTop() const { return m_margins[1]; }
     int MarginRight() const { return m_margins[2]; }
     int MarginBottom() const { return m_margins[3]; }
+    // Takes margins and page colour from the document (after loading a text).
+    void ApplyDocumentPageSettings();
     static constexpr int kA4WidthTwips = 11906;
     static constexpr int kA4HeightTwips = 16838;
 
@@ -29,7 +31,8 @@ public:
     // current character format and replaces a selection.
     void InsertAsTyped(const QString &text);
 
-    // Document variables ("taalkaarten", "achtergrond", ...), kept on the document.
+    // Document variables ("taalkaart", "achtergrond", ...), kept on the
+    // document and saved with it in the RTF file.
     QString DocVar(const QString &name) const;
     void SetDocVar(const QString &name, const QString &value);
 

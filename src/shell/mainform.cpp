@@ -5,6 +5,8 @@
 #include "platform/cp1252.h"
 #include "platform/editor.h"
 #include "platform/installfolder.h"
+#include "platform/rtf/rtf.h"
+#include "platform/storedpath.h"
 #include "shell/askforms.h"
 #include "shell/database.h"
 #include "shell/toolicons.h"
@@ -24,7 +26,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -148,6 +153,8 @@ public:
     {
         if (m_form->LoadStartTextHook)
             m_form->LoadStartTextHook(path);
+        else
+            m_form->LoadStartText(path);
     }
     void CaretToTextStart() override
     {
@@ -308,6 +315,25 @@ void TMainFormVuk::buildMainButtons()
     connect(SpeedButton4, &QToolButton::clicked, this, [this] {
         if (AskSaveText())
             NewText();
+    });
+    connect(btSave, &QToolButton::clicked, this, [this] { SaveText(false); });
+    connect(btSaveAs, &QToolButton::clicked, this, [this] { SaveText(true); });
+    connect(btOpenText, &QToolButton::clicked, this, [this] {
+        if (!AskSaveText())
+            return;
+        QString dir = UserFolder.isEmpty() ? InstallPath(QStringLiteral("\\gebruikers\\leerkracht\\teksten"))
+                                           : UserFolder + QStringLiteral("/teksten");
+        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Openen"), dir,
+                                                          QStringLiteral("Teksten (*.rtf)"));
+        if (!path.isEmpty())
+            OpenTextWithCard(path);
+    });
+    connect(SpeedButton11, &QToolButton::clicked, this, [this] {
+        QPrinter printer;
+        printer.setDocName(windowTitle());
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted)
+            Editor->document()->print(&printer);
     });
     connect(btToInternet, &QToolButton::clicked, this, [this] {
         if (!Options.StartURL.isEmpty())
@@ -602,6 +628,8 @@ void TMainFormVuk::connectWritingHelp()
     CellActions->Host.OpenTextWithCard = [this](const QString &p) {
         if (OpenTextWithCardHook)
             OpenTextWithCardHook(p);
+        else
+            OpenTextWithCard(p);
     };
     CellActions->Host.OpenInternetAddress = [](const QString &url) { OpenDocument(url); };
     CellActions->Attach(true);
@@ -840,13 +868,23 @@ void TMainFormVuk::HandleStartLogin()
         UseWindowsDialogs = true;
         if (OpenTextWithCardHook)
             OpenTextWithCardHook(file);
+        else
+            OpenTextWithCard(file);
         UserFolder = QFileInfo(file).absolutePath();
     }
     if (Editor->isVisible())
         Editor->setFocus();
     NewText();
-    if (!file.isEmpty() && OpenTextWithCardHook && QFileInfo::exists(file))
-        OpenTextWithCardHook(file);
+    if (!file.isEmpty() && QFileInfo::exists(file)) {
+        // The same file once more, this time without its card.
+        QString error;
+        if (LoadRtfFile(file, Editor->document(), &error)) {
+            Editor->ApplyDocumentPageSettings();
+            Editor->SetFileName(file);
+            Editor->document()->setModified(false);
+            UpdateCaption();
+        }
+    }
     FirstLoginDone = true;
     CardPanel->ApplyCardHeight();
     lbPlaatjesVan->setText(QStringLiteral("Plaatjes van ") + UserFirstName);
@@ -870,13 +908,84 @@ bool TMainFormVuk::AskSaveText()
         return true;
     switch (AskYesNo(QStringLiteral("Opslaan"), QStringLiteral("Je werk is gewijzigd. Wil je het opslaan?"))) {
     case TAskAnswer::Yes:
-        return SaveTextHook ? SaveTextHook() : false;
+        return SaveTextHook ? SaveTextHook() : SaveText();
     case TAskAnswer::No:
         return true;
     case TAskAnswer::Cancel:
         break;
     }
     return false;
+}
+
+bool TMainFormVuk::SaveText(bool askName)
+{
+    QString path = Editor->FileName();
+    if (askName || path.isEmpty()) {
+        QString dir = UserFolder.isEmpty() ? InstallPath(QStringLiteral("\\gebruikers\\leerkracht"))
+                                           : UserFolder;
+        if (QFileInfo(dir + QStringLiteral("/teksten")).isDir())
+            dir += QStringLiteral("/teksten");
+        if (!QFileInfo(dir).isDir())
+            dir = QDir::homePath();
+        path = QFileDialog::getSaveFileName(this, QStringLiteral("Opslaan als"),
+                                            path.isEmpty() ? dir : path,
+                                            QStringLiteral("Teksten (*.rtf)"));
+        if (path.isEmpty())
+            return false;
+        if (!path.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive))
+            path += QStringLiteral(".rtf");
+    }
+    const QString card = CardPanel->CardLinkedToText();
+    Editor->SetDocVar(QStringLiteral("taalkaart"), card.isEmpty() ? QString() : MakeRelative(card));
+    QString error;
+    if (!SaveRtfFile(path, Editor->document(), &error)) {
+        SayPupil(QStringLiteral("Opslaan"), error);
+        return false;
+    }
+    Editor->SetFileName(path);
+    Editor->document()->setModified(false);
+    UpdateCaption();
+    return true;
+}
+
+bool TMainFormVuk::OpenTextWithCard(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        SayPupil(QStringLiteral("Openen"), QStringLiteral("Ik kan het bestand \"%1\" niet vinden.").arg(path));
+        return false;
+    }
+    if (Speech)
+        Speech->ClearQueue();
+    QString error;
+    const bool whole = LoadRtfFile(path, Editor->document(), &error);
+    Editor->ApplyDocumentPageSettings();
+    Editor->SetFileName(path);
+    Editor->document()->clearUndoRedoStacks();
+    Editor->document()->setModified(false);
+    UpdateCaption();
+    if (!whole)
+        SayPupil(QStringLiteral("Openen"), error);
+    const QString card = Editor->DocVar(QStringLiteral("taalkaart"));
+    if (!card.isEmpty()) {
+        const QString full = MakeAbsolute(card);
+        if (QFileInfo::exists(full)) {
+            CardPanel->LoadCard(full);
+            CardPanel->SetCardLinkedToText(full);
+        }
+    }
+    return whole;
+}
+
+void TMainFormVuk::LoadStartText(const QString &path)
+{
+    QString error;
+    if (!LoadRtfFile(path, Editor->document(), &error))
+        SayPupil(QStringLiteral("Openen"), error);
+    Editor->ApplyDocumentPageSettings();
+    Editor->SetFileName(QString());
+    Editor->document()->clearUndoRedoStacks();
+    Editor->document()->setModified(false);
+    UpdateCaption();
 }
 
 void TMainFormVuk::closeEvent(QCloseEvent *e)

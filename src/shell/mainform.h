@@ -88,6 +88,13 @@ public:
     void StartLogin();
     // Starts a new, empty text.
     void NewText();
+    // Saves the text as RTF under its name, or asks for a name first (also
+    // with askName). True when it was saved.
+    bool SaveText(bool askName = false);
+    // Opens an RTF text and the card it names; false when it cannot be read.
+    bool OpenTextWithCard(const QString &path);
+    // Loads a card's start text as a new, unchanged text.
+    void LoadStartText(const QString &path);
     // True when closing may go on: an unchanged text at once; a changed text
     // after the pupil's answer (Ja saves first, Nee drops, Annuleer stays).
     bool AskSaveText();

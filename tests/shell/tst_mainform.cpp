@@ -1,3 +1,4 @@
+#include "cards/cardpanel.h"
 #include "platform/editor.h"
 #include "platform/installfolder.h"
 #include "shell/askforms.h"
@@ -22,12 +23,15 @@ namespace {
 
 // Answers the next modal window: a message box gets its default button, a
 // pupil question the button whose text is given.
-void answerNextModal(const QString &buttonText = QString(), QStringList *seen = nullptr)
+void answerNextModal(const QString &buttonText = QString(), QStringList *seen = nullptr, int tries = 2000)
 {
-    QTimer::singleShot(0, [buttonText, seen] {
+    QTimer::singleShot(0, [buttonText, seen, tries] {
         QWidget *w = QApplication::activeModalWidget();
         if (!w) {
-            answerNextModal(buttonText, seen);
+            if (tries > 0)
+                answerNextModal(buttonText, seen, tries - 1);
+            else
+                qWarning("answerNextModal: no modal window came (%s)", qPrintable(buttonText));
             return;
         }
         if (seen) {
@@ -65,6 +69,12 @@ class TestMainForm : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        // Closing a test's window must not end the application's event loops.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
     void cleanup()
     {
         db::Disconnect();
@@ -254,7 +264,10 @@ private slots:
         TestInstallation inst;
         addPupil(1);
         TMainFormVuk form;
+        QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
+        form.activateWindow();
+        QVERIFY(login.count() == 1 || login.wait(5000));
         form.Editor->textCursor().insertText("Mijn verhaal");
         QVERIFY(form.Editor->document()->isModified());
         int saves = 0;
@@ -270,9 +283,41 @@ private slots:
         QCOMPARE(saves, 1);
         // Nee drops the changes.
         QSignalSpy closing(&form, &TMainFormVuk::closing);
+        QVERIFY(form.Editor->document()->isModified());
         answerNextModal(QStringLiteral("&Nee"));
         QVERIFY(form.close());
         QCOMPARE(closing.count(), 1);
+    }
+
+    void textSavedAndOpenedWithItsCard()
+    {
+        TestInstallation inst;
+        inst.writeText("taalkaarten/dieren/dieren.tk", {"[algemeen]", "hoogte taalkaart=200", ""});
+        const QString textPath = inst.path("gebruikers/leerkracht/teksten/verhaal.rtf");
+        QDir().mkpath(QFileInfo(textPath).absolutePath());
+        {
+            TMainFormVuk form;
+            form.CardPanel->SetCardLinkedToText(inst.path("taalkaarten/dieren/dieren.tk"));
+            form.Editor->textCursor().insertText(QString::fromUtf8("De kat zit op één mat."));
+            form.Editor->SetFileName(textPath);
+            QVERIFY(form.SaveText());
+            QVERIFY(!form.Editor->document()->isModified());
+            QCOMPARE(form.windowTitle(), QStringLiteral("Taveno 3 |  | ") + textPath);
+        }
+        TMainFormVuk form;
+        QVERIFY(form.OpenTextWithCard(textPath));
+        QCOMPARE(form.Editor->toPlainText(), QString::fromUtf8("De kat zit op één mat."));
+        QCOMPARE(form.Editor->DocVar("taalkaart"), QStringLiteral("taalkaarten\\dieren\\dieren.tk"));
+        QVERIFY(form.CardPanel->CardFileName().endsWith("dieren.tk"));
+        QVERIFY(!form.Editor->document()->isModified());
+
+        // A file that is not there: the pupil is told, the text stays.
+        QStringList seen;
+        answerNextModal(QString(), &seen);
+        QVERIFY(!form.OpenTextWithCard(inst.path("weg.rtf")));
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(seen.first().contains(QStringLiteral("Ik kan het bestand \"%1\" niet vinden.").arg(inst.path("weg.rtf"))));
+        QCOMPARE(form.Editor->toPlainText(), QString::fromUtf8("De kat zit op één mat."));
     }
 
     void secondCopyFindsGpHeld()

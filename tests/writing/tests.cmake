@@ -10,7 +10,8 @@ foreach(fake fakesnrtts fakesnrtts_partial)
 endforeach()
 target_compile_definitions(fakesnrtts_partial PRIVATE FAKE_PARTIAL)
 
-foreach(t test_writing_speechengine test_writing_snrtts test_writing_speechqueue test_writing_spraakform)
+foreach(t test_writing_speechengine test_writing_snrtts test_writing_speechqueue test_writing_spraakform
+          test_writing_wordcompletion test_cards_cellactions)
   if(TARGET ${t})
     add_dependencies(${t} fakesnrtts fakesnrtts_partial snrtts)
   endif()
