@@ -52,7 +52,7 @@ namespace {
 TMainFormVuk *g_mainForm = nullptr;
 
 // Longest stretch of phonetic keys computed in one idle pass.
-constexpr qint64 kIdleSliceNs = 1'000'000;
+constexpr qint64 kIdleSliceNs = 500'000;
 
 QToolButton *makeButton(QWidget *parent, QLayout *layout, const QString &name,
                         const QString &icon, const QString &hint, int size = 36)
