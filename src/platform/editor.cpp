@@ -80,7 +80,10 @@ void TEditor::applyPageLayout()
     const int left = twipsToPixels(m_margins[0], dpi * scale);
     const int top = twipsToPixels(m_margins[1], dpi * scale);
     setViewportMargins(0, 0, 0, 0);
+    // The margin is how the page is shown, not a change of the text.
+    const bool modified = document()->isModified();
     document()->setDocumentMargin(qMax(4, qMin(left, top)));
+    document()->setModified(modified);
 }
 
 void TEditor::InsertAsTyped(const QString &text)

@@ -798,6 +798,11 @@ void TMainFormVuk::FormShow()
     Completion->SetInsertImages(true);
     Editor->setFocus();
     CardPanel->FormResize();
+    // The login follows the first activation. Without a window manager
+    // (a kiosk set-up) no activation may come: ask for it, and go on
+    // after a second all the same.
+    activateWindow();
+    QTimer::singleShot(1000, this, [this] { FormActivate(); });
     Q_EMIT firstShown();
 }
 

@@ -160,6 +160,7 @@ private slots:
         QCOMPARE(form.Editor->MarginTop(), 800);
         QVERIFY(!form.menuBar()->isVisible());
         QVERIFY(!form.TeacherMode);
+        QVERIFY(!form.Editor->document()->isModified()); // laying out the page changes no text
     }
 
     void phoneticKeysInIdleTime()
@@ -231,6 +232,20 @@ private slots:
         QTRY_COMPARE(logins, 2);
         QCoreApplication::processEvents();
         QCOMPARE(login.count(), 2);
+    }
+
+    void freshTextIsUnchanged()
+    {
+        TestInstallation inst;
+        addPupil(1);
+        TMainFormVuk form;
+        QSignalSpy login(&form, &TMainFormVuk::loginFinished);
+        form.show();
+        form.activateWindow();
+        QVERIFY(login.count() == 1 || login.wait(5000));
+        QTRY_VERIFY(form.PhoneticKeysDone());
+        QVERIFY(!form.Editor->document()->isModified());
+        QVERIFY(form.close()); // no question for an unchanged text
     }
 
     void cancelledLoginCloses()
