@@ -1,6 +1,7 @@
 #include "cards/cardpanel.h"
 
 #include "cards/cardformat.h"
+#include "cards/cellactions.h"
 #include "cards/picturecache.h"
 #include "cards/tabbar.h"
 #include "cards/wordbankcell.h"
@@ -63,22 +64,6 @@ bool HasSuffix(const QString &path, const QString &suffix)
 bool FileExists(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(path).isFile();
-}
-
-// The count of a cell's click actions, which decides its mouse cursor.
-int CountClickActions(const TXMemIniFile &f, const QString &section)
-{
-    int n = 0;
-    for (const QString &key : {card::KeyOpenTemplate, card::KeyOpenCard, card::KeyOpenPictureFolder,
-                               card::KeyVideo, card::KeyHyperlink})
-        if (!f.ReadString(section, key, QString()).isEmpty())
-            ++n;
-    for (const QString &key : {card::KeyNewText, card::KeyInsertAtCursor, card::KeyInsertPicture})
-        if (f.ReadBool(section, key, false))
-            ++n;
-    if (f.ReadInteger(section, card::KeyLeftButton, 0) > 0)
-        ++n;
-    return n;
 }
 
 // Pictures of the top bar buttons.
@@ -601,8 +586,7 @@ void TCardPanel::BuildCard()
     for (int n : numbers) {
         TWordBankCell *cell = CreateCell(n);
         ApplyCellSection(m_cardFile, cell);
-        cell->setCursor(CountClickActions(m_cardFile, CellSectionName(n)) == 0 ? Qt::ArrowCursor
-                                                                              : Qt::PointingHandCursor);
+        cell->setCursor(TCellActions::CellCursor(TCellActions::CountCellActions(m_cardFile, n)));
         cell->raise();
         cell->update();
     }
