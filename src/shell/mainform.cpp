@@ -228,10 +228,10 @@ void TMainFormVuk::FormCreate()
     v->addWidget(Splitter2, 1);
     setCentralWidget(central);
 
-    // 4. the menu bar belongs to teacher mode
-    MainMenu1->setParent(this);
+    // 4. the menu bar belongs to teacher mode: it is hidden (and takes no
+    // room) outside it
+    setMenuBar(MainMenu1);
     MainMenu1->hide();
-    setMenuWidget(nullptr);
     // 5.
     LoadOptions();
     // 6.
@@ -661,18 +661,7 @@ void TMainFormVuk::buildMenu()
 void TMainFormVuk::SetTeacherMode(bool on)
 {
     TeacherMode = on;
-    if (on) {
-        setMenuBar(MainMenu1);
-        MainMenu1->show();
-    } else if (menuWidget() == MainMenu1) {
-        // Detach without deleting: the menu bar lives as long as the window.
-        QMenuBar *bar = MainMenu1;
-        bar->setParent(this);
-        setMenuWidget(new QWidget(this));
-        setMenuWidget(nullptr);
-        bar->hide();
-        MainMenu1 = bar;
-    }
+    MainMenu1->setVisible(on);
 }
 
 void TMainFormVuk::AlignClick(int align)

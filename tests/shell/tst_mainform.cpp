@@ -158,8 +158,12 @@ private slots:
         QCOMPARE(form.PictureInsertFolder, inst.root());
         QCOMPARE(form.Editor->MarginLeft(), 1000);
         QCOMPARE(form.Editor->MarginTop(), 800);
-        QVERIFY(!form.menuBar()->isVisible());
+        QVERIFY(form.MainMenu1->isHidden());
         QVERIFY(!form.TeacherMode);
+        form.SetTeacherMode(true);
+        QVERIFY(!form.MainMenu1->isHidden());
+        form.SetTeacherMode(false);
+        QVERIFY(form.MainMenu1->isHidden());
         QVERIFY(!form.Editor->document()->isModified()); // laying out the page changes no text
     }
 
