@@ -7,6 +7,8 @@
 #include "support/fixture.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QToolButton>
 
@@ -691,18 +693,31 @@ void TestCardPanel::plainFileChoiceStaysInLibrary()
     QStringList dirs;
     QTimer t;
     t.setInterval(10);
+    // The dialog's file list fills in the background: keep choosing the
+    // card until the dialog has taken it.
     connect(&t, &QTimer::timeout, this, [&] {
-        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        // A file the dialog has not listed yet makes it warn; close the
+        // warning and choose again.
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            box->accept();
+            return;
+        }
+        auto *dlg = panel->findChild<QFileDialog *>();
         if (!dlg || !dlg->isVisible())
             return;
-        t.stop();
-        dirs << QFileInfo(dlg->directory().absolutePath()).canonicalFilePath();
-        // Going to a folder outside the library sends the choice back to it.
-        dlg->setDirectory(inst->path("elders"));
-        Q_EMIT dlg->directoryEntered(inst->path("elders"));
-        dirs << QFileInfo(dlg->directory().absolutePath()).canonicalFilePath();
+        if (dirs.isEmpty()) {
+            dirs << QFileInfo(dlg->directory().absolutePath()).canonicalFilePath();
+            // Going to a folder outside the library sends the choice back to it.
+            dlg->setDirectory(inst->path("elders"));
+            Q_EMIT dlg->directoryEntered(inst->path("elders"));
+            dirs << QFileInfo(dlg->directory().absolutePath()).canonicalFilePath();
+        }
         dlg->selectFile(b);
-        QMetaObject::invokeMethod(dlg, "accept");
+        // selectFile leaves the name field alone while it has the focus.
+        if (dlg->selectedFiles().isEmpty())
+            if (auto *name = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(QFileInfo(b).fileName());
+        QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
     });
     t.start();
     panel->btOpenTaalkaartClick();
