@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QPainter>
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -127,13 +129,4 @@ BENCHMARK(BM_PaintCardArea)->ArgName("natural")->Arg(0)->Arg(1)->Unit(benchmark:
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    prepare();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TAVENO_BENCHMARK_MAIN(prepare)

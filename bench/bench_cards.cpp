@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -146,13 +148,4 @@ BENCHMARK(BM_PaintCard)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    prepare();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TAVENO_BENCHMARK_MAIN(prepare)
