@@ -4,7 +4,7 @@
 #include "cards/cardformat.h"
 #include "cards/picturecache.h"
 #include "cards/wordbankcell.h"
-#include "shell/xmeminifile.h"
+#include "platform/xmeminifile.h"
 #include "support/fixture.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 // it hands the first samples on, so the time until the queue receives that
 // event is measured. The sound goes to a capture file (no device needed);
 // set SNRTTS_BENCH_DEVICE=1 to use the sound device instead.
+#include "core/session.h"
 #include "writing/speechengine.h"
 #include "writing/speechqueue.h"
 
@@ -55,7 +56,11 @@ void measure(benchmark::State &state, const std::function<void(TSpeechQueue &, Q
 {
     QTextEdit editor;
     editor.setPlainText(sampleText(2000));
-    TSpeechQueue q(&editor);
+    TSession session;
+    TPupilSettings settings;
+    settings.UseVoice = true;
+    session.SetSettings(settings);
+    TSpeechQueue q(&editor, &session);
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();

@@ -1,7 +1,7 @@
 // Start-up of the main window on an installation whose word list is the full
 // Dutch word list, and the idle-time phonetic key list for it.
 #include "platform/cp1252.h"
-#include "shell/database.h"
+#include "core/database.h"
 #include "shell/mainform.h"
 #include "support/fixture.h"
 

@@ -1,6 +1,7 @@
 // Writing help with the full Dutch word list: refilling the spelling
 // notebook after a key release, a typed space up to the word handed to the
 // speech queue, and spell checking a long text after opening it.
+#include "core/session.h"
 #include "platform/editor.h"
 #include "platform/installfolder.h"
 #include "writing/phonetic.h"
@@ -86,12 +87,15 @@ void BM_UpdateSuggestions(benchmark::State &state)
     QListWidget list;
     QToolButton speak, fonetic;
     TEditor editor;
-    TSpellingNotebook nb(&list);
+    TSession session;
+    TPupilSettings settings;
+    settings.MaxSuggestions = 10;
+    settings.SuggestWordsAtLength = 1;
+    session.SetSettings(settings);
+    TSpellingNotebook nb(&list, &session);
     nb.SetLists(&l.lines, &l.keys, &l.exceptions);
     nb.SetEditor(&editor);
     nb.SetButtons(&speak, &fonetic);
-    nb.MaxSuggestions = 10;
-    nb.SuggestWordsAtLength = 1;
     nb.SetPhoneticHelp(true);
     QElapsedTimer t;
     t.start();
@@ -128,9 +132,12 @@ void BM_SpaceToSpeech(benchmark::State &state)
     qputenv("TAVENO_INSTALLATIEMAP", QFile::encodeName(inst.path()));
     ResetInstallFolder();
     TEditor editor;
-    TWordCompletion wc(&editor);
-    wc.SpeakEveryWord = true;
-    wc.SpeakEverySentence = true;
+    TSession session;
+    TPupilSettings settings;
+    settings.SpeakEveryWord = true;
+    settings.SpeakEverySentence = true;
+    session.SetSettings(settings);
+    TWordCompletion wc(&editor, &session);
     QElapsedTimer t;
     std::clock_t c0 = 0;
     std::vector<double> ms, cpu;

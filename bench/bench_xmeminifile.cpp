@@ -1,6 +1,6 @@
 // Loading and reading a card-sized settings file, as a card load does.
 #include "platform/cp1252.h"
-#include "shell/xmeminifile.h"
+#include "platform/xmeminifile.h"
 
 #include <QTemporaryDir>
 

@@ -7,7 +7,7 @@
 // <target>/demotaveno3_cdbqov/data.
 #include "platform/cp1252.h"
 #include "platform/installfolder.h"
-#include "shell/database.h"
+#include "core/database.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -4,14 +4,14 @@
 #include "cards/cellscript.h"
 #include "platform/editor.h"
 #include "platform/installfolder.h"
-#include "shell/database.h"
+#include "core/database.h"
+#include "core/messages.h"
 #include "shell/mainform.h"
 #include "writing/speechengine.h"
 #include "writing/spraakform.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTranslator>
@@ -53,9 +53,7 @@ int main(int argc, char *argv[])
     mainForm->showMaximized();
     if (!dm->GpError().isEmpty()) {
         const QString message = dm->GpError();
-        QMetaObject::invokeMethod(mainForm.get(), [w = mainForm.get(), message] {
-            QMessageBox::warning(w, QStringLiteral("Waarschuwing"), message);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(mainForm.get(), [message] { ShowWarning(message); }, Qt::QueuedConnection);
     }
     const int rc = app.exec();
 

@@ -5,7 +5,7 @@
 #include "cards/wordbankcell.h"
 #include "platform/cp1252.h"
 #include "platform/storedpath.h"
-#include "shell/xmeminifile.h"
+#include "platform/xmeminifile.h"
 
 #include <QDir>
 #include <QFileInfo>

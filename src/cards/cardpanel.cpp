@@ -1,5 +1,7 @@
 #include "cards/cardpanel.h"
 
+#include "core/messages.h"
+
 #include "cards/cardformat.h"
 #include "cards/cellactions.h"
 #include "cards/picturecache.h"
@@ -7,7 +9,7 @@
 #include "cards/wordbankcell.h"
 #include "platform/installfolder.h"
 #include "platform/storedpath.h"
-#include "shell/utils.h"
+#include "core/utils.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,10 +33,7 @@ void TCardPanelHost::UpdateEditStatus() {}
 
 void TCardPanelHost::ShowErrorMessage(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fout"), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    box.exec();
+    ::ShowError(text);
 }
 
 void TCardPanelHost::RunProgram(const QString &path)

@@ -27,7 +27,7 @@
 //    plain file choice inside the card library; SetCardPicker replaces it.
 #include "cards/cardhistory.h"
 #include "cards/wordbankcell.h"
-#include "shell/xmeminifile.h"
+#include "platform/xmeminifile.h"
 
 #include <QColor>
 #include <QLabel>

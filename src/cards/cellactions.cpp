@@ -1,13 +1,16 @@
 #include "cards/cellactions.h"
 
+#include "core/messages.h"
+#include "core/session.h"
+
 #include "cards/cardformat.h"
 #include "cards/cardpanel.h"
 #include "cards/wordbankcell.h"
 #include "platform/editor.h"
 #include "platform/rtf/rtf.h"
 #include "platform/storedpath.h"
-#include "shell/utils.h"
-#include "shell/xmeminifile.h"
+#include "core/utils.h"
+#include "platform/xmeminifile.h"
 
 #include <QAudioOutput>
 #include <QDir>
@@ -72,10 +75,11 @@ bool TExampleForm::LoadText(const QString &path, QString *error)
     return true;
 }
 
-TCellActions::TCellActions(TCardPanel *panel, TEditor *editor, QObject *parent)
+TCellActions::TCellActions(TCardPanel *panel, TEditor *editor, TSession *session, QObject *parent)
     : QObject(parent)
     , m_panel(panel)
     , m_editor(editor)
+    , m_session(session)
 {
     Host.OpenInternetAddress = [](const QString &url) { OpenDocument(url); };
     ShiftHeld = [] { return ShiftDown(); };
@@ -89,11 +93,7 @@ TCellActions::TCellActions(TCardPanel *panel, TEditor *editor, QObject *parent)
         }
         form.exec();
     };
-    Host.ShowError = [this](const QString &message) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Fout"), message, QMessageBox::Ok,
-                        m_editor ? m_editor->window() : nullptr);
-        box.exec();
-    };
+    Host.ShowError = [](const QString &message) { ::ShowError(message); };
 }
 
 TCellActions::~TCellActions() = default;
@@ -106,7 +106,7 @@ void TCellActions::Attach(bool handlePresses)
     if (handlePresses)
         connect(m_panel, &TCardPanel::cellMouseDown, this,
                 [this](TWordBankCell *cell, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
-                    if (CardEditMode && CardEditMode())
+                    if (cardEditMode())
                         return;
                     if (button == Qt::LeftButton)
                         m_panel->SetCurrentCell(cell);
@@ -127,7 +127,7 @@ void TCellActions::ClickCell(TWordBankCell *sender)
 {
     // For pupils the clicked cell is the one that acts, also on the
     // placeholder card where a press does not make a cell current.
-    if (m_panel && sender && !(CardEditMode && CardEditMode()))
+    if (m_panel && sender && !(cardEditMode()))
         m_panel->SetCurrentCell(sender);
     QMetaObject::invokeMethod(this, [this] { HandleCellClickMessage(1); }, Qt::QueuedConnection);
 }
@@ -136,7 +136,7 @@ void TCellActions::HandleCellClickMessage(int parameter)
 {
     if (!m_panel)
         return;
-    const bool editing = CardEditMode && CardEditMode();
+    const bool editing = cardEditMode();
     if (parameter == 2 && !editing) { // restore the minimised program
         if (QWidget *w = m_panel->window(); w && w->isMinimized())
             w->showNormal();
@@ -230,7 +230,7 @@ void TCellActions::ActivateCell()
         if (!alt.isEmpty()) {
             if (Speech.Add)
                 Speech.Add(QStringLiteral("nomarking:") + alt);
-        } else if (!text.isEmpty() && SpeakEveryWord && SpeakEveryWord()) {
+        } else if (!text.isEmpty() && m_session && m_session->SpeakEveryWord()) {
             if (Speech.Add)
                 Speech.Add(QStringLiteral("nomarking:") + text);
         }
@@ -248,8 +248,7 @@ void TCellActions::ActivateCell()
     if (!video.isEmpty()) {
         const QString path = MakeAbsolute(video);
         if (QFileInfo::exists(path)) {
-            if (Host.PlayFilm)
-                Host.PlayFilm(path);
+            callHook(Host.PlayFilm, "PlayFilm", path);
         } else {
             showError(QStringLiteral("Ik kan het bestand %1 niet vinden.").arg(video));
         }
@@ -262,14 +261,11 @@ void TCellActions::ActivateCell()
         if (f.ReadBool(s, card::KeyTemplateInExample, false)) {
             if (Host.ShowExampleText)
                 Host.ShowExampleText(path);
-        } else if (Host.AskSaveText && Host.AskSaveText()) {
-            if (Host.NewText)
-                Host.NewText();
-            if (Host.OpenTextWithCard)
-                Host.OpenTextWithCard(path);
+        } else if (askSaveText()) {
+            callHook(Host.NewText, "NewText");
+            callHook(Host.OpenTextWithCard, "OpenTextWithCard", path);
             m_editor->SetFileName(QString()); // unnamed: saving asks for a name
-            if (Host.UpdateCaption)
-                Host.UpdateCaption();
+            callHook(Host.UpdateCaption, "UpdateCaption");
         }
     }
 
@@ -289,8 +285,8 @@ void TCellActions::ActivateCell()
     bool skipLink = false;
     switch (leftButton) {
     case 1:
-        if (Host.AskSaveText && Host.AskSaveText() && Host.btOpenTextClick)
-            Host.btOpenTextClick();
+        if (askSaveText())
+            callHook(Host.btOpenTextClick, "btOpenTextClick");
         break;
     case 2:
         if (m_panel) {
@@ -300,12 +296,10 @@ void TCellActions::ActivateCell()
         skipLink = true;
         break;
     case 3:
-        if (Host.btOpenPictureMapClick)
-            Host.btOpenPictureMapClick();
+        callHook(Host.btOpenPictureMapClick, "btOpenPictureMapClick");
         break;
     case 4:
-        if (Host.btNewText)
-            Host.btNewText();
+        callHook(Host.btNewText, "btNewText");
         break;
     case 5:
         if (m_panel && m_panel->btPrevious() && m_panel->btPrevious()->isEnabled()) {
@@ -456,6 +450,20 @@ void TCellActions::playSound(const QString &path)
     m_player->stop();
     m_player->setSource(QUrl::fromLocalFile(path));
     m_player->play();
+}
+
+bool TCellActions::cardEditMode() const
+{
+    return m_session && m_session->CardEditMode();
+}
+
+bool TCellActions::askSaveText()
+{
+    if (!Host.AskSaveText) {
+        ReportUnconnectedHook("AskSaveText");
+        return false;
+    }
+    return Host.AskSaveText();
 }
 
 void TCellActions::showError(const QString &message)

@@ -7,17 +7,17 @@
 //
 // Wiring in the main window (after the card panel, editor, speech queue and
 // word completion exist):
-//   m_cells = new TCellActions(cardPanel, Editor, this);
+//   m_cells = new TCellActions(cardPanel, Editor, session, this);
 //   m_cells->Speech = {add, SpeakNext, Stop1Click, QueueWordsSeparately};
 //   m_cells->Completion = m_completion;           // for the Enter button
-//   m_cells->SpeakEveryWord = [this] { return Pupil.SpeakEveryWord; };
-//   m_cells->CardEditMode = [this] { return CardEditMode; };
 //   m_cells->Host.AskSaveText = ...; Host.NewText = ...; (see THost)
+// The pupil's SpeakEveryWord and card edit mode are read from the session.
 //   m_cells->Attach(false);   // cell clicks, Enter and Backspace buttons
 //   m_completion->RevealSecretWord = [c = m_cells](const QString &w) { c->RevealSecretWord(w); };
 //   m_completion->UpdateWordCounter = [c = m_cells] { c->UpdateWordCounter(); };
 // DownCell (card editing) calls RightClickCell on a right press outside card
 // edit mode; the card loader uses CountCellActions/CellCursor for cursors.
+#include "core/messages.h"
 #include "writing/wordcompletion.h"
 
 #include <QDialog>
@@ -31,6 +31,7 @@ class QMediaPlayer;
 class QPushButton;
 class TCardPanel;
 class TEditor;
+class TSession;
 class TWordBankCell;
 class TXMemIniFile;
 
@@ -56,7 +57,8 @@ class TCellActions : public QObject
 public:
     // What the activation needs from the main window and from the parts
     // that show texts, films and picture folders. A routine left empty does
-    // nothing (and a question left empty answers no).
+    // nothing (and a question left empty answers no); in a Debug build it
+    // says so in the log, since the program connects every one.
     struct THost
     {
         std::function<bool()> AskSaveText;          // the save question; false = stay
@@ -73,18 +75,16 @@ public:
         std::function<void(const QString &url)> OpenInternetAddress;
         // Plays a sound file asynchronously; Qt Multimedia by default.
         std::function<void(const QString &path)> PlaySound;
-        // An error for the user (caption "Fout", button OK); a message box by default.
+        // An error for the user (caption "Fout", button OK); the message service by default.
         std::function<void(const QString &message)> ShowError;
     };
 
-    TCellActions(TCardPanel *panel, TEditor *editor, QObject *parent = nullptr);
+    TCellActions(TCardPanel *panel, TEditor *editor, TSession *session, QObject *parent = nullptr);
     ~TCellActions() override;
 
     THost Host;
     TSpeechHooks Speech;
     QPointer<TWordCompletion> Completion;
-    std::function<bool()> SpeakEveryWord;
-    std::function<bool()> CardEditMode;
     // Whether Shift is held when the posted click arrives (the keyboard by default).
     std::function<bool()> ShiftHeld;
 
@@ -130,9 +130,20 @@ Q_SIGNALS:
 private:
     void playSound(const QString &path);
     void showError(const QString &message);
+    bool cardEditMode() const;
+    bool askSaveText();
+    template <typename Hook, typename... Args>
+    static void callHook(const Hook &hook, const char *name, Args &&...args)
+    {
+        if (hook)
+            hook(std::forward<Args>(args)...);
+        else
+            ReportUnconnectedHook(name);
+    }
 
     QPointer<TCardPanel> m_panel;
     QPointer<TEditor> m_editor;
+    QPointer<TSession> m_session;
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;
 };

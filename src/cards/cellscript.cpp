@@ -1,10 +1,11 @@
 #include "cards/cellscript.h"
 
+#include "core/messages.h"
+
 #include "cards/cardformat.h"
 #include "cards/colours.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QRegularExpression>
@@ -118,21 +119,9 @@ const TExpressionEvaluator &EvaluatorOf(TWordBankCell &cell)
 class MessageBoxHost : public TScriptHost
 {
 public:
-    void ShowMessage(const QString &text) override
-    {
-        QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Taveno 3"), text,
-                                 QMessageBox::Ok);
-    }
-    void ShowWarning(const QString &text) override
-    {
-        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Waarschuwing"), text,
-                             QMessageBox::Ok);
-    }
-    void ShowError(const QString &text) override
-    {
-        QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Fout"), text,
-                              QMessageBox::Ok);
-    }
+    void ShowMessage(const QString &text) override { ShowInformation(QStringLiteral("Taveno 3"), text); }
+    void ShowWarning(const QString &text) override { ::ShowWarning(text); }
+    void ShowError(const QString &text) override { ::ShowError(text); }
     void Pause(int milliseconds) override
     {
         QCoreApplication::processEvents();

@@ -2,82 +2,48 @@
 
 #include "cards/cardpanel.h"
 #include "cards/cellactions.h"
-#include "platform/cp1252.h"
+#include "core/database.h"
+#include "core/messages.h"
+#include "core/session.h"
+#include "core/toolicons.h"
+#include "core/utils.h"
+#include "media/film.h"
+#include "media/picturelist.h"
 #include "platform/editor.h"
 #include "platform/installfolder.h"
 #include "platform/rtf/rtf.h"
+#include "platform/shellopen.h"
 #include "platform/storedpath.h"
-#include "shell/askforms.h"
-#include "shell/database.h"
-#include "shell/toolicons.h"
-#include "shell/utils.h"
-#include "shell/xmeminifile.h"
-#include "writing/phonetic.h"
+#include "platform/xmeminifile.h"
+#include "shell/texts.h"
+#include "writing/formatbar.h"
 #include "writing/speechqueue.h"
 #include "writing/spellchecker.h"
 #include "writing/spellingnotebook.h"
 #include "writing/spraakform.h"
 #include "writing/voiceswitch.h"
 #include "writing/wordcompletion.h"
+#include "writing/wordlist.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QColorDialog>
-#include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPainter>
-#include <QProcess>
 #include <QProgressBar>
 #include <QSplitter>
-#include <QStyledItemDelegate>
-#include <QTextBlock>
-#include <QTextList>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 TMainFormVuk *g_mainForm = nullptr;
-
-// Longest stretch of phonetic keys computed in one idle pass.
-constexpr qint64 kIdleSliceNs = 500'000;
-
-QToolButton *makeButton(QWidget *parent, QLayout *layout, const QString &name,
-                        const QString &icon, const QString &hint, int size = 36)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(ToolIcon(icon, size));
-    b->setIconSize(QSize(size, size));
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(b);
-    return b;
-}
-
-QFrame *makeBar(QWidget *parent, const QString &name)
-{
-    auto *f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setFrameShape(QFrame::StyledPanel);
-    auto *l = new QHBoxLayout(f);
-    l->setContentsMargins(4, 2, 4, 2);
-    l->setSpacing(2);
-    return f;
-}
 
 QLabel *makeHeader(QWidget *parent, const QString &name, const QString &text, const QColor &colour)
 {
@@ -94,29 +60,6 @@ QLabel *makeHeader(QWidget *parent, const QString &name, const QString &text, co
     return l;
 }
 
-// Draws each entry of the font box in its own font at size 10, 4 pixels from the left.
-class FontItemDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem opt(option);
-        initStyleOption(&opt, index);
-        const QString name = index.data().toString();
-        opt.text.clear();
-        QStyledItemDelegate::paint(p, opt, index);
-        QFont f(name);
-        f.setPointSize(10);
-        p->save();
-        p->setFont(f);
-        p->setPen(opt.state & QStyle::State_Selected ? opt.palette.highlightedText().color()
-                                                     : opt.palette.text().color());
-        p->drawText(opt.rect.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, name);
-        p->restore();
-    }
-};
-
 } // namespace
 
 // What the card panel asks of the main window.
@@ -127,7 +70,7 @@ public:
         : m_form(form)
     {
     }
-    bool CardEditMode() const override { return m_form->CardEditMode; }
+    bool CardEditMode() const override { return m_form->Session->CardEditMode(); }
     bool FirstLoginDone() const override { return m_form->FirstLoginDone; }
     int FullCardHeight() const override
     {
@@ -147,15 +90,9 @@ public:
         sp->setSizes({total - h, h});
         m_form->Editor->viewport()->update();
     }
-    bool AskSaveText() override { return m_form->AskSaveText(); }
-    void NewText() override { m_form->NewText(); }
-    void LoadStartText(const QString &path) override
-    {
-        if (m_form->LoadStartTextHook)
-            m_form->LoadStartTextHook(path);
-        else
-            m_form->LoadStartText(path);
-    }
+    bool AskSaveText() override { return m_form->Texts->AskSaveText(); }
+    void NewText() override { m_form->Texts->NewText(); }
+    void LoadStartText(const QString &path) override { m_form->Texts->LoadStartText(path); }
     void CaretToTextStart() override
     {
         QTextCursor c = m_form->Editor->textCursor();
@@ -163,10 +100,6 @@ public:
         m_form->Editor->setTextCursor(c);
     }
     void SetEditorRedraw(bool on) override { m_form->Editor->setUpdatesEnabled(on); }
-    void ShowErrorMessage(const QString &text) override
-    {
-        QMessageBox::critical(m_form, QStringLiteral("Fout"), text);
-    }
     void RunProgram(const QString &path) override { ::RunProgram(path); }
 
 private:
@@ -185,6 +118,7 @@ TMainFormVuk::TMainFormVuk(const QString &commandLineFile, QWidget *parent)
     g_mainForm = this;
     setObjectName(QStringLiteral("MainFormVuk"));
     setWindowTitle(QStringLiteral("Taveno 3"));
+    Session = new TSession(this);
     FormCreate();
 }
 
@@ -198,26 +132,17 @@ TMainFormVuk::~TMainFormVuk()
 
 void TMainFormVuk::FormCreate()
 {
-    // 1. the idle handler: one slice of phonetic keys per pass of the event loop
-    m_idleTimer.setInterval(0);
-    connect(&m_idleTimer, &QTimer::timeout, this, [this] {
-        QElapsedTimer pass;
-        pass.start();
-        const bool more = ApplicationIdle();
-        if (Notebook)
-            Notebook->SyncIndex();
-        m_longestIdlePass = qMax(m_longestIdlePass, pass.nsecsElapsed());
-        if (!more)
-            m_idleTimer.stop();
-    });
+    // 1. the idle handler: the word list computes its phonetic keys in slices
+    Words = new TWordList(this);
     // 2.
     ShowAllPictures = QFileInfo::exists(InstallPath(QStringLiteral("\\showall.txt")));
 
     buildMainButtons();
-    buildEditButtons();
     buildWorkArea();
+    pnEditButtons = new TFormatBar(Editor, this);
     buildMenu();
     connectWritingHelp();
+    connectCards();
 
     auto *central = new QWidget(this);
     auto *v = new QVBoxLayout(central);
@@ -231,7 +156,8 @@ void TMainFormVuk::FormCreate()
     // 4. the menu bar belongs to teacher mode: it is hidden (and takes no
     // room) outside it
     setMenuBar(MainMenu1);
-    MainMenu1->hide();
+    MainMenu1->setVisible(Session->TeacherMode());
+    connect(Session, &TSession::teacherModeChanged, MainMenu1, &QWidget::setVisible);
     // 5.
     LoadOptions();
     // 6.
@@ -239,9 +165,10 @@ void TMainFormVuk::FormCreate()
     // 7.
     TabPageSettings()->Rename(InstallPath(QStringLiteral("\\standaard\\systeem\\naamloos.tb")), true);
     // 8.
-    UserFirstName.clear();
-    PupilNo = 0;
-    PupilMapNo = 0;
+    Session->SetPupil(TPupil());
+    // Until a pupil logs in the program works with the settings a pupil of
+    // the demonstration has, so that it shows what it can.
+    Session->SetSettings(TPupilSettings::StartDefaults());
     // 9.
     DeleteFilesByMask(InstallPath(QStringLiteral("\\updates\\*.*")));
     // 10.
@@ -255,86 +182,49 @@ void TMainFormVuk::FormCreate()
     // 14.
     CardPanel->SetCurrentCell(nullptr);
     CardSettings()->Rename(QString(), true);
-    CardEditMode = false;
+    Session->SetCardEditMode(false);
     // 15.
-    WordList.clear();
-    PhoneticKeys.clear();
-    ExceptionsList.clear();
-    const QString exceptions = InstallPath(QStringLiteral("\\exceptions.txt"));
-    if (QFileInfo::exists(exceptions))
-        cp1252::readLines(exceptions, ExceptionsList);
-    const QString words = InstallPath(QStringLiteral("\\woorden.txt"));
     QString error;
-    if (!cp1252::readLines(words, WordList, &error)) {
-        WordList.clear();
-        QMessageBox::critical(this, QStringLiteral("Fout"),
-                              QStringLiteral("Het bestand \"%1\" kan niet worden gelezen: %2").arg(words, error));
-    }
-    PhoneticKeys.reserve(WordList.size());
-    m_idlePos = 0;
-    m_idleTimer.start();
+    if (!Words->Load(&error))
+        ShowError(error);
+    Notebook->SetLists(&Words->Words(), &Words->PhoneticKeys(), &Words->Exceptions());
     // 16.
-    EditorCharacterAttrChange();
-    QStringList families = QFontDatabase::families();
-    families.sort(Qt::CaseInsensitive);
-    cbFonts->addItems(families);
-    EditorCharacterAttrChange();
+    pnEditButtons->EditorCharacterAttrChange();
 }
 
 void TMainFormVuk::buildMainButtons()
 {
-    pnMainButtons = makeBar(this, QStringLiteral("pnMainButtons"));
-    auto *l = pnMainButtons->layout();
-    SpeedButton5 = makeButton(pnMainButtons, l, "SpeedButton5", "stop", QStringLiteral("Stop met het programma"));
-    SpeedButton4 = makeButton(pnMainButtons, l, "SpeedButton4", "new", QStringLiteral("Nieuw"));
-    btOpenText = makeButton(pnMainButtons, l, "btOpenText", "open", QStringLiteral("Openen"));
-    btSave = makeButton(pnMainButtons, l, "btSave", "save", QStringLiteral("Opslaan"));
-    btSaveAs = makeButton(pnMainButtons, l, "btSaveAs", "saveas", QStringLiteral("Opslaan als"));
-    SpeedButton11 = makeButton(pnMainButtons, l, "SpeedButton11", "print", QStringLiteral("Afdrukken"));
-    btToInternet = makeButton(pnMainButtons, l, "btToInternet", "internet", QStringLiteral("Internet"));
-    btCloseUser = makeButton(pnMainButtons, l, "btCloseUser", "closeuser", QStringLiteral("Sluit je werk af"));
-    SpeedButton2 = makeButton(pnMainButtons, l, "SpeedButton2", "paint", QStringLiteral("Paint"));
-    SpeedButton8 = makeButton(pnMainButtons, l, "SpeedButton8", "speak", QStringLiteral("Spreek de tekst uit"));
-    SpeedButton15 = makeButton(pnMainButtons, l, "SpeedButton15", "help", QStringLiteral("Help"));
-    btUseVoice = makeButton(pnMainButtons, l, "btUseVoice", "voiceoff",
+    pnMainButtons = new QFrame(this);
+    pnMainButtons->setObjectName(QStringLiteral("pnMainButtons"));
+    pnMainButtons->setFrameShape(QFrame::StyledPanel);
+    auto *l = new QHBoxLayout(pnMainButtons);
+    l->setContentsMargins(4, 2, 4, 2);
+    l->setSpacing(2);
+    SpeedButton5 = MakeToolButton(pnMainButtons, l, "SpeedButton5", "stop", QStringLiteral("Stop met het programma"));
+    SpeedButton4 = MakeToolButton(pnMainButtons, l, "SpeedButton4", "new", QStringLiteral("Nieuw"));
+    btOpenText = MakeToolButton(pnMainButtons, l, "btOpenText", "open", QStringLiteral("Openen"));
+    btSave = MakeToolButton(pnMainButtons, l, "btSave", "save", QStringLiteral("Opslaan"));
+    btSaveAs = MakeToolButton(pnMainButtons, l, "btSaveAs", "saveas", QStringLiteral("Opslaan als"));
+    SpeedButton11 = MakeToolButton(pnMainButtons, l, "SpeedButton11", "print", QStringLiteral("Afdrukken"));
+    btToInternet = MakeToolButton(pnMainButtons, l, "btToInternet", "internet", QStringLiteral("Internet"));
+    btCloseUser = MakeToolButton(pnMainButtons, l, "btCloseUser", "closeuser", QStringLiteral("Sluit je werk af"));
+    SpeedButton2 = MakeToolButton(pnMainButtons, l, "SpeedButton2", "paint", QStringLiteral("Paint"));
+    SpeedButton8 = MakeToolButton(pnMainButtons, l, "SpeedButton8", "speak", QStringLiteral("Spreek de tekst uit"));
+    SpeedButton15 = MakeToolButton(pnMainButtons, l, "SpeedButton15", "help", QStringLiteral("Help"));
+    btUseVoice = MakeToolButton(pnMainButtons, l, "btUseVoice", "voiceoff",
                             QStringLiteral("De woorden die ik schrijf uitspreken"));
-    btUseVoice->setProperty("tag", 1);
-    btInsertImages = makeButton(pnMainButtons, l, "btInsertImages", "imagesoff",
+    btInsertImages = MakeToolButton(pnMainButtons, l, "btInsertImages", "imagesoff",
                                 QStringLiteral("Voeg automatisch plaatjes in van de woorden die ik schrijf"));
-    btInsertImages->setProperty("tag", 1);
-    btTeacherCheckText = makeButton(pnMainButtons, l, "btTeacherCheckText", "checktext",
+    btTeacherCheckText = MakeToolButton(pnMainButtons, l, "btTeacherCheckText", "checktext",
                                     QStringLiteral("Kijk mijn werk na"));
-    static_cast<QHBoxLayout *>(l)->addStretch(1);
+    l->addStretch(1);
     lbLeerkrachten = new QLabel(QStringLiteral("Leerkrachten"), pnMainButtons);
     lbLeerkrachten->setObjectName(QStringLiteral("lbLeerkrachten"));
     l->addWidget(lbLeerkrachten);
-    btTeacher = makeButton(pnMainButtons, l, "btTeacher", "teacher",
+    btTeacher = MakeToolButton(pnMainButtons, l, "btTeacher", "teacher",
                            QStringLiteral("Open het leerkrachtmenu om taalkaarten te wijzigen en Taveno in te stellen"));
 
     connect(SpeedButton5, &QToolButton::clicked, this, &QWidget::close);
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] {
-        if (AskSaveText())
-            NewText();
-    });
-    connect(btSave, &QToolButton::clicked, this, [this] { SaveText(false); });
-    connect(btSaveAs, &QToolButton::clicked, this, [this] { SaveText(true); });
-    connect(btOpenText, &QToolButton::clicked, this, [this] {
-        if (!AskSaveText())
-            return;
-        QString dir = UserFolder.isEmpty() ? InstallPath(QStringLiteral("\\gebruikers\\leerkracht\\teksten"))
-                                           : UserFolder + QStringLiteral("/teksten");
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Openen"), dir,
-                                                          QStringLiteral("Teksten (*.rtf)"));
-        if (!path.isEmpty())
-            OpenTextWithCard(path);
-    });
-    connect(SpeedButton11, &QToolButton::clicked, this, [this] {
-        QPrinter printer;
-        printer.setDocName(windowTitle());
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted)
-            Editor->document()->print(&printer);
-    });
     connect(btToInternet, &QToolButton::clicked, this, [this] {
         if (!Options.StartURL.isEmpty())
             OpenDocument(Options.StartURL);
@@ -353,59 +243,6 @@ void TMainFormVuk::buildMainButtons()
     pb->hide();
 }
 
-void TMainFormVuk::buildEditButtons()
-{
-    pnEditButtons = makeBar(this, QStringLiteral("pnEditButtons"));
-    auto *l = pnEditButtons->layout();
-    const int s = 24;
-    btCut = makeButton(pnEditButtons, l, "btCut", "cut", QStringLiteral("Knippen"), s);
-    btCopy = makeButton(pnEditButtons, l, "btCopy", "copy", QStringLiteral("Kopiëren"), s);
-    btPaste = makeButton(pnEditButtons, l, "btPaste", "paste", QStringLiteral("Plakken"), s);
-    btUndo = makeButton(pnEditButtons, l, "btUndo", "undo", QStringLiteral("Oeps"), s);
-    btInsertImage = makeButton(pnEditButtons, l, "btInsertImage", "insertimage", QStringLiteral("Invoegen plaatje"), s);
-    cbFonts = new QComboBox(pnEditButtons);
-    cbFonts->setObjectName(QStringLiteral("cbFonts"));
-    cbFonts->setToolTip(QStringLiteral("Lettertype"));
-    cbFonts->setItemDelegate(new FontItemDelegate(cbFonts));
-    cbFonts->setMinimumWidth(170);
-    cbFonts->setFocusPolicy(Qt::ClickFocus);
-    l->addWidget(cbFonts);
-    cbFontSize = new QComboBox(pnEditButtons);
-    cbFontSize->setObjectName(QStringLiteral("cbFontSize"));
-    cbFontSize->setToolTip(QStringLiteral("Lettergrootte"));
-    cbFontSize->setEditable(true);
-    cbFontSize->addItems({"8", "10", "12", "14", "18", "24", "36", "48", "72"});
-    cbFontSize->setFocusPolicy(Qt::ClickFocus);
-    l->addWidget(cbFontSize);
-    btBold = makeButton(pnEditButtons, l, "btBold", "bold", QStringLiteral("Vet"), s);
-    btItalic = makeButton(pnEditButtons, l, "btItalic", "italic", QStringLiteral("Schuin"), s);
-    btUnderline = makeButton(pnEditButtons, l, "btUnderline", "underline", QStringLiteral("Onderstreept"), s);
-    for (QToolButton *b : {btBold, btItalic, btUnderline})
-        b->setCheckable(true);
-    SpeedButton1 = makeButton(pnEditButtons, l, "SpeedButton1", "textcolor", QStringLiteral("Letterkleur"), s);
-    SpeedButton3 = makeButton(pnEditButtons, l, "SpeedButton3", "backcolor", QStringLiteral("Achtergrondkleur letter"), s);
-    sbSetUpPage = makeButton(pnEditButtons, l, "sbSetUpPage", "pagebackground", QStringLiteral("Achtergrondplaatje"), s);
-    btSettings = makeButton(pnEditButtons, l, "btSettings", "pagesettings", QStringLiteral("Werkbalk achtergrond"), s);
-    btLeftJustify = makeButton(pnEditButtons, l, "btLeftJustify", "alignleft", QStringLiteral("Links uitlijnen"), s);
-    btCenterJustify = makeButton(pnEditButtons, l, "btCenterJustify", "aligncenter", QStringLiteral("Centreren"), s);
-    btRightJustify = makeButton(pnEditButtons, l, "btRightJustify", "alignright", QStringLiteral("Rechts uitlijnen"), s);
-    SpeedButton6 = makeButton(pnEditButtons, l, "SpeedButton6", "indent", QStringLiteral("Inspringen"), s);
-    SpeedButton7 = makeButton(pnEditButtons, l, "SpeedButton7", "outdent", QStringLiteral("Terug"), s);
-    SpeedButton9 = makeButton(pnEditButtons, l, "SpeedButton9", "list", QStringLiteral("Lijst"), s);
-    sbTable = makeButton(pnEditButtons, l, "sbTable", "table", QStringLiteral("Tabel maken"), s);
-    sbTableLines = makeButton(pnEditButtons, l, "sbTableLines", "tablelines", QStringLiteral("Werkbalk lijnen"), s);
-    static_cast<QHBoxLayout *>(l)->addStretch(1);
-    int tag = 0;
-    for (QToolButton *b : {btLeftJustify, btCenterJustify, btRightJustify}) {
-        b->setCheckable(true);
-        b->setProperty("tag", tag++);
-    }
-    // The page background, page settings and table tools come with the
-    // formatting tool windows; until then they are shown but not active.
-    for (QToolButton *b : {sbSetUpPage, btSettings, sbTable, sbTableLines})
-        b->setEnabled(false);
-}
-
 void TMainFormVuk::buildWorkArea()
 {
     Editor = new TEditor(this);
@@ -414,6 +251,8 @@ void TMainFormVuk::buildWorkArea()
     spEditScreen = new QSplitter(Qt::Vertical, this);
     m_cardHost = std::make_unique<TMainCardHost>(this);
     CardPanel = new TCardPanel(m_cardHost.get(), spEditScreen);
+    // A card that fills the writing area leaves the editor no height at all.
+    Editor->setMinimumHeight(1);
     CardPanel->setObjectName(QStringLiteral("pnWordBanks"));
     pnWordBanks = CardPanel;
     spEditScreen->setObjectName(QStringLiteral("spEditScreen"));
@@ -441,10 +280,10 @@ void TMainFormVuk::buildWorkArea()
         hl->setSpacing(2);
         QLabel *title = makeHeader(pnSpellingsSchrift, QStringLiteral("lbSpellingsSchrift"),
                                    QStringLiteral("Spellingschrift"), QColor(0x2E, 0x6F, 0xD8));
-        btSpeakWordSpellingSchrift = makeButton(pnSpellingsSchrift, hl, "btSpeakWordSpellingSchrift", "speak",
+        btSpeakWordSpellingSchrift = MakeToolButton(pnSpellingsSchrift, hl, "btSpeakWordSpellingSchrift", "speak",
                                                 QStringLiteral("Spreek dit woord uit"), 20);
         hl->addWidget(title, 1);
-        sbFoneticCheck = makeButton(pnSpellingsSchrift, hl, "sbFoneticCheck", "checktext",
+        sbFoneticCheck = MakeToolButton(pnSpellingsSchrift, hl, "sbFoneticCheck", "checktext",
                                     QStringLiteral("Extra hulp bij spellingfouten uit"), 20);
         sbFoneticCheck->setCheckable(true);
         sbFoneticCheck->setChecked(true);
@@ -505,133 +344,58 @@ void TMainFormVuk::buildWorkArea()
     pnWoordenboek->setMinimumWidth(160);
     Splitter2->setSizes({900, 220});
     connect(Splitter2, &QSplitter::splitterMoved, CardPanel, [this] { CardPanel->Splitter2Moved(); });
-
-    // Editor formatting follows the insertion point.
-    connect(Editor, &QTextEdit::currentCharFormatChanged, this, [this] { EditorCharacterAttrChange(); });
-    connect(Editor, &QTextEdit::cursorPositionChanged, this, [this] { EditorCharacterAttrChange(); });
-    connect(Editor, &QTextEdit::undoAvailable, btUndo, &QWidget::setEnabled);
-    btUndo->setEnabled(false);
-    connect(btCut, &QToolButton::clicked, Editor, &QTextEdit::cut);
-    connect(btCopy, &QToolButton::clicked, Editor, &QTextEdit::copy);
-    connect(btPaste, &QToolButton::clicked, Editor, &QTextEdit::paste);
-    connect(btUndo, &QToolButton::clicked, Editor, &QTextEdit::undo);
-    connect(cbFonts, &QComboBox::textActivated, this, [this](const QString &family) {
-        if (m_toolbarGuard)
-            return;
-        QTextCharFormat f;
-        f.setFontFamilies({family});
-        Editor->mergeCurrentCharFormat(f);
-        Editor->setFocus();
-    });
-    connect(cbFontSize, &QComboBox::textActivated, this, [this](const QString &text) {
-        bool ok = false;
-        const double size = text.toDouble(&ok);
-        if (ok && size > 0 && size <= 1638) {
-            QTextCharFormat f;
-            f.setFontPointSize(size);
-            Editor->mergeCurrentCharFormat(f);
-        }
-        Editor->setFocus();
-    });
-    connect(btBold, &QToolButton::clicked, this, [this](bool down) {
-        if (m_toolbarGuard)
-            return;
-        QTextCharFormat f;
-        f.setFontWeight(down ? QFont::Bold : QFont::Normal);
-        Editor->mergeCurrentCharFormat(f);
-    });
-    connect(btItalic, &QToolButton::clicked, this, [this](bool down) {
-        if (m_toolbarGuard)
-            return;
-        QTextCharFormat f;
-        f.setFontItalic(down);
-        Editor->mergeCurrentCharFormat(f);
-    });
-    connect(btUnderline, &QToolButton::clicked, this, [this](bool down) {
-        if (m_toolbarGuard)
-            return;
-        QTextCharFormat f;
-        f.setFontUnderline(down);
-        Editor->mergeCurrentCharFormat(f);
-    });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(Editor->textColor(), this, QStringLiteral("Letterkleur"));
-        if (c.isValid())
-            Editor->setTextColor(c);
-        Editor->setFocus();
-    });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(Qt::yellow, this, QStringLiteral("Achtergrondkleur letter"));
-        if (c.isValid())
-            Editor->setTextBackgroundColor(c);
-        Editor->setFocus();
-    });
-    for (QToolButton *b : {btLeftJustify, btCenterJustify, btRightJustify})
-        connect(b, &QToolButton::clicked, this, [this, b] { AlignClick(b->property("tag").toInt()); });
-    connect(SpeedButton6, &QToolButton::clicked, this, [this] {
-        QTextBlockFormat f = Editor->textCursor().blockFormat();
-        f.setIndent(f.indent() + 1);
-        Editor->textCursor().mergeBlockFormat(f);
-    });
-    connect(SpeedButton7, &QToolButton::clicked, this, [this] {
-        QTextBlockFormat f = Editor->textCursor().blockFormat();
-        f.setIndent(qMax(0, f.indent() - 1));
-        Editor->textCursor().mergeBlockFormat(f);
-    });
-    connect(SpeedButton9, &QToolButton::clicked, this, [this] {
-        QTextCursor c = Editor->textCursor();
-        if (QTextList *list = c.currentList()) {
-            list->remove(c.block());
-            QTextBlockFormat f = c.blockFormat();
-            f.setIndent(0);
-            c.setBlockFormat(f);
-        } else {
-            c.createList(QTextListFormat::ListDisc);
-        }
-    });
 }
 
 void TMainFormVuk::connectWritingHelp()
 {
-    Speech = new TSpeechQueue(Editor, this);
-    Speech->SetVoiceButton(btUseVoice);
-    connect(btUseVoice, &QToolButton::clicked, this, [this] { btUseVoiceClick(btUseVoice); });
+    Speech = new TSpeechQueue(Editor, Session, this);
+    BindSwitches(Session, btUseVoice, btInsertImages);
     TSpeechHooks hooks;
     hooks.Add = [q = Speech](const QString &e) { q->Add(e); };
     hooks.SpeakNext = [q = Speech] { q->SpeakNext(); };
     hooks.Stop = [q = Speech] { q->Stop1Click(); };
     hooks.QueueWordsSeparately = [q = Speech](const QString &t) { q->QueueWordsSeparately(t); };
 
-    Completion = new TWordCompletion(Editor, this);
+    Completion = new TWordCompletion(Editor, Session, this);
     Completion->Speech = hooks;
-    Completion->SetInsertImagesButton(btInsertImages);
-    Completion->AutoPictureFolder = AutoPicturesFolder;
 
-    Notebook = new TSpellingNotebook(lbSpellingschrift, this);
-    Notebook->SetLists(&WordList, &PhoneticKeys, &ExceptionsList);
+    Notebook = new TSpellingNotebook(lbSpellingschrift, Session, this);
     Notebook->SetEditor(Editor);
     Notebook->SetButtons(btSpeakWordSpellingSchrift, sbFoneticCheck);
     Notebook->SetHeading(pnSpellingsSchrift, pnWoordenboek, lbPlaatjes);
     Notebook->Speech = hooks;
+    connect(Words, &TWordList::keysAdded, Notebook, &TSpellingNotebook::SyncIndex);
+    connect(Words, &TWordList::keysDone, Label1, [this](int count) { Label1->setText(QString::number(count)); });
 
-    SpellChecker = new TSpellChecker(Editor, this);
-    SpellChecker->CardEditMode = [this] { return CardEditMode; };
+    SpellChecker = new TSpellChecker(Editor, Session, this);
 
-    CellActions = new TCellActions(CardPanel, Editor, this);
-    CellActions->Speech = hooks;
+    Texts = new TTexts(this, Editor, Session, CardPanel, Speech, Notebook, this);
+    connect(SpeedButton4, &QToolButton::clicked, Texts, &TTexts::NewTextClick);
+    connect(btSave, &QToolButton::clicked, Texts, [this] { Texts->SaveText(false); });
+    connect(btSaveAs, &QToolButton::clicked, Texts, [this] { Texts->SaveText(true); });
+    connect(btOpenText, &QToolButton::clicked, Texts, &TTexts::OpenTextClick);
+    connect(SpeedButton11, &QToolButton::clicked, Texts, &TTexts::Print);
+    connect(Session, &TSession::pupilChanged, Texts, &TTexts::UpdateCaption);
+
+    connect(SpeedButton8, &QToolButton::clicked, this, [this] {
+        if (SpraakForm)
+            SpraakForm->ShowUnder(SpeedButton8, pnMainButtons);
+    });
+}
+
+void TMainFormVuk::connectCards()
+{
+    CellActions = new TCellActions(CardPanel, Editor, Session, this);
+    CellActions->Speech = Completion->Speech;
     CellActions->Completion = Completion;
-    CellActions->SpeakEveryWord = [this] { return Pupil.SpeakEveryWord; };
-    CellActions->CardEditMode = [this] { return CardEditMode; };
-    CellActions->Host.AskSaveText = [this] { return AskSaveText(); };
-    CellActions->Host.NewText = [this] { NewText(); };
-    CellActions->Host.UpdateCaption = [this] { UpdateCaption(); };
-    CellActions->Host.OpenTextWithCard = [this](const QString &p) {
-        if (OpenTextWithCardHook)
-            OpenTextWithCardHook(p);
-        else
-            OpenTextWithCard(p);
-    };
-    CellActions->Host.OpenInternetAddress = [](const QString &url) { OpenDocument(url); };
+    CellActions->Host.AskSaveText = [this] { return Texts->AskSaveText(); };
+    CellActions->Host.NewText = [this] { Texts->NewText(); };
+    CellActions->Host.UpdateCaption = [this] { Texts->UpdateCaption(); };
+    CellActions->Host.OpenTextWithCard = [this](const QString &p) { Texts->OpenTextWithCard(p); };
+    CellActions->Host.btOpenTextClick = [this] { Texts->ChooseAndOpenText(); };
+    CellActions->Host.btNewText = [this] { Texts->NewTextClick(); };
+    CellActions->Host.btOpenPictureMapClick = [this] { chooseOtherPictureFolder(); };
+    CellActions->Host.PlayFilm = [](const QString &path) { PlayFilm(path); };
     CellActions->Attach(true);
     Completion->RevealSecretWord = [c = CellActions](const QString &w) { c->RevealSecretWord(w); };
     Completion->UpdateWordCounter = [c = CellActions] { c->UpdateWordCounter(); };
@@ -643,10 +407,19 @@ void TMainFormVuk::connectWritingHelp()
         if (!CardPanel->AutoPictureFolder().isEmpty())
             Completion->AutoPictureFolder = CardPanel->AutoPictureFolder();
     });
-    connect(SpeedButton8, &QToolButton::clicked, this, [this] {
-        if (SpraakForm)
-            SpraakForm->ShowUnder(SpeedButton8, pnMainButtons);
-    });
+    // A card or a cell that shows a picture folder makes it the current one.
+    Pictures = new TPictureList(lbPlaatjes, lbPlaatjesVan, Session, ShowAllPictures, this);
+    connect(CardPanel, &TCardPanel::pictureFolderRequested, Session, &TSession::SetPictureFolder);
+}
+
+void TMainFormVuk::chooseOtherPictureFolder()
+{
+    QString start = Session->PictureFolder();
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = InstallPath(QStringLiteral("\\plaatjes"));
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("kies een map"), start);
+    if (!folder.isEmpty())
+        Session->SetPictureFolder(QDir::toNativeSeparators(folder));
 }
 
 void TMainFormVuk::buildMenu()
@@ -660,43 +433,27 @@ void TMainFormVuk::buildMenu()
 
 void TMainFormVuk::SetTeacherMode(bool on)
 {
-    TeacherMode = on;
-    MainMenu1->setVisible(on);
+    // Leaving teacher mode keeps the teacher's edits of the open card and
+    // tab page.
+    if (!on && Session->TeacherMode())
+        CardPanel->SaveCardFiles();
+    Session->SetTeacherMode(on);
 }
 
-void TMainFormVuk::AlignClick(int align)
+void TMainFormVuk::SavePupilSettings()
 {
-    if (m_toolbarGuard)
+    const TPupil &pupil = Session->Pupil();
+    if (pupil.FirstName.isEmpty())
         return;
-    const Qt::Alignment a = align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft;
-    Editor->setAlignment(a);
-    btLeftJustify->setChecked(align == 0);
-    btCenterJustify->setChecked(align == 1);
-    btRightJustify->setChecked(align == 2);
-}
-
-void TMainFormVuk::EditorCharacterAttrChange()
-{
-    if (!Editor || !cbFonts)
-        return;
-    m_toolbarGuard = true;
-    const QTextCharFormat f = Editor->currentCharFormat();
-    const QFont font = f.font();
-    const int i = cbFonts->findText(font.family(), Qt::MatchFixedString);
-    if (i >= 0)
-        cbFonts->setCurrentIndex(i);
-    const qreal size = f.fontPointSize() > 0 ? f.fontPointSize() : Editor->document()->defaultFont().pointSizeF();
-    cbFontSize->setEditText(QString::number(qRound(size)));
-    btBold->setChecked(font.bold());
-    btItalic->setChecked(font.italic());
-    btUnderline->setChecked(font.underline());
-    const Qt::Alignment a = Editor->alignment();
-    if (!(a & Qt::AlignJustify)) {
-        btLeftJustify->setChecked(a & Qt::AlignLeft || a & Qt::AlignLeading);
-        btCenterJustify->setChecked(a & Qt::AlignHCenter);
-        btRightJustify->setChecked(a & Qt::AlignRight || a & Qt::AlignTrailing);
-    }
-    m_toolbarGuard = false;
+    const QString card = CardPanel->CardLinkedToText();
+    QString stored = card;
+    stored.remove(u'"');
+    if (!stored.isEmpty())
+        stored = MakeRelative(stored);
+    QString error;
+    if (!db::SavePupilSettings(pupil.PupilNo, stored, Session->UseVoice(), Session->InsertImages(), -1, -1,
+                               &error))
+        ShowError(error);
 }
 
 void TMainFormVuk::LoadOptions()
@@ -707,20 +464,13 @@ void TMainFormVuk::LoadOptions()
 void TMainFormVuk::ReadRegistrySettings()
 {
     Registry.Read();
-    BackgroundsFolder = InstallPath(QStringLiteral("\\achtergrond"));
-    PictureInsertFolder = InstallFolder();
-    AutoPicturesFolder = InstallPath(QStringLiteral("\\plaatjes\\standaard"));
 }
 
 void TMainFormVuk::WriteRegistrySettings()
 {
+    if (CardPanel)
+        Registry.LastOpenedTaalKaart = CardPanel->LastOpenedCard();
     Registry.Write();
-}
-
-void TMainFormVuk::UpdateCaption()
-{
-    const QString file = Editor->FileName().isEmpty() ? QStringLiteral("nieuw") : Editor->FileName();
-    setWindowTitle(QStringLiteral("Taveno 3 | ") + UserFirstName + QStringLiteral(" | ") + file);
 }
 
 QString TMainFormVuk::Label1Text() const
@@ -728,22 +478,14 @@ QString TMainFormVuk::Label1Text() const
     return Label1->text();
 }
 
-bool TMainFormVuk::ApplicationIdle()
+bool TMainFormVuk::PhoneticKeysDone() const
 {
-    // Computes keys for about a millisecond, then gives the event loop back;
-    // the result is the same as one word per pass.
-    QElapsedTimer t;
-    t.start();
-    do {
-        if (m_idlePos >= WordList.size()) {
-            Label1->setText(QString::number(PhoneticKeys.size()));
-            return false;
-        }
-        const QString &line = WordList.at(m_idlePos);
-        PhoneticKeys.append(PhoneticKey(line.mid(5, 50)));
-        ++m_idlePos;
-    } while (t.nsecsElapsed() < kIdleSliceNs);
-    return true;
+    return Words->KeysDone();
+}
+
+qint64 TMainFormVuk::LongestIdlePassNs() const
+{
+    return Words->LongestSliceNs();
 }
 
 void TMainFormVuk::showEvent(QShowEvent *e)
@@ -760,7 +502,7 @@ void TMainFormVuk::FormShow()
     QString error;
     const int pupils = db::CountPupils(&error);
     if (pupils < 0) {
-        QMessageBox::critical(this, QStringLiteral("Fout"), error);
+        ShowError(error);
     } else if (pupils == 0) {
         const QString q = QStringLiteral(
             "Er zijn nog geen leerlingen ingevoerd. Zal ik de Zidovovi rivirezedo vidavaro starten om "
@@ -771,20 +513,13 @@ void TMainFormVuk::FormShow()
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
             m_closingAccepted = true;
             if (!RunProgram(program, QApplication::applicationFilePath()))
-                QMessageBox::warning(this, QStringLiteral("Waarschuwing"),
-                                     QStringLiteral("Het leerlingenprogramma \"%1\" kan niet worden gestart.").arg(program));
+                ShowWarning(QStringLiteral("Het leerlingenprogramma \"%1\" kan niet worden gestart.").arg(program));
             return;
         }
     }
-    const QString home = InstallPath(QStringLiteral("\\taalkaarten\\standaard\\standaard.tk"));
-    if (LoadCardHook)
-        LoadCardHook(home);
-    else
-        CardPanel->LoadCard(home);
+    CardPanel->LoadCard(TCardPanel::HomeCardPath());
     CardPanel->SetCardLinkedToText(CardPanel->CardFileName());
     CardPanel->SetTabPageFileName(QString());
-    SetVoiceSwitch(btUseVoice, true);
-    Completion->SetInsertImages(true);
     Editor->setFocus();
     CardPanel->FormResize();
     // The login follows the first activation. Without a window manager
@@ -859,16 +594,15 @@ void TMainFormVuk::HandleStartLogin()
     QString file = m_commandLineFile;
     file.replace(u'$', u' ');
     if (!file.isEmpty()) {
-        UseWindowsDialogs = true;
-        if (OpenTextWithCardHook)
-            OpenTextWithCardHook(file);
-        else
-            OpenTextWithCard(file);
-        UserFolder = QFileInfo(file).absolutePath();
+        Session->SetUseWindowsDialogs(true);
+        Texts->OpenTextWithCard(file);
+        TPupil pupil = Session->Pupil();
+        pupil.UserFolder = QFileInfo(file).absolutePath();
+        Session->SetPupil(pupil);
     }
     if (Editor->isVisible())
         Editor->setFocus();
-    NewText();
+    Texts->NewText();
     if (!file.isEmpty() && QFileInfo::exists(file)) {
         // The same file once more, this time without its card.
         QString error;
@@ -876,120 +610,31 @@ void TMainFormVuk::HandleStartLogin()
             Editor->ApplyDocumentPageSettings();
             Editor->SetFileName(file);
             Editor->document()->setModified(false);
-            UpdateCaption();
+            Texts->UpdateCaption();
         }
     }
     FirstLoginDone = true;
     CardPanel->ApplyCardHeight();
-    lbPlaatjesVan->setText(QStringLiteral("Plaatjes van ") + UserFirstName);
+    // No picture folder chosen by a login yet: the standard pictures.
+    if (Session->PictureFolder().isEmpty())
+        Session->SetPictureFolder(InstallPath(QStringLiteral("\\plaatjes\\standaard")));
+    Pictures->UpdateLabel();
     Q_EMIT loginFinished(true);
-}
-
-void TMainFormVuk::NewText()
-{
-    if (Speech)
-        Speech->ClearQueue();
-    Editor->clear();
-    Editor->document()->clearUndoRedoStacks();
-    Editor->document()->setModified(false);
-    Editor->SetFileName(QString());
-    UpdateCaption();
-}
-
-bool TMainFormVuk::AskSaveText()
-{
-    if (!Editor->document()->isModified())
-        return true;
-    switch (AskYesNo(QStringLiteral("Opslaan"), QStringLiteral("Je werk is gewijzigd. Wil je het opslaan?"))) {
-    case TAskAnswer::Yes:
-        return SaveTextHook ? SaveTextHook() : SaveText();
-    case TAskAnswer::No:
-        return true;
-    case TAskAnswer::Cancel:
-        break;
-    }
-    return false;
-}
-
-bool TMainFormVuk::SaveText(bool askName)
-{
-    QString path = Editor->FileName();
-    if (askName || path.isEmpty()) {
-        QString dir = UserFolder.isEmpty() ? InstallPath(QStringLiteral("\\gebruikers\\leerkracht"))
-                                           : UserFolder;
-        if (QFileInfo(dir + QStringLiteral("/teksten")).isDir())
-            dir += QStringLiteral("/teksten");
-        if (!QFileInfo(dir).isDir())
-            dir = QDir::homePath();
-        path = QFileDialog::getSaveFileName(this, QStringLiteral("Opslaan als"),
-                                            path.isEmpty() ? dir : path,
-                                            QStringLiteral("Teksten (*.rtf)"));
-        if (path.isEmpty())
-            return false;
-        if (!path.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive))
-            path += QStringLiteral(".rtf");
-    }
-    const QString card = CardPanel->CardLinkedToText();
-    Editor->SetDocVar(QStringLiteral("taalkaart"), card.isEmpty() ? QString() : MakeRelative(card));
-    QString error;
-    if (!SaveRtfFile(path, Editor->document(), &error)) {
-        SayPupil(QStringLiteral("Opslaan"), error);
-        return false;
-    }
-    Editor->SetFileName(path);
-    Editor->document()->setModified(false);
-    UpdateCaption();
-    return true;
-}
-
-bool TMainFormVuk::OpenTextWithCard(const QString &path)
-{
-    if (!QFileInfo::exists(path)) {
-        SayPupil(QStringLiteral("Openen"), QStringLiteral("Ik kan het bestand \"%1\" niet vinden.").arg(path));
-        return false;
-    }
-    if (Speech)
-        Speech->ClearQueue();
-    QString error;
-    const bool whole = LoadRtfFile(path, Editor->document(), &error);
-    Editor->ApplyDocumentPageSettings();
-    Editor->SetFileName(path);
-    Editor->document()->clearUndoRedoStacks();
-    Editor->document()->setModified(false);
-    UpdateCaption();
-    if (!whole)
-        SayPupil(QStringLiteral("Openen"), error);
-    const QString card = Editor->DocVar(QStringLiteral("taalkaart"));
-    if (!card.isEmpty()) {
-        const QString full = MakeAbsolute(card);
-        if (QFileInfo::exists(full)) {
-            CardPanel->LoadCard(full);
-            CardPanel->SetCardLinkedToText(full);
-        }
-    }
-    return whole;
-}
-
-void TMainFormVuk::LoadStartText(const QString &path)
-{
-    QString error;
-    if (!LoadRtfFile(path, Editor->document(), &error))
-        SayPupil(QStringLiteral("Openen"), error);
-    Editor->ApplyDocumentPageSettings();
-    Editor->SetFileName(QString());
-    Editor->document()->clearUndoRedoStacks();
-    Editor->document()->setModified(false);
-    UpdateCaption();
 }
 
 void TMainFormVuk::closeEvent(QCloseEvent *e)
 {
     // FormCloseQuery
-    if (!m_closingAccepted && !AskSaveText()) {
+    if (!m_closingAccepted && !Texts->AskSaveText()) {
         e->ignore();
         return;
     }
-    // FormClose
+    // FormClose: teacher mode is left (its card edits written), else the
+    // pupil's settings are stored.
+    if (Session->TeacherMode())
+        SetTeacherMode(false);
+    else
+        SavePupilSettings();
     Q_EMIT closing();
     e->accept();
 }

@@ -1,5 +1,7 @@
 #include "writing/speechengine.h"
 
+#include "core/messages.h"
+
 #include "platform/cp1252.h"
 #include "platform/installfolder.h"
 
@@ -8,7 +10,6 @@
 #include <QFileInfo>
 #include <QAbstractButton>
 #include <QLibrary>
-#include <QMessageBox>
 #include <QSettings>
 
 #include <cstdint>
@@ -39,22 +40,12 @@ struct Binding
 
 Binding g_binding;
 QString g_loadedPath;
-std::function<void(const QString &)> g_messageHandler;
 
 const QString kInitError = QStringLiteral("Kan Sonaro API niet initialiseren!");
 
 void showMessage(const QString &text)
 {
-    if (g_messageHandler) {
-        g_messageHandler(text);
-        return;
-    }
-    QMessageBox box;
-    box.setWindowTitle(QCoreApplication::applicationName());
-    box.setText(text);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    box.exec();
+    ShowInformation(QCoreApplication::applicationName(), text);
 }
 
 template <typename Fn>
@@ -101,10 +92,6 @@ QString SpeechEngineLibraryPath()
     return g_loadedPath;
 }
 
-void SetSpeechEngineMessageHandler(std::function<void(const QString &)> handler)
-{
-    g_messageHandler = std::move(handler);
-}
 
 void SpeechEngineUnload()
 {

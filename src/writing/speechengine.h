@@ -58,6 +58,3 @@ QString SpeechEngineLibraryFileName();
 // The file the last start-up loaded, or empty.
 QString SpeechEngineLibraryPath();
 
-// Shows the start-up error message. By default a plain message box; tests
-// replace it. Passing an empty function restores the default.
-void SetSpeechEngineMessageHandler(std::function<void(const QString &)> handler);

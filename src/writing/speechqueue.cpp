@@ -1,9 +1,10 @@
 #include "writing/speechqueue.h"
 
+#include "core/session.h"
+
 #include "writing/speechengine.h"
 #include "writing/wordutils.h"
 
-#include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -51,7 +52,8 @@ QString trimControls(const QString &s)
 
 } // namespace
 
-TSpeechQueue::TSpeechQueue(QTextEdit *editor, QObject *parent) : QObject(parent), m_editor(editor)
+TSpeechQueue::TSpeechQueue(QTextEdit *editor, TSession *session, QObject *parent)
+    : QObject(parent), m_editor(editor), m_session(session)
 {
     if (m_editor) {
         m_caretWidth = std::max(1, m_editor->cursorWidth());
@@ -68,14 +70,14 @@ TSpeechQueue::~TSpeechQueue()
     }
 }
 
-void TSpeechQueue::SetVoiceButton(QAbstractButton *btUseVoice)
-{
-    m_voiceButton = btUseVoice;
-}
-
 bool TSpeechQueue::VoiceOn() const
 {
-    return !m_voiceButton || m_voiceButton->property("tag").toInt() == 0;
+    return m_session && m_session->UseVoice();
+}
+
+bool TSpeechQueue::SpeakRightMouse() const
+{
+    return m_session && m_session->SpeakRightMouse();
 }
 
 void TSpeechQueue::Add(const QString &entry)
@@ -345,7 +347,7 @@ void TSpeechQueue::Tekst1Click()
 void TSpeechQueue::Ditwoord1Click()
 {
     if (!editorEmpty()) {
-        if (SpeakRightMouse)
+        if (SpeakRightMouse())
             Add(NoMarking + WordAt(DocumentText(), m_editor->textCursor().position()));
         SpeakNext();
     }
@@ -386,7 +388,7 @@ void TSpeechQueue::Stop1Click()
 
 void TSpeechQueue::EditorMouseDown(const QPoint &viewportPos)
 {
-    if (!SpeakRightMouse || !m_editor)
+    if (!SpeakRightMouse() || !m_editor)
         return;
     // Speak the word under the mouse: the right button places the insertion
     // point there first, unless it falls inside a selection.
@@ -407,7 +409,7 @@ bool TSpeechQueue::eventFilter(QObject *watched, QEvent *e)
             if (e->type() == QEvent::MouseButtonPress
                 && static_cast<QMouseEvent *>(e)->button() == Qt::RightButton) {
                 EditorMouseDown(static_cast<QMouseEvent *>(e)->position().toPoint());
-            } else if (e->type() == QEvent::ContextMenu && SpeakRightMouse) {
+            } else if (e->type() == QEvent::ContextMenu && SpeakRightMouse()) {
                 // The right button speaks; no menu over the text.
                 return true;
             }

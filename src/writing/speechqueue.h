@@ -4,11 +4,8 @@
 // aloud, the spoken word is marked in the editor.
 //
 // Wiring in the main window:
-//   m_speech = new TSpeechQueue(Editor, this);
-//   m_speech->SetVoiceButton(btUseVoice);          // tag 0 = speaking on
-//   connect(btUseVoice, &QToolButton::clicked, this, [this] { btUseVoiceClick(btUseVoice); });
-//                                                   // (writing/voiceswitch.h)
-//   m_speech->SpeakRightMouse = Pupil.SpeakRightMouse;   // after every login
+//   m_speech = new TSpeechQueue(Editor, session, this);
+//   (the session's UseVoice and SpeakRightMouse are read when they matter)
 //   word help:  Speech = {[q](const QString &e) { q->Add(e); }, [q] { q->SpeakNext(); },
 //                         [q] { q->Stop1Click(); }};
 //   cells:      m_speech->Add("nomarking:" + text) or QueueWordsSeparately(text);
@@ -20,7 +17,7 @@
 //               SpraakForm->ShowUnder(SpeedButton8, pnMainButtons).
 // The queue itself watches the editor for the first key press (EditorTyped)
 // and for the right mouse button (the word under the mouse is spoken when
-// SpeakRightMouse is on); do not connect TEditor::RightMouseDown as well.
+// the session's SpeakRightMouse is on); do not connect TEditor::RightMouseDown as well.
 // The mark is an extra selection of the editor. Code that sets extra
 // selections of its own (a spell checker) appends Marking() to its list and
 // reapplies on markingChanged(); the queue itself keeps other selections
@@ -31,7 +28,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-class QAbstractButton;
+class TSession;
 
 class TSpeechQueue : public QObject
 {
@@ -50,7 +47,7 @@ public:
         quint64 id = 0;
     };
 
-    explicit TSpeechQueue(QTextEdit *editor, QObject *parent = nullptr);
+    TSpeechQueue(QTextEdit *editor, TSession *session, QObject *parent = nullptr);
     ~TSpeechQueue() override;
 
     // --- speech state ---------------------------------------------------------
@@ -62,12 +59,11 @@ public:
     int MarkStart = 0;
     int MarkLength = 0;         // 0: nothing marked
     bool EditorTyped = false;   // a key has been pressed in the editor this run
-    bool SpeakRightMouse = false; // the pupil's setting: right button and "Woord" speak
 
-    // The voice switch; its tag 0 means speaking is on. Without a button
-    // speaking is on.
-    void SetVoiceButton(QAbstractButton *btUseVoice);
+    // The voice switch (the session's UseVoice): off, nothing is spoken.
     bool VoiceOn() const;
+    // The pupil's setting: the right mouse button and "Woord" speak the word.
+    bool SpeakRightMouse() const;
 
     // Adds an entry: "nomarking:" + text, or a text to speak with marking
     // from the start of the document.
@@ -126,7 +122,7 @@ private:
     bool editorEmpty() const;
 
     QPointer<QTextEdit> m_editor;
-    QPointer<QAbstractButton> m_voiceButton;
+    QPointer<TSession> m_session;
     QTextCursor m_walk;          // where the next word step starts
     QTextCursor m_mark;          // the marked word, kept in step with edits
     bool m_markedUtterance = false;

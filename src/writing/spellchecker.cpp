@@ -1,14 +1,14 @@
 #include "writing/spellchecker.h"
 
 #include "platform/installfolder.h"
-#include "shell/askforms.h"
+#include "core/messages.h"
+#include "core/session.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMutex>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -76,16 +76,11 @@ std::shared_ptr<Hunspell> sharedHunspell(const QString &affPath, QString *error)
 
 } // namespace
 
-TSpellChecker::TSpellChecker(QTextEdit *editor, QObject *parent)
+TSpellChecker::TSpellChecker(QTextEdit *editor, TSession *session, QObject *parent)
     : QSyntaxHighlighter(parent)
     , m_editor(editor)
+    , m_session(session)
 {
-    SayPupil = [](const QString &caption, const QString &message) { ::SayPupil(caption, message); };
-    ShowError = [this](const QString &message) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Waarschuwing"), message, QMessageBox::Ok,
-                        m_editor ? m_editor->window() : nullptr);
-        box.exec();
-    };
     m_timer.setInterval(0);
     m_timer.setSingleShot(false);
     connect(&m_timer, &QTimer::timeout, this, &TSpellChecker::checkSlice);
@@ -160,8 +155,7 @@ void TSpellChecker::setHunspell(std::shared_ptr<Hunspell> h, const QString &erro
         m_pendingSet.clear();
         m_waitingBlocks.clear();
         m_timer.stop();
-        if (ShowError)
-            ShowError(m_error);
+        ShowWarning(m_error);
     }
     rehighlight();
     Q_EMIT DictionaryLoaded(m_hunspell != nullptr);
@@ -419,10 +413,9 @@ void TSpellChecker::showPopup(const QPoint &viewportPos, const QPoint &globalPos
     std::unique_ptr<QMenu> menu(CreatePopup(viewportPos, m_editor));
     if (!menu)
         return;
-    const bool editMode = CardEditMode && CardEditMode();
+    const bool editMode = m_session && m_session->CardEditMode();
     if (!DoAfterCreatePopup(menu.get(), editMode)) {
-        if (SayPupil)
-            SayPupil(QStringLiteral("Spelling"), QStringLiteral("Ik herken dit woord niet."));
+        SayPupil(QStringLiteral("Spelling"), QStringLiteral("Ik herken dit woord niet."));
         return;
     }
     menu->exec(globalPos);

@@ -11,10 +11,10 @@
 // checker shares it.
 //
 // Wiring in the main window (after the editor exists):
-//   m_spell = new TSpellChecker(Editor, this);
-//   m_spell->CardEditMode = [this] { return CardEditMode; };
-// DoAfterCreatePopup trims the popup for pupils; SayPupil is used when
-// nothing is left.
+//   m_spell = new TSpellChecker(Editor, session, this);
+// DoAfterCreatePopup trims the popup for pupils (outside the session's card
+// edit mode); SayPupil is used when nothing is left. A dictionary that cannot
+// be loaded is told once as a warning.
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -28,6 +28,7 @@
 #include <memory>
 
 class Hunspell;
+class TSession;
 class QMenu;
 class QTextEdit;
 template<typename T> class QFutureWatcher;
@@ -38,7 +39,7 @@ class TSpellChecker : public QSyntaxHighlighter
 public:
     // Starts loading the dictionary (see DefaultDictionary) and marks the
     // editor's document.
-    explicit TSpellChecker(QTextEdit *editor, QObject *parent = nullptr);
+    TSpellChecker(QTextEdit *editor, TSession *session, QObject *parent = nullptr);
     ~TSpellChecker() override;
 
     // The Dutch dictionary: "hunspell\nl.aff"/"nl.dic" below the
@@ -75,10 +76,6 @@ public:
     // tested). Returns false when nothing is left.
     static bool DoAfterCreatePopup(QMenu *menu, bool cardEditMode);
 
-    std::function<bool()> CardEditMode;
-    std::function<void(const QString &caption, const QString &message)> SayPupil;
-    // Told once when the dictionary cannot be loaded; a warning box by default.
-    std::function<void(const QString &message)> ShowError;
 
 Q_SIGNALS:
     void DictionaryLoaded(bool ok);
@@ -103,6 +100,7 @@ private:
     void cursorMoved();
 
     QPointer<QTextEdit> m_editor;
+    QPointer<TSession> m_session;
     std::shared_ptr<Hunspell> m_hunspell;
     QFutureWatcher<std::shared_ptr<Hunspell>> *m_loader = nullptr;
     QString m_error;

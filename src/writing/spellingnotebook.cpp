@@ -1,6 +1,9 @@
 #include "writing/spellingnotebook.h"
 
+#include "core/session.h"
+
 #include "platform/editor.h"
+#include "platform/editorwords.h"
 #include "writing/phonetic.h"
 
 #include <QAbstractButton>
@@ -56,12 +59,29 @@ const QVector<int> *TSpellingNotebook::PrefixIndex::find(QStringView prefix) con
     return it == groups.cend() ? nullptr : &it.value();
 }
 
-TSpellingNotebook::TSpellingNotebook(QListWidget *lbSpellingschrift, QObject *parent)
+TSpellingNotebook::TSpellingNotebook(QListWidget *lbSpellingschrift, TSession *session, QObject *parent)
     : QObject(parent)
     , m_list(lbSpellingschrift)
+    , m_session(session)
 {
     if (m_list)
         connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { btWoordenboekClick(); });
+}
+
+int TSpellingNotebook::MaxSuggestions() const
+{
+    return m_session ? m_session->MaxSuggestions() : 0;
+}
+
+int TSpellingNotebook::SuggestWordsAtLength() const
+{
+    return m_session ? m_session->SuggestWordsAtLength() : 0;
+}
+
+void TSpellingNotebook::Clear()
+{
+    if (m_list)
+        m_list->clear();
 }
 
 void TSpellingNotebook::SetLists(const QStringList *wordList, const QStringList *phoneticKeys,
@@ -175,7 +195,7 @@ QStringList TSpellingNotebook::Suggestions(const QString &word) const
     if (!m_words)
         return out;
     // The limit is tested after each word offered, so at least one is offered.
-    const int limit = qMax(1, MaxSuggestions);
+    const int limit = qMax(1, MaxSuggestions());
     const bool phonetic = m_phoneticHelp && m_keys;
 
     // Entries are searched from the end of the list; only entries that have
@@ -259,7 +279,7 @@ void TSpellingNotebook::UpdateSuggestions()
     QString word;
     if (m_editor)
         word = WordBefore(m_editor->document(), m_editor->textCursor().position());
-    if (word.size() >= SuggestWordsAtLength) {
+    if (word.size() >= SuggestWordsAtLength()) {
         const QStringList items = Suggestions(word);
         m_list->addItems(items);
     }

@@ -4,16 +4,17 @@
 // it; a double click puts the chosen word into the text.
 //
 // Wiring in the main window:
-//   m_notebook = new TSpellingNotebook(lbSpellingschrift, this);
+//   m_notebook = new TSpellingNotebook(lbSpellingschrift, session, this);
 //   m_notebook->SetLists(&m_wordList, &m_phoneticKeys, &m_exceptions);
 //   m_notebook->SetEditor(editor);             // key releases without Alt refill it
 //   m_notebook->SetButtons(btSpeakWordSpellingSchrift, sbFoneticCheck);
 //   m_notebook->SetHeading(pnSpellingsSchrift, pnHelpWindows, lbPlaatjes);
 //   m_notebook->Speech = {add-to-SpeechQueue, SpeakNext, Stop1Click};
-// Set MaxSuggestions and SuggestWordsAtLength at login. While the phonetic
-// key list grows in idle time, calling SyncIndex() after each new key keeps
-// the search index complete, so no key release has to catch up.
-#include "writing/wordcompletion.h"
+// MaxSuggestions and SuggestWordsAtLength are the session's pupil settings.
+// While the phonetic key list grows in idle time, calling SyncIndex() after
+// each new key keeps the search index complete, so no key release has to
+// catch up.
+#include "writing/speechhooks.h"
 
 #include <QHash>
 #include <QObject>
@@ -24,12 +25,14 @@
 class QAbstractButton;
 class QListWidget;
 class QWidget;
+class TEditor;
+class TSession;
 
 class TSpellingNotebook : public QObject
 {
     Q_OBJECT
 public:
-    explicit TSpellingNotebook(QListWidget *lbSpellingschrift, QObject *parent = nullptr);
+    TSpellingNotebook(QListWidget *lbSpellingschrift, TSession *session, QObject *parent = nullptr);
 
     // The main window's lists; they must outlive the notebook. Word list
     // lines hold five unused characters and then the word; entry i of the
@@ -47,8 +50,9 @@ public:
     // A double click on the heading (or a label on it) enlarges the notebook.
     void SetHeading(QWidget *pnSpellingsSchrift, QWidget *pnHelpWindows, QWidget *lbPlaatjes);
 
-    int MaxSuggestions = 10;
-    int SuggestWordsAtLength = 1;
+    // The pupil's settings, from the session.
+    int MaxSuggestions() const;
+    int SuggestWordsAtLength() const;
     TSpeechHooks Speech;
 
     bool PhoneticHelp() const { return m_phoneticHelp; }
@@ -59,6 +63,8 @@ public:
 
     // Refills the list for the word at the editor's insertion point.
     void UpdateSuggestions();
+    // Empties the list (a new text).
+    void Clear();
     // Puts the selected entry in place of the word at the insertion point.
     void btWoordenboekClick();
     void btSpeakWordSpellingSchriftClick();
@@ -86,6 +92,7 @@ private:
     void updateHint();
 
     QPointer<QListWidget> m_list;
+    QPointer<TSession> m_session;
     QPointer<TEditor> m_editor;
     QPointer<QAbstractButton> m_btSpeak;
     QPointer<QAbstractButton> m_sbFonetic;

@@ -1,15 +1,22 @@
 #pragma once
-// The main tool bar's voice switch btUseVoice. Its tag (the dynamic property
-// "tag") holds the state: 0 means the pupil's words are spoken, 1 means they
-// are not. The hint says what the next click will do.
+// The main tool bar's two switches that show a pupil setting of the session:
+// btUseVoice (UseVoice: the pupil's words are spoken) and btInsertImages
+// (InsertImages: automatic pictures). Each shows the setting's picture and a
+// hint that says what the next click does; a click switches the setting
+// over. Switching the voice off takes effect at the next SpeakNext: an
+// utterance that sounds is not stopped.
 class QAbstractButton;
+class TSession;
 
-// Shows the state: on gives the "voice on" picture, tag 0 and the hint
-// "De woorden die ik schrijf NIET uitspreken"; off the "voice off" picture,
-// tag 1 and the hint "De woorden die ik schrijf uitspreken".
-void SetVoiceSwitch(QAbstractButton *btUseVoice, bool on);
-// True when the tag is 0.
-bool VoiceSwitchOn(const QAbstractButton *btUseVoice);
-// The click: switches over. Switching off takes effect at the next SpeakNext;
-// an utterance that sounds is not stopped.
-void btUseVoiceClick(QAbstractButton *btUseVoice);
+// on: the "voice on" picture and the hint "De woorden die ik schrijf NIET
+// uitspreken"; off: the "voice off" picture and "De woorden die ik schrijf
+// uitspreken".
+void ShowVoiceSwitch(QAbstractButton *btUseVoice, bool on);
+// on: the "images on" picture and "Voeg NIET automatisch plaatjes in van de
+// woorden die ik schrijf"; off: "images off" and "Voeg automatisch plaatjes
+// in van de woorden die ik schrijf".
+void ShowInsertImagesSwitch(QAbstractButton *btInsertImages, bool on);
+
+// Shows the session's settings on the buttons, keeps them in step with it and
+// makes a click switch the setting over. Either button may be null.
+void BindSwitches(TSession *session, QAbstractButton *btUseVoice, QAbstractButton *btInsertImages);

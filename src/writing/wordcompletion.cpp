@@ -1,155 +1,27 @@
 #include "writing/wordcompletion.h"
 
+#include "platform/editorwords.h"
+
+#include "core/messages.h"
+#include "core/session.h"
+
 #include "platform/editor.h"
 #include "platform/installfolder.h"
 #include "platform/rtf/rtf.h"
-#include "shell/toolicons.h"
-#include "shell/utils.h"
+#include "core/toolicons.h"
+#include "core/utils.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
-
-namespace {
-
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == 13 || u == 10 || u == QChar::ParagraphSeparator || u == QChar::LineSeparator
-        || u == 0xFDD0 || u == 0xFDD1; // beginning and end of a table cell frame
-}
-
-bool endsSentence(QChar c)
-{
-    return c == u'!' || c == u'.' || c == u'?';
-}
-
-QChar charAt(const QTextDocument *doc, int pos)
-{
-    return doc->characterAt(pos);
-}
-
-} // namespace
-
-void TSpeechHooks::Say(const QString &entry) const
-{
-    if (Add)
-        Add(entry);
-    if (SpeakNext)
-        SpeakNext();
-}
-
-void InsertEditorPicture(QTextEdit *editor, const QImage &image, const QString &name)
-{
-    QTextDocument *doc = editor->document();
-    // Twips at the screen's resolution; the document measures in pixels of
-    // 1/96 inch, 15 twips each.
-    const QScreen *screen = editor->screen() ? editor->screen() : QGuiApplication::primaryScreen();
-    const qreal screenDpi = screen && screen->logicalDotsPerInchX() > 0 ? screen->logicalDotsPerInchX() : 96.0;
-    const qreal twipsW = image.width() * 1440.0 / screenDpi;
-    const qreal twipsH = image.height() * 1440.0 / screenDpi;
-
-    QTextImageFormat fmt;
-    fmt.setName(AddRtfPicture(doc, image));
-    fmt.setWidth(twipsW / 15.0);
-    fmt.setHeight(twipsH / 15.0);
-    fmt.setVerticalAlignment(QTextCharFormat::AlignBaseline);
-    fmt.setToolTip(name);
-    QTextCursor c = editor->textCursor();
-    c.insertImage(fmt);
-    editor->setTextCursor(c);
-}
-
-bool IsWordBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u <= 31 || isLineBreak(c) || u == QChar::ObjectReplacementCharacter)
-        return true;
-    return TEditor::IsWordDelimiter(c);
-}
-
-QString WordBefore(const QTextDocument *doc, int pos, int *start, int *end)
-{
-    int e = pos;
-    if (e > 0 && IsWordBreak(charAt(doc, e - 1)))
-        --e;
-    int s = e;
-    while (s > 0 && !IsWordBreak(charAt(doc, s - 1)))
-        --s;
-    if (start)
-        *start = s;
-    if (end)
-        *end = e;
-    QString word;
-    word.reserve(e - s);
-    for (int i = s; i < e; ++i)
-        word.append(charAt(doc, i));
-    return word;
-}
-
-QString WholeWordAt(const QTextDocument *doc, int pos, int *start, int *end)
-{
-    int s = 0, e = 0;
-    WordBefore(doc, pos, &s, &e);
-    if (e == pos) {
-        const int last = doc->characterCount() - 1; // the final paragraph separator
-        while (e < last && !IsWordBreak(charAt(doc, e)))
-            ++e;
-    }
-    *start = s;
-    *end = e;
-    QString word;
-    for (int i = s; i < e; ++i)
-        word.append(charAt(doc, i));
-    return word;
-}
-
-QString SentenceBefore(const QTextDocument *doc, int pos)
-{
-    int s = pos;
-    while (s > 0) {
-        const QChar c = charAt(doc, s - 1);
-        if (isLineBreak(c) || endsSentence(c))
-            break;
-        --s;
-    }
-    QString sentence;
-    sentence.reserve(pos - s);
-    for (int i = s; i < pos; ++i) {
-        const QChar c = charAt(doc, i);
-        if (c != QChar::ObjectReplacementCharacter) // a picture has nothing to say
-            sentence.append(c);
-    }
-    return sentence;
-}
-
-bool StartsSentence(const QTextDocument *doc, int pos)
-{
-    // Back to the space in front of the word (or the start of the text or
-    // of the paragraph), then one more step.
-    int p = pos;
-    while (p > 0) {
-        const QChar c = charAt(doc, p - 1);
-        if (isLineBreak(c))
-            return true;
-        --p;
-        if (c == u' ')
-            break;
-    }
-    if (p == 0)
-        return true;
-    const QChar before = charAt(doc, p - 1);
-    return endsSentence(before) || isLineBreak(before);
-}
 
 int CountWords(const QString &text)
 {
@@ -158,7 +30,7 @@ int CountWords(const QString &text)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         const bool sep = u < 32 || c.isSpace() || u == '!' || u == ',' || u == '.' || u == '?'
-            || isLineBreak(c) || u == QChar::ObjectReplacementCharacter;
+            || IsLineBreak(c) || u == QChar::ObjectReplacementCharacter;
         if (sep) {
             inWord = false;
         } else if (!inWord) {
@@ -169,16 +41,12 @@ int CountWords(const QString &text)
     return count;
 }
 
-TWordCompletion::TWordCompletion(TEditor *editor, QObject *parent)
+TWordCompletion::TWordCompletion(TEditor *editor, TSession *session, QObject *parent)
     : QObject(parent)
     , AutoPictureFolder(InstallPath(QStringLiteral("\\plaatjes\\standaard")))
     , m_editor(editor)
+    , m_session(session)
 {
-    ShowError = [this](const QString &message) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Fout"), message, QMessageBox::Ok,
-                        m_editor ? m_editor->window() : nullptr);
-        box.exec();
-    };
     if (editor) {
         connect(editor, &TEditor::AfterCompleteWord, this,
                 &TWordCompletion::EditorAfterCompleteWordEvent);
@@ -186,35 +54,9 @@ TWordCompletion::TWordCompletion(TEditor *editor, QObject *parent)
     }
 }
 
-void TWordCompletion::SetInsertImagesButton(QAbstractButton *btInsertImages)
+bool TWordCompletion::InsertImages() const
 {
-    m_btInsertImages = btInsertImages;
-    if (btInsertImages)
-        connect(btInsertImages, &QAbstractButton::clicked, this, &TWordCompletion::btInsertImagesClick);
-    updateSwitchButton();
-}
-
-void TWordCompletion::SetInsertImages(bool on)
-{
-    m_insertImages = on;
-    updateSwitchButton();
-}
-
-void TWordCompletion::btInsertImagesClick()
-{
-    SetInsertImages(!m_insertImages);
-}
-
-void TWordCompletion::updateSwitchButton()
-{
-    if (!m_btInsertImages)
-        return;
-    m_btInsertImages->setProperty("tag", m_insertImages ? 0 : 1);
-    m_btInsertImages->setIcon(ToolIcon(m_insertImages ? QStringLiteral("imageson")
-                                                      : QStringLiteral("imagesoff")));
-    m_btInsertImages->setToolTip(
-        m_insertImages ? QStringLiteral("Voeg NIET automatisch plaatjes in van de woorden die ik schrijf")
-                       : QStringLiteral("Voeg automatisch plaatjes in van de woorden die ik schrijf"));
+    return m_session && m_session->InsertImages();
 }
 
 void TWordCompletion::countWords()
@@ -230,16 +72,16 @@ void TWordCompletion::EditorAfterCompleteWordEvent(QChar d)
     QTextDocument *doc = m_editor->document();
     const int pos = m_editor->textCursor().position();
     const QString word = WordBefore(doc, pos);
-    const bool speakWord = SpeakEveryWord && !CardNoWordSpeech;
+    const bool speakWord = m_session && m_session->SpeakEveryWord() && !CardNoWordSpeech;
 
-    if (endsSentence(d)) {
+    if (EndsSentence(d)) {
         if (RevealSecretWord)
             RevealSecretWord(word);
         countWords();
         if (speakWord)
             Speech.Say(QStringLiteral("nomarking:") + word);
         const QString sentence = SentenceBefore(doc, pos);
-        if (!sentence.isEmpty() && SpeakEverySentence && !CardNoSentenceSpeech)
+        if (!sentence.isEmpty() && m_session && m_session->SpeakEverySentence() && !CardNoSentenceSpeech)
             Speech.Say(QStringLiteral("nomarking:") + sentence + d);
     } else {
         if (RevealSecretWord)
@@ -249,7 +91,7 @@ void TWordCompletion::EditorAfterCompleteWordEvent(QChar d)
             Speech.Say(QStringLiteral("nomarking:") + word);
     }
 
-    if (m_insertImages && (d == u' ' || endsSentence(d) || isLineBreak(d)))
+    if (InsertImages() && (d == u' ' || EndsSentence(d) || IsLineBreak(d)))
         InsertAutoPicture(word);
 }
 
@@ -282,8 +124,7 @@ bool TWordCompletion::InsertAutoPicture(const QString &word)
     QImage image;
     QString error;
     if (!LoadPicture(file, image, &error)) {
-        if (ShowError)
-            ShowError(error);
+        ::ShowError(error);
         return false;
     }
 

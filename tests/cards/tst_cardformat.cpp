@@ -5,7 +5,7 @@
 #include "cards/picturecache.h"
 #include "cards/wordbankcell.h"
 #include "platform/cp1252.h"
-#include "shell/xmeminifile.h"
+#include "platform/xmeminifile.h"
 #include "support/fixture.h"
 
 #include <QFile>

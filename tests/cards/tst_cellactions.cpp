@@ -1,8 +1,9 @@
+#include "core/session.h"
 #include "cards/cardpanel.h"
 #include "cards/cellactions.h"
 #include "cards/wordbankcell.h"
 #include "platform/editor.h"
-#include "shell/xmeminifile.h"
+#include "platform/xmeminifile.h"
 #include "support/fixture.h"
 #include "writing/wordcompletion.h"
 
@@ -46,7 +47,7 @@ class TestCellActions : public QObject
     std::unique_ptr<TEditor> editor;
     std::unique_ptr<TCellActions> actions;
     QStringList calls; // everything the activation asked for, in order
-    bool speakEveryWord = false;
+    TSession session;
     bool shift = false;
     bool saveAnswer = true;
 
@@ -80,16 +81,15 @@ private slots:
         panel = std::make_unique<TCardPanel>(host.get());
         panel->resize(800, 209);
         editor = std::make_unique<TEditor>();
-        actions = std::make_unique<TCellActions>(panel.get(), editor.get());
-        speakEveryWord = false;
+        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session);
+        session.SetTeacherMode(false);
+        session.SetSettings(TPupilSettings::NewRecord());
         shift = false;
         saveAnswer = true;
         TCellActions &a = *actions;
         a.Speech.Add = [this](const QString &e) { calls << "say " + e; };
         a.Speech.SpeakNext = [this] { calls << "next"; };
         a.Speech.QueueWordsSeparately = [this](const QString &t) { calls << "words " + t; };
-        a.SpeakEveryWord = [this] { return speakEveryWord; };
-        a.CardEditMode = [this] { return host->editMode; };
         a.ShiftHeld = [this] { return shift; };
         a.Host.AskSaveText = [this] {
             calls << "ask";
@@ -185,7 +185,9 @@ private slots:
         QFETCH(bool, everyWord);
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
-        speakEveryWord = everyWord;
+        TPupilSettings settings;
+        settings.SpeakEveryWord = everyWord;
+        session.SetSettings(settings);
         loadCard(QStringList{"[cel 1]"} + cell);
         actions->ActivateCell();
         QCOMPARE(calls, expected);
@@ -225,7 +227,7 @@ private slots:
 
         // Through a cell: shown modally, the pupil's text untouched.
         actions.reset();
-        actions = std::make_unique<TCellActions>(panel.get(), editor.get());
+        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session);
         QStringList errors;
         actions->Host.ShowError = [&](const QString &m) { errors << m; };
         editor->setPlainText("mijn tekst");
@@ -315,6 +317,8 @@ private slots:
     {
         loadCard({"[cel 1]", "tekst=kat", "invoegen cursor=true", "openen taalkaart=taalkaarten\\test\\ander.tk"});
         host->editMode = true;
+        session.SetTeacherMode(true);
+        session.SetCardEditMode(true);
         panel->CardFile().WriteString("cel 1", "hint", "nieuw");
         actions->HandleCellClickMessage(1);
         QVERIFY(panel->CardFileName().endsWith("kaart.tk"));
@@ -368,8 +372,11 @@ private slots:
 
     void wordCounterAndButtons()
     {
-        TWordCompletion completion(editor.get());
-        completion.SpeakEveryWord = true;
+        TPupilSettings settings;
+        settings.SpeakEveryWord = true;
+        settings.InsertImages = true;
+        session.SetSettings(settings);
+        TWordCompletion completion(editor.get(), &session);
         completion.Speech = actions->Speech;
         completion.UpdateWordCounter = [this] { actions->UpdateWordCounter(); };
         completion.AutoPictureFolder = inst->path("plaatjes");

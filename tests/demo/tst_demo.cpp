@@ -3,8 +3,9 @@
 #include "cards/cardpanel.h"
 #include "cards/cellactions.h"
 #include "cards/wordbankcell.h"
+#include "core/session.h"
 #include "platform/editor.h"
-#include "shell/database.h"
+#include "core/database.h"
 #include "shell/mainform.h"
 #include "support/fixture.h"
 #include "writing/speechengine.h"
@@ -86,7 +87,6 @@ private slots:
         QVERIFY(SpeechEngineLoad(FakeSpeechModule::path()));
 
         m_form = std::make_unique<TMainFormVuk>();
-        m_form->LoginHook = [] { return true; };
         QSignalSpy login(m_form.get(), &TMainFormVuk::loginFinished);
         m_form->resize(1280, 900);
         m_form->show();
@@ -138,19 +138,25 @@ private slots:
         finishSpeech();
     }
 
-    void typedWordIsSpokenAndGetsItsPicture()
+    // Words and sentences are spoken and pictures come because the session
+    // (the settings the program starts with) says so; the picture switch of
+    // the tool bar turns the pictures off.
+    void typedWordsAndSentenceAreSpokenWithPictures()
     {
         m_fake->reset();
-        m_form->Completion->SpeakEveryWord = true;
-        m_form->Completion->SetInsertImages(true);
         m_form->Editor->setFocus();
         m_form->Editor->moveCursor(QTextCursor::End);
-        QTest::keyClicks(m_form->Editor, QStringLiteral("kat "));
+        QTest::keyClicks(m_form->Editor, QStringLiteral(" de kat slaapt. "));
         finishSpeech();
-        QVERIFY2(m_fake->said().contains("kat"), m_fake->calls().join(" / ").constData());
+        const QList<QByteArray> said = m_fake->said();
+        QVERIFY2(said.contains("kat") && said.contains("slaapt"), m_fake->calls().join(" / ").constData());
+        bool sentence = false;
+        for (const QByteArray &s : said)
+            sentence = sentence || (s.contains("kat") && s.endsWith("slaapt."));
+        QVERIFY2(sentence, m_fake->calls().join(" / ").constData());
         QVERIFY(documentHasImage(m_form->Editor->document()));
-        finishSpeech();
-        m_form->Completion->SetInsertImages(false);
+        QTest::mouseClick(m_form->btInsertImages, Qt::LeftButton);
+        QVERIFY(!m_form->Session->InsertImages());
     }
 
     void spellingNotebookOffersWords()

@@ -1,17 +1,28 @@
 #include "cards/cardpanel.h"
+#include "cards/cellactions.h"
+#include "cards/wordbankcell.h"
+#include "core/session.h"
+#include "platform/cp1252.h"
+#include "platform/xmeminifile.h"
+#include "shell/texts.h"
+#include "support/messagerecorder.h"
+#include "writing/speechqueue.h"
+#include "writing/wordcompletion.h"
+#include "writing/wordlist.h"
 #include "platform/editor.h"
 #include "platform/installfolder.h"
-#include "shell/askforms.h"
-#include "shell/database.h"
+#include "core/askforms.h"
+#include "core/database.h"
 #include "shell/mainform.h"
-#include "shell/registrysettings.h"
+#include "core/registrysettings.h"
 #include "support/fixture.h"
 #include "writing/phonetic.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
+#include <QListWidget>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -20,41 +31,6 @@
 #include <QtTest>
 
 namespace {
-
-// Answers the next modal window: a message box gets its default button, a
-// pupil question the button whose text is given.
-void answerNextModal(const QString &buttonText = QString(), QStringList *seen = nullptr, int tries = 2000)
-{
-    QTimer::singleShot(0, [buttonText, seen, tries] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w) {
-            if (tries > 0)
-                answerNextModal(buttonText, seen, tries - 1);
-            else
-                qWarning("answerNextModal: no modal window came (%s)", qPrintable(buttonText));
-            return;
-        }
-        if (seen) {
-            QStringList texts;
-            for (QLabel *l : w->findChildren<QLabel *>())
-                texts << l->text();
-            seen->append(texts.join(u'|'));
-        }
-        if (!buttonText.isEmpty()) {
-            for (QPushButton *b : w->findChildren<QPushButton *>())
-                if (b->text() == buttonText) {
-                    b->click();
-                    return;
-                }
-        }
-        if (auto *box = qobject_cast<QMessageBox *>(w)) {
-            box->accept();
-            return;
-        }
-        if (auto *d = qobject_cast<QDialog *>(w))
-            d->reject();
-    });
-}
 
 void addPupil(int no)
 {
@@ -148,23 +124,41 @@ private slots:
         QVERIFY(!QFileInfo::exists(inst.path("html/page.html")));
         QVERIFY(QFileInfo::exists(inst.path("updates")));
         QVERIFY(form.ShowAllPictures);
-        QCOMPARE(form.ExceptionsList, QStringList({"kado=cadeau"}));
-        QCOMPARE(form.WordList.size(), 3);
+        QCOMPARE(form.Words->Exceptions(), QStringList({"kado=cadeau"}));
+        QCOMPARE(form.Words->Words().size(), 3);
         QCOMPARE(form.Options.GridStep, 16);
         QVERIFY(form.Options.AnimateResizeTaalkaart);
         QCOMPARE(form.Options.StartURL, QStringLiteral("https://example.org"));
-        QCOMPARE(form.AutoPicturesFolder, inst.path("plaatjes/standaard"));
-        QCOMPARE(form.BackgroundsFolder, inst.path("achtergrond"));
-        QCOMPARE(form.PictureInsertFolder, inst.root());
+        // The writing help looks for automatic pictures in the standard folder
+        // from the start, not only after a card names a folder.
+        QCOMPARE(form.Completion->AutoPictureFolder, inst.path("plaatjes/standaard"));
         QCOMPARE(form.Editor->MarginLeft(), 1000);
         QCOMPARE(form.Editor->MarginTop(), 800);
         QVERIFY(form.MainMenu1->isHidden());
-        QVERIFY(!form.TeacherMode);
+        QVERIFY(!form.Session->TeacherMode());
         form.SetTeacherMode(true);
         QVERIFY(!form.MainMenu1->isHidden());
         form.SetTeacherMode(false);
         QVERIFY(form.MainMenu1->isHidden());
         QVERIFY(!form.Editor->document()->isModified()); // laying out the page changes no text
+    }
+
+    // Before any login the program runs with the settings of a demonstration
+    // pupil, and the switches of the tool bar show and change them.
+    void startSettingsAndSwitches()
+    {
+        TestInstallation inst;
+        TMainFormVuk form;
+        const TPupilSettings &s = form.Session->Settings();
+        QVERIFY(s.SpeakEveryWord && s.SpeakEverySentence && s.SpeakRightMouse && s.UseVoice && s.InsertImages);
+        QCOMPARE(s.SuggestWordsAtLength, 1);
+        QCOMPARE(form.btUseVoice->toolTip(), QString("De woorden die ik schrijf NIET uitspreken"));
+        form.btUseVoice->click();
+        QVERIFY(!form.Session->UseVoice());
+        QVERIFY(!form.Speech->VoiceOn());
+        form.btInsertImages->click();
+        QVERIFY(!form.Completion->InsertImages());
+        QCOMPARE(form.btInsertImages->toolTip(), QString("Voeg automatisch plaatjes in van de woorden die ik schrijf"));
     }
 
     void phoneticKeysInIdleTime()
@@ -176,12 +170,13 @@ private slots:
         lines << "00000vrolijk" << "00000oog" << "12345" << QStringLiteral("00000") + QString(80, u'a');
         inst.writeText("woorden.txt", lines);
         TMainFormVuk form;
-        QVERIFY(form.PhoneticKeys.size() < lines.size()); // nothing computed during creation
+        const QStringList &keys = form.Words->PhoneticKeys();
+        QVERIFY(keys.size() < lines.size()); // nothing computed during creation
         QTRY_VERIFY_WITH_TIMEOUT(form.PhoneticKeysDone(), 20000);
-        QCOMPARE(form.PhoneticKeys.size(), lines.size());
+        QCOMPARE(keys.size(), lines.size());
         for (int i = 0; i < lines.size(); ++i)
-            QCOMPARE(form.PhoneticKeys.at(i), PhoneticKey(lines.at(i).mid(5, 50)));
-        QCOMPARE(form.PhoneticKeys.at(5000), QStringLiteral("722225"));
+            QCOMPARE(keys.at(i), PhoneticKey(lines.at(i).mid(5, 50)));
+        QCOMPARE(keys.at(5000), QStringLiteral("722225"));
         QCOMPARE(form.Label1Text(), QString::number(lines.size()));
     }
 
@@ -197,12 +192,12 @@ private slots:
         {
             TestInstallation inst;
             QFile::remove(inst.path("woorden.txt"));
-            QStringList seen;
-            answerNextModal(QString(), &seen);
+            TestMessages messages;
             TMainFormVuk form;
-            QCOMPARE(seen.size(), 1);
-            QVERIFY2(seen.first().contains("woorden.txt"), qPrintable(seen.first()));
-            QVERIFY(form.WordList.isEmpty());
+            QCOMPARE(messages.log.size(), 1);
+            QVERIFY2(messages.log.first().startsWith("fout: ") && messages.log.first().contains("woorden.txt"),
+                     qPrintable(messages.log.first()));
+            QVERIFY(form.Words->Words().isEmpty());
             QTRY_VERIFY(form.PhoneticKeysDone());
         }
     }
@@ -211,26 +206,27 @@ private slots:
     {
         TestInstallation inst;
         addPupil(1);
-        QStringList loaded;
+        TestMessages messages;
         int logins = 0;
         TMainFormVuk form(QStringLiteral("/tmp/mijn$verhaal.rtf"));
-        QStringList opened;
-        form.LoadCardHook = [&](const QString &p) { loaded << p; };
         form.LoginHook = [&] { ++logins; return true; };
-        form.OpenTextWithCardHook = [&](const QString &p) { opened << p; };
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
-        QCOMPARE(loaded, QStringList({inst.path("taalkaarten/standaard/standaard.tk")}));
+        QCOMPARE(form.CardPanel->CardFileName(), inst.path("taalkaarten/standaard/standaard.tk"));
         QCOMPARE(logins, 0); // the login is posted, not run inside show
         form.activateWindow();
         QVERIFY(login.wait(5000) || login.count() == 1);
         QCOMPARE(logins, 1);
         QCOMPARE(login.first().first().toBool(), true);
-        QCOMPARE(opened.value(0), QStringLiteral("/tmp/mijn verhaal.rtf"));
-        QVERIFY(form.UseWindowsDialogs);
-        QCOMPARE(form.UserFolder, QStringLiteral("/tmp"));
+        // The command-line text is not there: the pupil is told once.
+        QCOMPARE(messages.log, QStringList({"zeg: Openen: Ik kan het bestand \"/tmp/mijn verhaal.rtf\" niet vinden."}));
+        QVERIFY(form.Session->UseWindowsDialogs());
+        QCOMPARE(form.Session->Pupil().UserFolder, QStringLiteral("/tmp"));
         QVERIFY(form.FirstLoginDone);
         QCOMPARE(form.windowTitle(), QStringLiteral("Taveno 3 |  | nieuw"));
+        // Without a login the standard pictures are listed.
+        QCOMPARE(form.Session->PictureFolder(), inst.path("plaatjes/standaard"));
+        QCOMPARE(form.lbPlaatjesVan->text(), QStringLiteral("Plaatjes van "));
         // A later activation does not log in again.
         form.StartLogin();
         QTRY_COMPARE(logins, 2);
@@ -267,21 +263,22 @@ private slots:
     void noPupilsAsks()
     {
         TestInstallation inst;
-        QStringList seen;
-        answerNextModal(QStringLiteral("&Nee"), &seen);
-        QStringList loaded;
+        TestMessages messages;
+        messages.answers = {TAskAnswer::No};
         TMainFormVuk form;
-        form.LoadCardHook = [&](const QString &p) { loaded << p; };
         form.show();
-        QTRY_COMPARE(seen.size(), 1);
-        QVERIFY(seen.first().contains("Er zijn nog geen leerlingen ingevoerd."));
-        QCOMPARE(loaded.size(), 1); // "No": the home card is still shown
+        QCOMPARE(messages.log.size(), 1);
+        QVERIFY(messages.log.first().startsWith("bevestig: "));
+        QVERIFY(messages.log.first().contains("Er zijn nog geen leerlingen ingevoerd."));
+        // "Nee": the home card is still shown.
+        QCOMPARE(form.CardPanel->CardFileName(), inst.path("taalkaarten/standaard/standaard.tk"));
     }
 
     void closeAsksForChangedText()
     {
         TestInstallation inst;
         addPupil(1);
+        TestMessages messages;
         TMainFormVuk form;
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
@@ -289,21 +286,23 @@ private slots:
         QVERIFY(login.count() == 1 || login.wait(5000));
         form.Editor->textCursor().insertText("Mijn verhaal");
         QVERIFY(form.Editor->document()->isModified());
-        int saves = 0;
-        form.SaveTextHook = [&] { ++saves; return false; };
         // Annuleer keeps the program open.
-        QStringList seen;
-        answerNextModal(QStringLiteral("&Annuleer"), &seen);
+        messages.answers = {TAskAnswer::Cancel};
         QVERIFY(!form.close());
-        QVERIFY(seen.value(0).contains("Je werk is gewijzigd. Wil je het opslaan?"));
-        // Ja with a failed save keeps it open too.
-        answerNextModal(QStringLiteral("&Ja"));
+        QCOMPARE(messages.log.value(0), QStringLiteral("vraag: Opslaan: Je werk is gewijzigd. Wil je het opslaan?"));
+        // Ja with a failed save keeps it open too, and says why.
+        form.Editor->SetFileName(inst.path("geen/map/verhaal.rtf"));
+        QFile::remove(inst.path("geen"));
+        inst.writeBytes("geen", "een bestand waar een map hoort");
+        messages.clear();
+        messages.answers = {TAskAnswer::Yes};
         QVERIFY(!form.close());
-        QCOMPARE(saves, 1);
+        QCOMPARE(messages.log.size(), 2);
+        QVERIFY(messages.log[1].startsWith("zeg: Opslaan: "));
         // Nee drops the changes.
         QSignalSpy closing(&form, &TMainFormVuk::closing);
         QVERIFY(form.Editor->document()->isModified());
-        answerNextModal(QStringLiteral("&Nee"));
+        messages.answers = {TAskAnswer::No};
         QVERIFY(form.close());
         QCOMPARE(closing.count(), 1);
     }
@@ -311,6 +310,7 @@ private slots:
     void textSavedAndOpenedWithItsCard()
     {
         TestInstallation inst;
+        TestMessages messages;
         inst.writeText("taalkaarten/dieren/dieren.tk", {"[algemeen]", "hoogte taalkaart=200", ""});
         const QString textPath = inst.path("gebruikers/leerkracht/teksten/verhaal.rtf");
         QDir().mkpath(QFileInfo(textPath).absolutePath());
@@ -319,24 +319,180 @@ private slots:
             form.CardPanel->SetCardLinkedToText(inst.path("taalkaarten/dieren/dieren.tk"));
             form.Editor->textCursor().insertText(QString::fromUtf8("De kat zit op één mat."));
             form.Editor->SetFileName(textPath);
-            QVERIFY(form.SaveText());
+            QVERIFY(form.Texts->SaveText());
             QVERIFY(!form.Editor->document()->isModified());
             QCOMPARE(form.windowTitle(), QStringLiteral("Taveno 3 |  | ") + textPath);
         }
         TMainFormVuk form;
-        QVERIFY(form.OpenTextWithCard(textPath));
+        QVERIFY(form.Texts->OpenTextWithCard(textPath));
         QCOMPARE(form.Editor->toPlainText(), QString::fromUtf8("De kat zit op één mat."));
         QCOMPARE(form.Editor->DocVar("taalkaart"), QStringLiteral("taalkaarten\\dieren\\dieren.tk"));
         QVERIFY(form.CardPanel->CardFileName().endsWith("dieren.tk"));
         QVERIFY(!form.Editor->document()->isModified());
 
         // A file that is not there: the pupil is told, the text stays.
-        QStringList seen;
-        answerNextModal(QString(), &seen);
-        QVERIFY(!form.OpenTextWithCard(inst.path("weg.rtf")));
-        QCOMPARE(seen.size(), 1);
-        QVERIFY(seen.first().contains(QStringLiteral("Ik kan het bestand \"%1\" niet vinden.").arg(inst.path("weg.rtf"))));
+        QVERIFY(!form.Texts->OpenTextWithCard(inst.path("weg.rtf")));
+        QCOMPARE(messages.log.size(), 1);
+        QVERIFY(messages.log.first().contains(QStringLiteral("Ik kan het bestand \"%1\" niet vinden.").arg(inst.path("weg.rtf"))));
         QCOMPARE(form.Editor->toPlainText(), QString::fromUtf8("De kat zit op één mat."));
+    }
+
+    // A text saved while a tab page was open brings the tab page back, with
+    // its first card; a text of a plain card closes an open tab page.
+    void textReopensItsTabPage()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        inst.writeText("taalkaarten/dieren.tk", {"[algemeen]", "[cel 1]", "tekst=kat"});
+        inst.writeText("taalkaarten/eten.tk", {"[algemeen]", "[cel 1]", "tekst=soep"});
+        inst.writeText("taalkaarten/thema.tb", {"[tabs]", "1=001|Dieren|taalkaarten\\dieren.tk|00C08000",
+                                                "2=002|Eten|taalkaarten\\eten.tk|00C08000"});
+        const QString withTabs = inst.path("gebruikers/leerkracht/teksten/thema.rtf");
+        const QString withCard = inst.path("gebruikers/leerkracht/teksten/kaart.rtf");
+        QDir().mkpath(QFileInfo(withTabs).absolutePath());
+        TMainFormVuk form;
+        form.CardPanel->OpenCardOrTabPage(inst.path("taalkaarten/thema.tb"));
+        form.Editor->textCursor().insertText("Over dieren.");
+        form.Editor->SetFileName(withTabs);
+        QVERIFY(form.Texts->SaveText());
+        QCOMPARE(form.Editor->DocVar("taalkaart"), QStringLiteral("taalkaarten\\thema.tb"));
+        form.CardPanel->OpenCardOrTabPage(inst.path("taalkaarten/eten.tk"));
+        QVERIFY(!form.CardPanel->TabsVisible());
+        form.Texts->NewText();
+        form.Editor->textCursor().insertText("Soep.");
+        form.Editor->SetFileName(withCard);
+        QVERIFY(form.Texts->SaveText());
+
+        QVERIFY(form.Texts->OpenTextWithCard(withTabs));
+        QVERIFY(form.CardPanel->TabsVisible());
+        QCOMPARE(form.CardPanel->TabPageFileName(), inst.path("taalkaarten/thema.tb"));
+        QVERIFY(form.CardPanel->CardFileName().endsWith("dieren.tk"));
+        QVERIFY(form.CardPanel->CurrentCell() == nullptr);
+        QVERIFY(form.Texts->OpenTextWithCard(withCard));
+        QVERIFY(!form.CardPanel->TabsVisible());
+        QVERIFY(form.CardPanel->CardFileName().endsWith("eten.tk"));
+        QVERIFY(messages.log.isEmpty());
+    }
+
+    // "Nieuw" leaves nothing of the text before: no page background, white
+    // paper, an empty spelling notebook.
+    void newTextStartsClean()
+    {
+        TestInstallation inst;
+        TMainFormVuk form;
+        form.Editor->SetDocVar("achtergrond", "achtergrond\\zee.jpg");
+        form.Editor->SetPageColor(QColor(Qt::yellow));
+        form.Editor->textCursor().insertText("kat");
+        form.lbSpellingschrift->addItem("kat");
+        form.Texts->NewText();
+        QCOMPARE(form.Editor->DocVar("achtergrond"), QString());
+        QVERIFY(!form.Editor->PageColor().isValid());
+        QCOMPARE(form.Editor->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(form.lbSpellingschrift->count(), 0);
+        QVERIFY(form.Editor->toPlainText().isEmpty());
+        QVERIFY(!form.Editor->document()->isModified());
+        QCOMPARE(form.Editor->currentCharFormat().fontPointSize(), 14.0);
+    }
+
+    // The registry keeps the card the pupil really opened last.
+    void lastOpenedCardWritten()
+    {
+        TestInstallation inst;
+        {
+            TMainFormVuk form;
+            form.CardPanel->SetLastOpenedCard(inst.path("taalkaarten/dieren/kat.tk"));
+        }
+        QSettings settings(QStringLiteral("Kwintor"), QStringLiteral("Taveno 3"));
+        QCOMPARE(settings.value("LastOpenedTaalKaart").toString(), inst.path("taalkaarten/dieren/kat.tk"));
+    }
+
+    // Closing in teacher mode leaves it and keeps the card edits; closing
+    // after a pupil's work stores the pupil's switches and card.
+    void closingStoresWork()
+    {
+        TestInstallation inst;
+        addPupil(1);
+        inst.writeText("taalkaarten/dieren.tk", {"[algemeen]", "[cel 1]", "tekst=kat"});
+        {
+            TMainFormVuk form;
+            form.CardPanel->LoadCard(inst.path("taalkaarten/dieren.tk"));
+            form.SetTeacherMode(true);
+            form.CardSettings()->WriteString("cel 1", "tekst", "hond");
+            QVERIFY(form.close());
+            QVERIFY(!form.Session->TeacherMode());
+        }
+        QStringList lines;
+        QVERIFY(cp1252::readLines(inst.path("taalkaarten/dieren.tk"), lines));
+        QVERIFY2(lines.contains("tekst=hond"), qPrintable(lines.join('|')));
+
+        QSqlQuery(db::Open(db::kKyv)).exec("INSERT INTO psettings (PupilNo, UseVoice, InsertImages) VALUES (1, 1, 1)");
+        {
+            TMainFormVuk form;
+            TPupil pupil;
+            pupil.PupilNo = 1;
+            pupil.FirstName = "Anouk";
+            form.Session->SetPupil(pupil);
+            form.CardPanel->SetCardLinkedToText(inst.path("taalkaarten/dieren.tk"));
+            form.btUseVoice->click(); // off
+            QVERIFY(form.close());
+        }
+        QSqlQuery q(db::Open(db::kKyv));
+        QVERIFY(q.exec("SELECT UseVoice, InsertImages, LastOpenedTaalKaart FROM psettings WHERE PupilNo = 1"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toBool(), false);
+        QCOMPARE(q.value(1).toBool(), true);
+        QCOMPARE(q.value(2).toString(), QStringLiteral("taalkaarten\\dieren.tk"));
+    }
+
+    // A card that fills the writing area leaves no strip of the editor.
+    void fillingCardTakesTheWritingArea()
+    {
+        TestInstallation inst;
+        addPupil(1);
+        inst.writeText("taalkaarten/vol.tk", {"[algemeen]", "uitvullen taalkaart=true", "[cel 1]", "tekst=kat"});
+        TMainFormVuk form;
+        QSignalSpy login(&form, &TMainFormVuk::loginFinished);
+        form.resize(1600, 1000);
+        form.show();
+        form.activateWindow();
+        QVERIFY(login.count() == 1 || login.wait(5000));
+        QSignalSpy slid(form.CardPanel, &TCardPanel::slideFinished);
+        form.CardPanel->OpenCardOrTabPage(inst.path("taalkaarten/vol.tk"));
+        QVERIFY(slid.count() > 0 || slid.wait(5000));
+        QTRY_VERIFY(form.Editor->height() <= 2);
+        QVERIFY(form.CardPanel->height() >= form.spEditScreen->height() - form.spEditScreen->handleWidth() - 2);
+    }
+
+    // A cell that opens a picture folder makes it the current one: the list
+    // shows its pictures (whatever their file's real format) under "Plaatjes van ".
+    void cellOpensPictureFolder()
+    {
+        TestInstallation inst;
+        addPupil(1);
+        inst.writePicture("plaatjes/dieren/kat.jpg", 40, 30);
+        inst.writePicture("plaatjes/dieren/hond.png", 40, 30);
+        QFile::rename(inst.path("plaatjes/dieren/hond.png"), inst.path("plaatjes/dieren/hond.bmp"));
+        inst.writePicture("plaatjes/dieren/_geheim.bmp", 10, 10);
+        inst.writeText("plaatjes/dieren/lees.txt", {"geen plaatje"});
+        inst.writeText("taalkaarten/dieren.tk", {"[algemeen]", "[cel 1]", "tekst=dieren", "openen plaatjesmap=plaatjes\\dieren",
+                                                 "x=0", "y=0", "w=100", "h=40"});
+        TMainFormVuk form;
+        QSignalSpy login(&form, &TMainFormVuk::loginFinished);
+        form.show();
+        form.activateWindow();
+        QVERIFY(login.count() == 1 || login.wait(5000));
+        form.CardPanel->LoadCard(inst.path("taalkaarten/dieren.tk"));
+        TWordBankCell *cell = form.CardPanel->Cells().value(0);
+        QVERIFY(cell);
+        QSignalSpy done(form.CellActions, &TCellActions::CellActivated);
+        QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, cell->rect().center());
+        QVERIFY(done.count() > 0 || done.wait(5000));
+        QCOMPARE(form.Session->PictureFolder(), inst.path("plaatjes/dieren"));
+        QCOMPARE(form.lbPlaatjes->count(), 2);
+        QCOMPARE(form.lbPlaatjes->item(0)->text(), QStringLiteral("hond"));
+        QVERIFY(!form.lbPlaatjes->item(0)->icon().isNull()); // a PNG named .bmp shows
+        QCOMPARE(form.lbPlaatjes->item(1)->text(), QStringLiteral("kat"));
+        QCOMPARE(form.lbPlaatjesVan->text(), QStringLiteral("Plaatjes van "));
     }
 
     void secondCopyFindsGpHeld()

@@ -1,4 +1,5 @@
 // The real speech module, with its sound going to a file instead of a device.
+#include "core/session.h"
 #include "writing/speechengine.h"
 #include "writing/speechqueue.h"
 
@@ -124,7 +125,11 @@ private slots:
     {
         QTextEdit editor;
         editor.setPlainText(QString::fromUtf8("Zoë heeft een bal-spel. Wij spelen - nu!\nDan eten we."));
-        TSpeechQueue q(&editor);
+        TSession session;
+        TPupilSettings settings;
+        settings.UseVoice = true;
+        session.SetSettings(settings);
+        TSpeechQueue q(&editor, &session);
         QStringList marked;
         connect(&q, &TSpeechQueue::wordStep, this, [&] {
             const auto sel = q.Marking();

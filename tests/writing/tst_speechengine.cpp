@@ -1,3 +1,4 @@
+#include "support/messagerecorder.h"
 #include "writing/speechengine.h"
 
 #include "fakesnrtts.h"
@@ -44,13 +45,11 @@ private slots:
     void init()
     {
         m_messages.clear();
-        SetSpeechEngineMessageHandler([this](const QString &m) { m_messages << m; });
     }
 
     void cleanup()
     {
         SpeechEngineShutdown();
-        SetSpeechEngineMessageHandler({});
     }
 
     void absentModuleIsSilent()
@@ -67,7 +66,7 @@ private slots:
         QCOMPARE(v, -7); // out-arguments untouched
         QCoreApplication::processEvents();
         QVERIFY(listener.events.isEmpty());
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_messages.log.isEmpty());
     }
 
     void missingFunctionsAreGuarded()
@@ -124,12 +123,13 @@ private slots:
         SpeechEngineStartup();
         QCOMPARE(QFileInfo(SpeechEngineLibraryPath()), QFileInfo(sonaro + "/" + name));
         SpeechEngineShutdown();
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_messages.log.isEmpty());
 
         // A setting that is not a folder name: the message, and no module.
         setPath(QStringList{"a", "b"});
         SpeechEngineStartup();
-        QCOMPARE(m_messages, QStringList{"Kan Sonaro API niet initialiseren!"});
+        QCOMPARE(m_messages.log, QStringList{"informatie: " + QCoreApplication::applicationName()
+                                             + ": Kan Sonaro API niet initialiseren!"});
         QVERIFY(!SpeechEngineAvailable());
     }
 
@@ -199,7 +199,7 @@ private slots:
     }
 
 private:
-    QStringList m_messages;
+    TestMessages m_messages;
 };
 
 QTEST_MAIN(TestSpeechEngine)

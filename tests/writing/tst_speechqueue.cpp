@@ -1,3 +1,4 @@
+#include "core/session.h"
 #include "writing/speechengine.h"
 #include "writing/speechqueue.h"
 
@@ -45,13 +46,16 @@ private slots:
     void init()
     {
         m_fake.reset();
+        TPupilSettings settings;
+        settings.UseVoice = true;
+        m_session.SetSettings(settings);
         QVERIFY(SpeechEngineAvailable());
     }
 
     void entriesWaitForTheEndAndEmptyOnesAreDropped()
     {
         QTextEdit editor;
-        TSpeechQueue q(&editor);
+        TSpeechQueue q(&editor, &m_session);
         q.Add("nomarking:een");
         q.SpeakNext();
         q.Add("nomarking:");
@@ -83,7 +87,7 @@ private slots:
     void wholeTextIsMarkedWordByWordWithoutChangingTheDocument()
     {
         QTextEdit editor;
-        TSpeechQueue q(&editor);
+        TSpeechQueue q(&editor, &m_session);
         QTextCursor c(editor.document());
         c.insertText("Dit is een ");
         QTextCharFormat underlined;
@@ -127,7 +131,7 @@ private slots:
     {
         QTextEdit editor;
         editor.setPlainText("Een twee drie vier.");
-        TSpeechQueue q(&editor);
+        TSpeechQueue q(&editor, &m_session);
         QVERIFY(!q.EditorTyped);
         QTest::keyClick(&editor, Qt::Key_Right);
         QVERIFY(q.EditorTyped);
@@ -151,7 +155,7 @@ private slots:
         spelling.cursor.setPosition(9, QTextCursor::KeepAnchor);
         spelling.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
         editor.setExtraSelections({spelling});
-        TSpeechQueue q(&editor);
+        TSpeechQueue q(&editor, &m_session);
         q.Tekst1Click();
         m_fake.open();
         m_fake.step();
@@ -166,7 +170,7 @@ private slots:
     {
         QTextEdit editor;
         editor.setPlainText("Een lange tekst. Nog meer.");
-        TSpeechQueue q(&editor);
+        TSpeechQueue q(&editor, &m_session);
         q.Tekst1Click();
         m_fake.open();
         m_fake.step();
@@ -189,10 +193,8 @@ private slots:
     {
         QTextEdit editor;
         editor.setPlainText("Hallo allemaal.");
-        QToolButton btUseVoice;
-        btUseVoice.setProperty("tag", 1);
-        TSpeechQueue q(&editor);
-        q.SetVoiceButton(&btUseVoice);
+        m_session.SetUseVoice(false);
+        TSpeechQueue q(&editor, &m_session);
         q.Add("nomarking:kat");
         q.SpeakNext();
         q.Tekst1Click();
@@ -201,7 +203,7 @@ private slots:
         QVERIFY(!q.SpeechBusy);
         QVERIFY(editor.cursorWidth() > 0);
 
-        btUseVoice.setProperty("tag", 0);
+        m_session.SetUseVoice(true);
         q.Add("nomarking:hond");
         q.SpeakNext();
         QCOMPARE(m_fake.said(), bytes({"hond"}));
@@ -213,7 +215,7 @@ private slots:
     {
         QTextEdit editor;
         editor.setPlainText("Mijn kat.");
-        TSpeechQueue q(&editor);
+        TSpeechQueue q(&editor, &m_session);
         q.Add("nomarking:woord");
         q.SpeakNext();
         m_fake.open();
@@ -251,7 +253,7 @@ private slots:
         QTextEdit editor;
         editor.setPlainText(text);
         setCaret(editor, pos);
-        TSpeechQueue q(&editor);
+        TSpeechQueue q(&editor, &m_session);
 
         q.Dezezin1Click();
         const QList<QByteArray> expected = sentence.isEmpty() ? QList<QByteArray>{}
@@ -289,7 +291,7 @@ private slots:
         editor.setPlainText("de kat  en de hond");
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        TSpeechQueue q(&editor);
+        TSpeechQueue q(&editor, &m_session);
         const auto pointAt = [&](int pos) {
             QTextCursor c(editor.document());
             c.setPosition(pos);
@@ -300,7 +302,9 @@ private slots:
         QTest::mouseClick(editor.viewport(), Qt::RightButton, {}, pointAt(15));
         QVERIFY(m_fake.said().isEmpty());
 
-        q.SpeakRightMouse = true;
+        TPupilSettings settings = m_session.Settings();
+        settings.SpeakRightMouse = true;
+        m_session.SetSettings(settings);
         q.Ditwoord1Click();
         QCOMPARE(m_fake.said(), bytes({"kat"}));
         m_fake.close();
@@ -326,7 +330,7 @@ private slots:
     void wordsSpokenSeparately()
     {
         QTextEdit editor;
-        TSpeechQueue q(&editor);
+        TSpeechQueue q(&editor, &m_session);
         q.QueueWordsSeparately("Een zee-leeuw, twee!");
         q.SpeakNext();
         for (int i = 0; i < 3; ++i)
@@ -339,7 +343,7 @@ private slots:
     void emptyEditorAndNoEngineLeaveNothingWaiting()
     {
         QTextEdit editor;
-        TSpeechQueue q(&editor);
+        TSpeechQueue q(&editor, &m_session);
         q.Tekst1Click();
         q.Vanafhier1Click();
         q.Dezezin1Click();
@@ -359,6 +363,7 @@ private slots:
 
 private:
     FakeSpeechModule m_fake;
+    TSession m_session;
 };
 
 QTEST_MAIN(TestSpeechQueue)

@@ -1,3 +1,5 @@
+#include "core/session.h"
+#include "support/messagerecorder.h"
 #include "platform/editor.h"
 #include "support/fixture.h"
 #include "writing/spellchecker.h"
@@ -59,6 +61,9 @@ class TestSpellChecker : public QObject
 {
     Q_OBJECT
 
+private:
+    TSession m_session;
+
 private slots:
     void initTestCase()
     {
@@ -70,8 +75,8 @@ private slots:
     {
         TestInstallation inst;
         TEditor editor;
-        TSpellChecker sc(&editor);
-        sc.ShowError = [](const QString &m) { QFAIL(qPrintable(m)); };
+        TestMessages messages;
+        TSpellChecker sc(&editor, &m_session);
         editor.setPlainText("De kat zit op de mat.\nIk heb een hnod en een vsi.\n"
                             "Zo'n auto's e-mail groep8 Amsterdam.");
         editor.document()->setModified(false);
@@ -89,7 +94,7 @@ private slots:
     {
         TestInstallation inst;
         TEditor editor;
-        TSpellChecker sc(&editor);
+        TSpellChecker sc(&editor, &m_session);
         SETTLE(sc);
         QTest::keyClicks(&editor, "ik zie een vsi");
         // The word being typed is not marked yet.
@@ -115,7 +120,7 @@ private slots:
         TestInstallation inst;
         TEditor editor;
         editor.resize(600, 400);
-        TSpellChecker sc(&editor);
+        TSpellChecker sc(&editor, &m_session);
         editor.setPlainText("de hnod blaft");
         SETTLE(sc);
         QTextCursor at(editor.document());
@@ -140,7 +145,7 @@ private slots:
     {
         TestInstallation inst;
         TEditor editor;
-        TSpellChecker sc(&editor);
+        TSpellChecker sc(&editor, &m_session);
         editor.setPlainText("Taveno hnod");
         SETTLE(sc);
         QVERIFY(markedWords(editor.document()).contains("hnod"));
@@ -177,10 +182,8 @@ private slots:
         TestInstallation inst;
         TEditor editor;
         editor.resize(600, 400);
-        TSpellChecker sc(&editor);
-        QStringList said;
-        sc.SayPupil = [&](const QString &c, const QString &m) { said << c << m; };
-        sc.CardEditMode = [] { return false; };
+        TestMessages messages;
+        TSpellChecker sc(&editor, &m_session);
         editor.setPlainText("de qxzqxwqzqx");
         SETTLE(sc);
         QVERIFY(sc.Suggest("qxzqxwqzqx").isEmpty());
@@ -191,16 +194,16 @@ private slots:
         QContextMenuEvent onWord(QContextMenuEvent::Mouse, pos, editor.viewport()->mapToGlobal(pos));
         QApplication::sendEvent(editor.viewport(), &onWord);
         QVERIFY(onWord.isAccepted());
-        QCOMPARE(said, QStringList({"Spelling", "Ik herken dit woord niet."}));
+        QCOMPARE(messages.log, QStringList({"zeg: Spelling: Ik herken dit woord niet."}));
     }
 
     void missingDictionary()
     {
         TestInstallation inst;
         TEditor editor;
-        TSpellChecker sc(&editor);
-        QStringList errors;
-        sc.ShowError = [&](const QString &m) { errors << m; };
+        TestMessages messages;
+        QStringList &errors = messages.log;
+        TSpellChecker sc(&editor, &m_session);
         QVERIFY(!sc.LoadDictionaryNow(inst.path("geen/nl.aff")));
         QVERIFY(!sc.IsReady());
         QCOMPARE(errors.size(), 1);

@@ -1,3 +1,4 @@
+#include "core/session.h"
 #include "platform/editor.h"
 #include "writing/phonetic.h"
 #include "writing/spellingnotebook.h"
@@ -62,7 +63,20 @@ QStringList reference(const QStringList &lines, const QStringList &keys, const Q
 class TestSpellingNotebook : public QObject
 {
     Q_OBJECT
+private:
+    TSession m_session;
+    // The notebook's two settings in the session.
+    void setSettings(int maxSuggestions, int atLength)
+    {
+        TPupilSettings settings;
+        settings.MaxSuggestions = maxSuggestions;
+        settings.SuggestWordsAtLength = atLength;
+        m_session.SetSettings(settings);
+    }
+
 private slots:
+    void init() { setSettings(10, 1); }
+
     void suggestions_data()
     {
         QTest::addColumn<QStringList>("words");
@@ -114,10 +128,10 @@ private slots:
         const QStringList lines = wordLines(words);
         const QStringList keys = keysFor(words, keyed);
         QListWidget list;
-        TSpellingNotebook nb(&list);
+        TSpellingNotebook nb(&list, &m_session);
         nb.SetLists(&lines, &keys, &exceptions);
         nb.SetPhoneticHelp(phonetic);
-        nb.MaxSuggestions = max;
+        setSettings(max, 1);
         QCOMPARE(nb.Suggestions(typed), expected);
     }
 
@@ -139,7 +153,7 @@ private slots:
         QStringList keys = keysFor(words, 1000);
         const QStringList exceptions{"gekat=gekkat"};
         QListWidget list;
-        TSpellingNotebook nb(&list);
+        TSpellingNotebook nb(&list, &m_session);
         nb.SetLists(&lines, &keys, &exceptions);
         const QStringList typed{"g", "ge", "gek", "gekat", "vers", "kaT", "K", "ooch", "beten", "x"};
         for (int round = 0; round < 3; ++round) {
@@ -147,7 +161,7 @@ private slots:
                 nb.SetPhoneticHelp(phonetic);
                 for (const int max : {1, 7, 100000})
                     for (const QString &t : typed) {
-                        nb.MaxSuggestions = max;
+                        setSettings(max, 1);
                         QCOMPARE(nb.Suggestions(t), reference(lines, keys, exceptions, phonetic, max, t));
                     }
             }
@@ -165,11 +179,11 @@ private slots:
         QListWidget list;
         QToolButton speak, fonetic;
         TEditor editor;
-        TSpellingNotebook nb(&list);
+        TSpellingNotebook nb(&list, &m_session);
         nb.SetLists(&lines, &keys, &none);
         nb.SetEditor(&editor);
         nb.SetButtons(&speak, &fonetic);
-        nb.SuggestWordsAtLength = 3;
+        setSettings(10, 3);
 
         QTest::keyClicks(&editor, "ka");
         QCOMPARE(list.count(), 0);
@@ -219,7 +233,7 @@ private slots:
         QFETCH(int, cursorAfter);
         QListWidget list;
         TEditor editor;
-        TSpellingNotebook nb(&list);
+        TSpellingNotebook nb(&list, &m_session);
         nb.SetEditor(&editor);
         editor.setPlainText(text);
         QTextCursor c = editor.textCursor();
@@ -236,7 +250,7 @@ private slots:
     {
         QListWidget list;
         TEditor editor;
-        TSpellingNotebook nb(&list);
+        TSpellingNotebook nb(&list, &m_session);
         nb.SetEditor(&editor);
         editor.setPlainText("ho");
         list.addItem("hond");
@@ -248,7 +262,7 @@ private slots:
     {
         QListWidget list;
         QToolButton speak, fonetic;
-        TSpellingNotebook nb(&list);
+        TSpellingNotebook nb(&list, &m_session);
         nb.SetButtons(&speak, &fonetic);
         QStringList calls;
         nb.Speech.Add = [&](const QString &e) { calls << "add " + e; };
@@ -277,7 +291,7 @@ private slots:
         layout->addWidget(heading);
         layout->addWidget(list);
         pnHelpWindows.show();
-        TSpellingNotebook nb(list);
+        TSpellingNotebook nb(list, &m_session);
         nb.SetHeading(heading, &pnHelpWindows, lbPlaatjes);
         QTest::mouseDClick(label, Qt::LeftButton);
         QTRY_COMPARE(lbPlaatjes->height(), 1);
@@ -313,7 +327,7 @@ private slots:
         splitter->addWidget(picBox);
         pnHelpWindows.show();
         QTRY_VERIFY(lbPlaatjes->height() > 50);
-        TSpellingNotebook nb(list);
+        TSpellingNotebook nb(list, &m_session);
         nb.SetHeading(heading, &pnHelpWindows, lbPlaatjes);
         QTest::mouseDClick(heading, Qt::LeftButton);
         QTRY_COMPARE(lbPlaatjes->height(), 1);

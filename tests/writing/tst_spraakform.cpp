@@ -1,3 +1,4 @@
+#include "core/session.h"
 #include "writing/speechengine.h"
 #include "writing/speechqueue.h"
 #include "writing/spraakform.h"
@@ -35,7 +36,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        TSpeechQueue q(editor);
+        TSession session;
+        TPupilSettings settings;
+        settings.UseVoice = true;
+        settings.SpeakRightMouse = true;
+        session.SetSettings(settings);
+        TSpeechQueue q(editor, &session);
         TSpraakForm form(&q, editor);
         QCOMPARE(form.windowTitle(), QString("Spraak"));
         QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -73,20 +79,29 @@ private slots:
         QTRY_VERIFY(editor->hasFocus());
     }
 
-    void voiceSwitch()
+    // The switches show the session's settings and change them; a change
+    // made elsewhere (a login) shows on the buttons.
+    void switchesFollowTheSession()
     {
-        QToolButton btUseVoice;
-        SetVoiceSwitch(&btUseVoice, true);
-        QCOMPARE(btUseVoice.property("tag").toInt(), 0);
-        QCOMPARE(btUseVoice.toolTip(), QString("De woorden die ik schrijf NIET uitspreken"));
-        const QImage onPicture = btUseVoice.icon().pixmap(32).toImage();
-        btUseVoiceClick(&btUseVoice);
-        QVERIFY(!VoiceSwitchOn(&btUseVoice));
-        QCOMPARE(btUseVoice.property("tag").toInt(), 1);
+        TSession session;
+        QToolButton btUseVoice, btInsertImages;
+        BindSwitches(&session, &btUseVoice, &btInsertImages);
         QCOMPARE(btUseVoice.toolTip(), QString("De woorden die ik schrijf uitspreken"));
-        QVERIFY(btUseVoice.icon().pixmap(32).toImage() != onPicture);
-        btUseVoiceClick(&btUseVoice);
-        QVERIFY(VoiceSwitchOn(&btUseVoice));
+        QCOMPARE(btInsertImages.toolTip(), QString("Voeg automatisch plaatjes in van de woorden die ik schrijf"));
+        const QImage offPicture = btUseVoice.icon().pixmap(32).toImage();
+
+        btUseVoice.click();
+        QVERIFY(session.UseVoice());
+        QCOMPARE(btUseVoice.toolTip(), QString("De woorden die ik schrijf NIET uitspreken"));
+        QVERIFY(btUseVoice.icon().pixmap(32).toImage() != offPicture);
+        btInsertImages.click();
+        QVERIFY(session.InsertImages());
+        QCOMPARE(btInsertImages.toolTip(), QString("Voeg NIET automatisch plaatjes in van de woorden die ik schrijf"));
+
+        session.SetSettings(TPupilSettings::NewRecord());
+        QCOMPARE(btUseVoice.toolTip(), QString("De woorden die ik schrijf uitspreken"));
+        QCOMPARE(btInsertImages.toolTip(), QString("Voeg automatisch plaatjes in van de woorden die ik schrijf"));
+        QCOMPARE(btUseVoice.icon().pixmap(32).toImage(), offPicture);
     }
 
 private:

@@ -1,4 +1,6 @@
+#include "core/session.h"
 #include "platform/editor.h"
+#include "support/messagerecorder.h"
 #include "support/fixture.h"
 #include "writing/speechengine.h"
 #include "writing/speechqueue.h"
@@ -15,21 +17,30 @@
 
 namespace {
 
+// The session (automatic pictures on, nothing spoken) and what the word
+// completion did.
 struct Recorder
 {
+    TSession session;
+    TestMessages messages;
     QStringList spoken;
     QStringList revealed;
     int counted = 0;
-    QStringList errors;
 
+    Recorder()
+    {
+        TPupilSettings settings;
+        settings.InsertImages = true;
+        session.SetSettings(settings);
+    }
     void attach(TWordCompletion &wc)
     {
         wc.Speech.Add = [this](const QString &e) { spoken << e; };
         wc.Speech.SpeakNext = [] {};
         wc.RevealSecretWord = [this](const QString &w) { revealed << w; };
         wc.UpdateWordCounter = [this] { ++counted; };
-        wc.ShowError = [this](const QString &m) { errors << m; };
     }
+    QStringList errors() const { return messages.log.filter(QStringLiteral("fout: ")); }
 };
 
 // The sizes of the pictures in the editor, in document order.
@@ -107,11 +118,13 @@ private slots:
         QFETCH(QStringList, spoken);
         TestInstallation inst;
         TEditor editor;
-        TWordCompletion wc(&editor);
         Recorder rec;
+        TWordCompletion wc(&editor, &rec.session);
         rec.attach(wc);
-        wc.SpeakEveryWord = everyWord;
-        wc.SpeakEverySentence = everySentence;
+        TPupilSettings settings = rec.session.Settings();
+        settings.SpeakEveryWord = everyWord;
+        settings.SpeakEverySentence = everySentence;
+        rec.session.SetSettings(settings);
         wc.CardNoWordSpeech = cardNoWord;
         wc.CardNoSentenceSpeech = cardNoSentence;
         for (const QChar c : typed) {
@@ -135,12 +148,16 @@ private slots:
         fake.reset();
         TestInstallation inst;
         TEditor editor;
-        TSpeechQueue queue(&editor);
-        TWordCompletion wc(&editor);
+        TSession session;
+        TPupilSettings settings;
+        settings.UseVoice = true;
+        settings.SpeakEveryWord = true;
+        settings.SpeakEverySentence = true;
+        session.SetSettings(settings);
+        TSpeechQueue queue(&editor, &session);
+        TWordCompletion wc(&editor, &session);
         wc.Speech.Add = [&](const QString &e) { queue.Add(e); };
         wc.Speech.SpeakNext = [&] { queue.SpeakNext(); };
-        wc.SpeakEveryWord = true;
-        wc.SpeakEverySentence = true;
         QTest::keyClicks(&editor, "De kat.");
         QCOMPARE(fake.said(), QList<QByteArray>({"De"}));
         fake.open();
@@ -166,8 +183,8 @@ private slots:
     {
         TestInstallation inst;
         TEditor editor;
-        TWordCompletion wc(&editor);
         Recorder rec;
+        TWordCompletion wc(&editor, &rec.session);
         rec.attach(wc);
         // Each step must refresh the counter; letters must not.
         const auto refreshes = [&](auto step) {
@@ -230,10 +247,10 @@ private slots:
             inst.writePicture("plaatjes/standaard/" + f.section(':', 0, 0), w, 10);
         }
         TEditor editor;
-        TWordCompletion wc(&editor);
         Recorder rec;
+        TWordCompletion wc(&editor, &rec.session);
         rec.attach(wc);
-        wc.SetInsertImages(switchOn);
+        rec.session.SetInsertImages(switchOn);
         for (const QChar c : typed) {
             if (c == u'\r')
                 QTest::keyClick(&editor, Qt::Key_Return);
@@ -252,7 +269,7 @@ private slots:
         // word, space, picture, then the typed delimiter
         const QString expected = typed.left(3) + " " + QChar(QChar::ObjectReplacementCharacter) + typed.right(1);
         QCOMPARE(editor.toPlainText(), expected);
-        QVERIFY(rec.errors.isEmpty());
+        QVERIFY(rec.errors().isEmpty());
     }
 
     void unreadablePicture()
@@ -260,12 +277,12 @@ private slots:
         TestInstallation inst;
         inst.writeBytes("plaatjes/standaard/kat.bmp", "geen plaatje");
         TEditor editor;
-        TWordCompletion wc(&editor);
         Recorder rec;
+        TWordCompletion wc(&editor, &rec.session);
         rec.attach(wc);
         QTest::keyClicks(&editor, "kat ");
-        QCOMPARE(rec.errors.size(), 1);
-        QVERIFY(rec.errors[0].contains("kat.bmp"));
+        QCOMPARE(rec.errors().size(), 1);
+        QVERIFY(rec.errors()[0].contains("kat.bmp"));
         QCOMPARE(editor.toPlainText(), QString("kat "));
     }
 
@@ -274,31 +291,12 @@ private slots:
         TestInstallation inst;
         inst.writePicture("kaartplaatjes/boom.jpg", 12, 12);
         TEditor editor;
-        TWordCompletion wc(&editor);
         Recorder rec;
+        TWordCompletion wc(&editor, &rec.session);
         rec.attach(wc);
         wc.AutoPictureFolder = inst.path("kaartplaatjes");
         QTest::keyClicks(&editor, "boom ");
         QCOMPARE(pictureSizes(editor.document()).size(), 1);
-    }
-
-    void switchButton()
-    {
-        TestInstallation inst;
-        TEditor editor;
-        TWordCompletion wc(&editor);
-        QToolButton bt;
-        wc.SetInsertImagesButton(&bt);
-        QVERIFY(wc.InsertImages());
-        QCOMPARE(bt.property("tag").toInt(), 0);
-        QCOMPARE(bt.toolTip(), QString("Voeg NIET automatisch plaatjes in van de woorden die ik schrijf"));
-        QVERIFY(!bt.icon().isNull());
-        bt.click();
-        QVERIFY(!wc.InsertImages());
-        QCOMPARE(bt.property("tag").toInt(), 1);
-        QCOMPARE(bt.toolTip(), QString("Voeg automatisch plaatjes in van de woorden die ik schrijf"));
-        wc.SetInsertImages(true);
-        QCOMPARE(bt.property("tag").toInt(), 0);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "shell/database.h"
+#include "core/database.h"
 
 #include "platform/installfolder.h"
 
@@ -203,4 +203,31 @@ Tdm::~Tdm()
 {
     if (m_gpHeld)
         m_gpLock->unlock();
+}
+
+bool db::SavePupilSettings(int pupilNo, const QString &lastOpenedCard, bool useVoice, bool insertImages,
+                           int speed, int volume, QString *errorText)
+{
+    QSqlDatabase d = Open(kKyv, errorText);
+    if (!d.isOpen())
+        return false;
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("UPDATE psettings SET LastOpenedTaalKaart = ?, UseVoice = ?, InsertImages = ?,"
+                             " Speed = CASE WHEN ? < 0 THEN Speed ELSE ? END,"
+                             " Volume = CASE WHEN ? < 0 THEN Volume ELSE ? END WHERE PupilNo = ?"));
+    q.addBindValue(lastOpenedCard.left(200));
+    q.addBindValue(useVoice);
+    q.addBindValue(insertImages);
+    q.addBindValue(speed);
+    q.addBindValue(speed);
+    q.addBindValue(volume);
+    q.addBindValue(volume);
+    q.addBindValue(pupilNo);
+    if (!q.exec()) {
+        if (errorText)
+            *errorText = QStringLiteral("De instellingen van de leerling kunnen niet worden opgeslagen: %1")
+                             .arg(q.lastError().text());
+        return false;
+    }
+    return true;
 }

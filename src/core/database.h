@@ -56,3 +56,13 @@ private:
     bool m_gpHeld = false;
     QString m_gpError;
 };
+
+namespace db {
+// Stores what the program keeps of a pupil at the end of the work in the
+// pupil's "psettings" record, when there is one: the last opened card
+// (stored form), the voice and picture switches, and the speech speed and
+// volume (negative values leave those two as they are). False with a Dutch
+// reason when the database cannot be written; a missing record is no fault.
+bool SavePupilSettings(int pupilNo, const QString &lastOpenedCard, bool useVoice, bool insertImages,
+                       int speed, int volume, QString *errorText = nullptr);
+} // namespace db

@@ -1,4 +1,4 @@
-#include "shell/registrysettings.h"
+#include "core/registrysettings.h"
 
 #include <QSettings>
 

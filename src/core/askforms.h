@@ -1,15 +1,16 @@
 #pragma once
 // Question and message windows. Pupils get the program's own borderless
 // windows with a coloured title strip and a big, friendly font; teachers get
-// the system's message boxes with Dutch captions and buttons.
+// the system's message boxes with Dutch captions and buttons. The program
+// reaches them through the message service (core/messages.h).
+#include "core/messages.h"
+
 #include <QDialog>
 #include <QString>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-enum class TAskAnswer { Yes, No, Cancel };
 
 // Picture painted on a question window.
 enum class TAskPicture { Question, Information };
@@ -82,15 +83,16 @@ public:
     QPushButton *btOk = nullptr;
 };
 
-// Shows TAskYesNoForm modally; Escape or "&Annuleer" give Cancel.
-TAskAnswer AskYesNo(const QString &caption, const QString &prompt);
-// Shows TAskPupilForm modally with def selected; the typed text after "OK",
-// "-" after "Annuleren" (or Escape).
-QString AskPupil(const QString &caption, const QString &prompt, const QString &def);
-// Shows TSayPupilForm modally.
-void SayPupil(const QString &caption, const QString &message);
-
-// Teacher's boxes: "Bevestig" with "&Ja"/"&Nee" (true for Ja), and
-// "Informatie" with "OK".
-bool Confirm(const QString &message);
-void Inform(const QString &message);
+// The message service that shows these windows (installed by default).
+class TWindowMessages : public TMessageService
+{
+public:
+    void Error(const QString &text) override;
+    void Warning(const QString &text) override;
+    void Information(const QString &caption, const QString &text) override;
+    bool Confirm(const QString &text) override;
+    void Inform(const QString &text) override;
+    TAskAnswer AskYesNo(const QString &caption, const QString &prompt) override;
+    QString AskPupil(const QString &caption, const QString &prompt, const QString &def) override;
+    void SayPupil(const QString &caption, const QString &message) override;
+};

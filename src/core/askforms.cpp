@@ -1,4 +1,4 @@
-#include "shell/askforms.h"
+#include "core/askforms.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -287,9 +287,37 @@ TSayPupilForm::TSayPupilForm(QWidget *parent)
     btOk->setFocus();
 }
 
-// ---- Free functions -------------------------------------------------------
+// ---- The windows as the message service ------------------------------------
 
-TAskAnswer AskYesNo(const QString &caption, const QString &prompt)
+namespace {
+
+void messageBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parentWindow());
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+}
+
+} // namespace
+
+void TWindowMessages::Error(const QString &text)
+{
+    messageBox(QMessageBox::Critical, QStringLiteral("Fout"), text);
+}
+
+void TWindowMessages::Warning(const QString &text)
+{
+    messageBox(QMessageBox::Warning, QStringLiteral("Waarschuwing"), text);
+}
+
+void TWindowMessages::Information(const QString &caption, const QString &text)
+{
+    messageBox(QMessageBox::Information, caption, text);
+}
+
+TAskAnswer TWindowMessages::AskYesNo(const QString &caption, const QString &prompt)
 {
     TAskYesNoForm f(parentWindow());
     f.setCaption(caption);
@@ -298,7 +326,7 @@ TAskAnswer AskYesNo(const QString &caption, const QString &prompt)
     return f.answer();
 }
 
-QString AskPupil(const QString &caption, const QString &prompt, const QString &def)
+QString TWindowMessages::AskPupil(const QString &caption, const QString &prompt, const QString &def)
 {
     TAskPupilForm f(parentWindow());
     f.setCaption(caption);
@@ -310,7 +338,7 @@ QString AskPupil(const QString &caption, const QString &prompt, const QString &d
     return f.edText->text();
 }
 
-void SayPupil(const QString &caption, const QString &message)
+void TWindowMessages::SayPupil(const QString &caption, const QString &message)
 {
     TSayPupilForm f(parentWindow());
     f.setCaption(caption);
@@ -318,7 +346,7 @@ void SayPupil(const QString &caption, const QString &message)
     f.exec();
 }
 
-bool Confirm(const QString &message)
+bool TWindowMessages::Confirm(const QString &message)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Bevestig"), message,
                     QMessageBox::NoButton, parentWindow());
@@ -330,12 +358,7 @@ bool Confirm(const QString &message)
     return box.clickedButton() == yes;
 }
 
-void Inform(const QString &message)
+void TWindowMessages::Inform(const QString &message)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Informatie"), message,
-                    QMessageBox::NoButton, parentWindow());
-    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
+    messageBox(QMessageBox::Information, QStringLiteral("Informatie"), message);
 }

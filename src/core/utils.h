@@ -11,6 +11,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "platform/shellopen.h"
 #include "platform/shortcut.h"
 #include "platform/storedpath.h"
 
@@ -88,20 +89,6 @@ bool SaveClipboardBitmap(const QString &path);
 // image), every other file as a Windows bitmap. False when it cannot be read;
 // errorText gets a Dutch reason.
 bool LoadPicture(const QString &path, QImage &picture, QString *errorText = nullptr);
-
-// ---- Programs -------------------------------------------------------------
-
-// Show modes for RunProgram/OpenDocument.
-enum TShowMode { smNormal = 0, smMinimized = 1, smMaximized = 2, smHidden = 3 };
-
-// Opens a program, document, folder or internet/mail address. Programs are
-// started detached with the parameters split into an argument list (never
-// through a shell); documents and addresses go to the desktop's handler.
-// Returns whether starting succeeded; callers may ignore it.
-bool RunProgram(const QString &file, const QString &parameters = QString(),
-                const QString &workFolder = QString(), int showMode = smNormal);
-bool OpenDocument(const QString &file, const QString &parameters = QString(),
-                  const QString &folder = QString(), int showMode = smNormal);
 
 // ---- Keyboard, timing, widgets, geometry ----------------------------------
 

@@ -1,4 +1,4 @@
-#include "shell/askforms.h"
+#include "core/askforms.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -151,6 +151,45 @@ private Q_SLOTS:
         Inform("De kaart is bewaard.");
         QCOMPARE(title, QStringLiteral("Informatie"));
         QCOMPARE(text, QStringLiteral("De kaart is bewaard."));
+    }
+
+    // Every message goes through the installed service; taking it away puts
+    // the program's own windows back.
+    void messagesGoThroughTheService()
+    {
+        struct Recorder : TMessageService
+        {
+            QStringList log;
+            void Error(const QString &t) override { log << "error " + t; }
+            void Warning(const QString &t) override { log << "warning " + t; }
+            void Information(const QString &c, const QString &t) override { log << "info " + c + " " + t; }
+            bool Confirm(const QString &t) override { log << "confirm " + t; return true; }
+            void Inform(const QString &t) override { log << "inform " + t; }
+            TAskAnswer AskYesNo(const QString &c, const QString &p) override
+            {
+                log << "ask " + c + " " + p;
+                return TAskAnswer::No;
+            }
+            QString AskPupil(const QString &c, const QString &, const QString &d) override
+            {
+                log << "type " + c;
+                return d + "!";
+            }
+            void SayPupil(const QString &c, const QString &m) override { log << "say " + c + " " + m; }
+        } recorder;
+        TMessageService::Install(&recorder);
+        ShowError("a");
+        ShowWarning("b");
+        ShowInformation("T", "c");
+        QVERIFY(Confirm("d"));
+        Inform("e");
+        QCOMPARE(AskYesNo("C", "f"), TAskAnswer::No);
+        QCOMPARE(AskPupil("C", "g", "x"), QString("x!"));
+        SayPupil("C", "h");
+        TMessageService::Install(nullptr);
+        QCOMPARE(recorder.log, QStringList({"error a", "warning b", "info T c", "confirm d", "inform e", "ask C f",
+                                            "type C", "say C h"}));
+        QVERIFY(dynamic_cast<TWindowMessages *>(&TMessageService::Current()));
     }
 
     void windowsArePaintedBorderless()

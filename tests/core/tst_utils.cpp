@@ -1,4 +1,4 @@
-#include "shell/utils.h"
+#include "core/utils.h"
 
 #include "support/fixture.h"
 

@@ -1,6 +1,6 @@
-#include "shell/settingsstores.h"
-#include "shell/teacherpassword.h"
-#include "shell/xmeminifile.h"
+#include "core/settingsstores.h"
+#include "core/teacherpassword.h"
+#include "platform/xmeminifile.h"
 
 #include "platform/installfolder.h"
 #include "support/fixture.h"

@@ -1,4 +1,4 @@
-#include "shell/xmeminifile.h"
+#include "platform/xmeminifile.h"
 
 #include "platform/cp1252.h"
 

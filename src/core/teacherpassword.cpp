@@ -1,7 +1,7 @@
-#include "shell/teacherpassword.h"
+#include "core/teacherpassword.h"
 
 #include "platform/installfolder.h"
-#include "shell/xmeminifile.h"
+#include "platform/xmeminifile.h"
 
 #include <sodium.h>
 

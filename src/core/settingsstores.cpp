@@ -1,7 +1,7 @@
-#include "shell/settingsstores.h"
+#include "core/settingsstores.h"
 
 #include "platform/installfolder.h"
-#include "shell/xmeminifile.h"
+#include "platform/xmeminifile.h"
 
 namespace {
 const QString kSection = QStringLiteral("setup");

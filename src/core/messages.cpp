@@ -1,0 +1,59 @@
+#include "core/messages.h"
+
+#include "core/askforms.h"
+
+#include <QtGlobal>
+
+namespace {
+
+TMessageService *g_installed = nullptr;
+
+TMessageService &windows()
+{
+    static TWindowMessages service;
+    return service;
+}
+
+} // namespace
+
+TMessageService::~TMessageService() = default;
+
+TMessageService &TMessageService::Current()
+{
+    return g_installed ? *g_installed : windows();
+}
+
+void TMessageService::Install(TMessageService *service)
+{
+    g_installed = service;
+}
+
+void ShowError(const QString &text) { TMessageService::Current().Error(text); }
+void ShowWarning(const QString &text) { TMessageService::Current().Warning(text); }
+void ShowInformation(const QString &caption, const QString &text)
+{
+    TMessageService::Current().Information(caption, text);
+}
+bool Confirm(const QString &message) { return TMessageService::Current().Confirm(message); }
+void Inform(const QString &message) { TMessageService::Current().Inform(message); }
+TAskAnswer AskYesNo(const QString &caption, const QString &prompt)
+{
+    return TMessageService::Current().AskYesNo(caption, prompt);
+}
+QString AskPupil(const QString &caption, const QString &prompt, const QString &def)
+{
+    return TMessageService::Current().AskPupil(caption, prompt, def);
+}
+void SayPupil(const QString &caption, const QString &message)
+{
+    TMessageService::Current().SayPupil(caption, message);
+}
+
+void ReportUnconnectedHook(const char *name)
+{
+#ifndef NDEBUG
+    qWarning("Taveno 3: hook %s is not connected", name);
+#else
+    Q_UNUSED(name);
+#endif
+}
