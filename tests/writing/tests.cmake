@@ -3,6 +3,7 @@
 foreach(fake fakesnrtts fakesnrtts_partial)
   add_library(${fake} SHARED ${CMAKE_CURRENT_LIST_DIR}/fakesnrtts.cpp)
   target_link_libraries(${fake} PRIVATE Qt6::Core)
+  target_include_directories(${fake} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   set_target_properties(${fake} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
