@@ -3,6 +3,7 @@
 #include "cards/cardpanel.h"
 #include "cards/cellactions.h"
 #include "cards/wordbankcell.h"
+#include "platform/cp1252.h"
 #include "platform/editor.h"
 #include "shell/database.h"
 #include "shell/mainform.h"
@@ -151,6 +152,19 @@ private slots:
         QVERIFY(documentHasImage(m_form->Editor->document()));
         finishSpeech();
         m_form->Completion->SetInsertImages(false);
+    }
+
+    // The word list holds words, not the abbreviations and codes of the
+    // Dutch list it is made from.
+    void wordListLeavesOutCodes()
+    {
+        QStringList lines;
+        QVERIFY(cp1252::readLines(m_inst->path("woorden.txt"), lines));
+        const QSet<QString> words(lines.cbegin(), lines.cend());
+        for (const char *w : {"school", "auto's", "de"})
+            QVERIFY2(words.contains(QStringLiteral("00000") + QLatin1String(w)), w);
+        for (const char *w : {"SGP", "SGML", "5e", "DC", "dB", "VIZO"})
+            QVERIFY2(!words.contains(QStringLiteral("00000") + QLatin1String(w)), w);
     }
 
     void spellingNotebookOffersWords()
