@@ -1,4 +1,5 @@
-// Writes the demo installation: folders, settings files, the word list, the
+// Writes the demo installation: folders, settings files, the word list (the
+// words of Debian's Dutch list that a child writes, see wordfilter.h), the
 // pictures (rendered from Debian's Noto Color Emoji font or drawn here), the
 // card library copied from demo/, and the pupils database beside it.
 //
@@ -8,6 +9,7 @@
 #include "platform/cp1252.h"
 #include "platform/installfolder.h"
 #include "core/database.h"
+#include "wordfilter.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -241,6 +243,9 @@ bool writeWordList(const QString &path, QString *error)
     for (QString w : all) {
         w = w.trimmed();
         if (w.isEmpty() || w.size() > 50 || common.contains(w) || seen.contains(w))
+            continue;
+        // No abbreviations, codes, names of several parts or stray letters.
+        if (!IsDemoWord(w))
             continue;
         // Only words that survive the Windows-1252 word list unchanged.
         if (cp1252::decode(cp1252::encode(w)) != w)

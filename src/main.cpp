@@ -3,6 +3,7 @@
 // window; the message loop; shutdown with the speech engine unloaded last.
 #include "cards/cellscript.h"
 #include "platform/editor.h"
+#include "platform/fontsetup.h"
 #include "platform/installfolder.h"
 #include "core/database.h"
 #include "core/messages.h"
@@ -20,6 +21,7 @@
 
 int main(int argc, char *argv[])
 {
+    SetUpFonts();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kwintor"));
     QApplication::setApplicationName(QStringLiteral("Taveno 3"));

@@ -38,7 +38,8 @@ bool TEditor::IsWordDelimiter(QChar c)
         return false;
     if (u < 'A')
         return !(u >= '0' && u <= '9');
-    return u == '[' || u == '\\' || u == ']' || u == '{' || u == '}' || u == 0x80;
+    return u == '[' || u == '\\' || u == ']' || u == '{' || u == '}'
+        || u == 0x20AC; // the euro sign, byte 0x80 in Windows-1252
 }
 
 void TEditor::SetPageMargins(int left, int top, int right, int bottom)

@@ -13,7 +13,8 @@ public:
     explicit TEditor(QWidget *parent = nullptr);
 
     // A character above code 31 that ends a word: every character below 'A'
-    // except the digits, and '[', '\\', ']', '{', '}' and U+0080.
+    // except the digits, and '[', '\\', ']', '{', '}' and the euro sign
+    // (U+20AC, byte 0x80 in Windows-1252).
     static bool IsWordDelimiter(QChar c);
 
     // Page margins in twips (1/1440 inch); the text area is an A4 page width.

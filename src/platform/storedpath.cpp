@@ -33,7 +33,9 @@ bool IsStoredPathAbsolute(const QString &stored)
 {
     if (stored.size() >= 2 && stored[1] == u':')
         return true;
-    return !stored.isEmpty() && isSeparator(stored[0]);
+    if (stored.startsWith(u'/'))
+        return true;
+    return stored.size() >= 2 && stored[0] == u'\\' && isSeparator(stored[1]);
 }
 
 QString MakeAbsolute(const QString &stored)
@@ -43,8 +45,13 @@ QString MakeAbsolute(const QString &stored)
         return s;
     if (IsStoredPathAbsolute(s))
         return toNative(s);
-    const QString path = toNative(InstallFolder() + u'/' + s);
-    return ResolveCaseInsensitive(path);
+    const bool leadingBackslash = s.startsWith(u'\\');
+    const QString below = ResolveCaseInsensitive(
+        toNative(InstallFolder() + u'/' + (leadingBackslash ? s.mid(1) : s)));
+    if (!leadingBackslash || QFileInfo::exists(below))
+        return below;
+    const QString absolute = toNative(s);
+    return QFileInfo::exists(absolute) ? absolute : below;
 }
 
 QString MakeRelative(const QString &path)

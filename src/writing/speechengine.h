@@ -2,6 +2,8 @@
 // The speech engine: the speech module (library "snrtts") loaded at start-up
 // and bound by the names of its nine functions. Every operation is guarded:
 // when the module or the function is missing it does nothing and returns 1.
+#include "platform/snrtts/snrttsevents.h"
+
 #include <QByteArray>
 #include <QEvent>
 #include <QString>
@@ -11,12 +13,13 @@
 class QObject;
 
 // Events the module posts to the receiver given to SNR_Say while it speaks.
+static_assert(SNRTTS_EVENT_BASE == QEvent::User);
 // The utterance has started to sound.
-inline constexpr QEvent::Type SpeechOpenEvent = QEvent::Type(QEvent::User + 0x3BB);
+inline constexpr QEvent::Type SpeechOpenEvent = QEvent::Type(QEvent::User + SNRTTS_EVENT_OPEN);
 // One word step: the next word of the text begins to sound.
-inline constexpr QEvent::Type SpeechDoneEvent = QEvent::Type(QEvent::User + 0x3BD);
+inline constexpr QEvent::Type SpeechDoneEvent = QEvent::Type(QEvent::User + SNRTTS_EVENT_STEP);
 // The utterance has ended, normally or by SNR_Stop.
-inline constexpr QEvent::Type SpeechCloseEvent = QEvent::Type(QEvent::User + 0x3BC);
+inline constexpr QEvent::Type SpeechCloseEvent = QEvent::Type(QEvent::User + SNRTTS_EVENT_CLOSE);
 
 // The constant handed to SNR_Init.
 inline constexpr int SpeechInitConstant = 1;

@@ -4,6 +4,7 @@
 #include "cards/cellactions.h"
 #include "cards/wordbankcell.h"
 #include "core/session.h"
+#include "platform/cp1252.h"
 #include "platform/editor.h"
 #include "core/database.h"
 #include "shell/mainform.h"
@@ -157,6 +158,19 @@ private slots:
         QVERIFY(documentHasImage(m_form->Editor->document()));
         QTest::mouseClick(m_form->btInsertImages, Qt::LeftButton);
         QVERIFY(!m_form->Session->InsertImages());
+    }
+
+    // The word list holds words, not the abbreviations and codes of the
+    // Dutch list it is made from.
+    void wordListLeavesOutCodes()
+    {
+        QStringList lines;
+        QVERIFY(cp1252::readLines(m_inst->path("woorden.txt"), lines));
+        const QSet<QString> words(lines.cbegin(), lines.cend());
+        for (const char *w : {"school", "auto's", "de"})
+            QVERIFY2(words.contains(QStringLiteral("00000") + QLatin1String(w)), w);
+        for (const char *w : {"SGP", "SGML", "5e", "DC", "dB", "VIZO"})
+            QVERIFY2(!words.contains(QStringLiteral("00000") + QLatin1String(w)), w);
     }
 
     void spellingNotebookOffersWords()

@@ -29,10 +29,43 @@ private Q_SLOTS:
         QCOMPARE(MakeAbsolute("\"taalkaarten\\a.tk\""), MakeAbsolute("taalkaarten\\a.tk"));
         // Missing files are still placed below the installation folder.
         QCOMPARE(MakeAbsolute("plaatjes\\geen.jpg"), native(root + "/plaatjes/geen.jpg"));
-        // Drive letters and leading separators are absolute.
+        // Drive letters, "/" and "\\\\" are absolute whatever exists.
+        inst.writePicture("plaatjes/kat.jpg");
         QCOMPARE(MakeAbsolute("d:\\kaarten\\a.tk"), native("d:/kaarten/a.tk"));
-        QCOMPARE(MakeAbsolute("\\home\\juf\\kat.jpg"), native("/home/juf/kat.jpg"));
+        QCOMPARE(MakeAbsolute("/plaatjes/kat.jpg"), native("/plaatjes/kat.jpg"));
         QCOMPARE(MakeAbsolute("\\\\server\\deel\\a.tk"), native("//server/deel/a.tk"));
+    }
+
+    // One leading backslash: below the installation folder first, then the
+    // absolute path it names, and below the installation folder when neither
+    // exists.
+    void leadingBackslash()
+    {
+        TestInstallation inst;
+        ResetInstallFolder();
+        const QString root = InstallFolder();
+        const QString outside = QDir(inst.base()).filePath("elders");
+        QVERIFY(!outside.startsWith(root + '/'));
+        inst.writePicture("plaatjes/kat.jpg");
+        QVERIFY(QDir().mkpath(outside));
+        QFile(root + "/plaatjes/kat.jpg").copy(outside + "/hond.jpg");
+        QFile(root + "/plaatjes/kat.jpg").copy(outside + "/kat.jpg");
+        // The same absolute path also present below the installation folder.
+        inst.writePicture(outside.mid(1) + "/kat.jpg");
+        const QString storedOutside = QString(outside).replace('/', '\\');
+
+        const struct { QString stored, expected; } cases[] = {
+            {"\\plaatjes\\kat.jpg", root + "/plaatjes/kat.jpg"},
+            {"\\Plaatjes\\KAT.JPG", root + "/plaatjes/kat.jpg"},
+            {"\\plaatjes\\geen.jpg", root + "/plaatjes/geen.jpg"},
+            {storedOutside + "\\hond.jpg", outside + "/hond.jpg"},
+            {storedOutside + "\\kat.jpg", root + outside + "/kat.jpg"},
+            {storedOutside + "\\geen.jpg", root + outside + "/geen.jpg"},
+        };
+        for (const auto &c : cases)
+            QCOMPARE(MakeAbsolute(c.stored), native(c.expected));
+        QVERIFY(!IsStoredPathAbsolute("\\plaatjes\\kat.jpg"));
+        QVERIFY(IsStoredPathAbsolute("\\\\server\\deel"));
     }
 
     void caseInsensitiveLookup()
@@ -68,7 +101,12 @@ private Q_SLOTS:
         QCOMPARE(MakeRelative(QString()), QString());
 
         // Stored and read back gives the same native path, inside and outside.
-        for (const QString &p : {native(root + "/plaatjes/dieren/kat.jpg"), native("/elders/kat.jpg")})
+        inst.writeText("plaatjes/dieren/kat.jpg", {"x"});
+        const QString outside = QDir(inst.base()).filePath("kat.jpg");
+        QFile f(outside);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        for (const QString &p : {native(root + "/plaatjes/dieren/kat.jpg"), native(outside)})
             QCOMPARE(MakeAbsolute(MakeRelative(p)), p);
     }
 

@@ -1,5 +1,7 @@
 // A stand-in speech module for tests: records every call and lets the test
 // deliver the module's events when it chooses.
+#include "platform/snrtts/snrttsevents.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEvent>
@@ -24,7 +26,7 @@ void record(const QByteArray &call)
 void post(int code)
 {
     if (g_receiver)
-        QCoreApplication::postEvent(g_receiver, new QEvent(QEvent::Type(QEvent::User + code)));
+        QCoreApplication::postEvent(g_receiver, new QEvent(QEvent::Type(SNRTTS_EVENT_BASE + code)));
 }
 } // namespace
 
@@ -64,7 +66,7 @@ FAKE_EXPORT int32_t SNR_Stop()
     record("Stop");
     if (g_speaking && g_stopPostsClose) {
         g_speaking = false;
-        post(0x3BC);
+        post(SNRTTS_EVENT_CLOSE);
     }
     return 0;
 }
@@ -116,10 +118,11 @@ FAKE_EXPORT void FAKE_SetStopPostsClose(int32_t on)
     g_stopPostsClose = on != 0;
 }
 
-// Posts one event (0x3BB, 0x3BD or 0x3BC) to the last receiver of SNR_Say.
+// Posts one event (SNRTTS_EVENT_OPEN, _STEP or _CLOSE) to the last receiver
+// of SNR_Say.
 FAKE_EXPORT void FAKE_Post(int32_t code)
 {
-    if (code == 0x3BC)
+    if (code == SNRTTS_EVENT_CLOSE)
         g_speaking = false;
     post(code);
 }

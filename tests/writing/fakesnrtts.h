@@ -1,5 +1,7 @@
 #pragma once
 // Test side of the fake speech module: reaches its control functions.
+#include "platform/snrtts/snrttsevents.h"
+
 #include <QByteArray>
 #include <QLibrary>
 #include <QList>
@@ -49,9 +51,9 @@ public:
     }
     void reset() { m_reset(); }
     void setStopPostsClose(bool on) { m_stopPostsClose(on ? 1 : 0); }
-    void open() { m_post(0x3BB); }
-    void step() { m_post(0x3BD); }
-    void close() { m_post(0x3BC); }
+    void open() { m_post(SNRTTS_EVENT_OPEN); }
+    void step() { m_post(SNRTTS_EVENT_STEP); }
+    void close() { m_post(SNRTTS_EVENT_CLOSE); }
 
 private:
     QLibrary m_lib;

@@ -43,6 +43,13 @@ struct Recorder
     QStringList errors() const { return messages.log.filter(QStringLiteral("fout: ")); }
 };
 
+// Types one character, also one outside Latin-1 (QTest::keyClicks takes
+// Latin-1 only).
+void typeChar(QWidget *w, QChar c)
+{
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
 // The sizes of the pictures in the editor, in document order.
 QList<QSizeF> pictureSizes(const QTextDocument *doc)
 {
@@ -72,6 +79,7 @@ private slots:
         QTest::newRow("two spaces give nothing") << "kat  " << "";
         QTest::newRow("digits belong to the word") << "groep8" << "groep8";
         QTest::newRow("brackets end a word") << "(kat" << "kat";
+        QTest::newRow("the euro sign ends a word") << QString::fromUtf8("prijs 5€") << "5";
         QTest::newRow("after a line break") << "de\nkat" << "kat";
         QTest::newRow("empty") << "" << "";
     }
@@ -106,6 +114,8 @@ private slots:
         QTest::newRow("comma speaks the word") << "kat," << true << true << false << false << QStringList{"nomarking:kat"};
         QTest::newRow("third space is empty")
             << "kat   " << true << false << false << false << QStringList{"nomarking:kat", "nomarking:kat"};
+        QTest::newRow("the euro sign speaks the word")
+            << QString::fromUtf8("5€ ") << true << false << false << false << QStringList{"nomarking:5", "nomarking:5"};
         QTest::newRow("Enter speaks nothing") << "kat\r" << true << true << false << false << QStringList();
     }
     void speaking()
@@ -131,7 +141,7 @@ private slots:
             if (c == u'\r')
                 QTest::keyClick(&editor, Qt::Key_Return);
             else
-                QTest::keyClicks(&editor, QString(c));
+                typeChar(&editor, c);
         }
         QCOMPARE(rec.spoken, spoken);
         QCOMPARE(editor.toPlainText(), QString(typed).replace('\r', '\n'));
@@ -255,7 +265,7 @@ private slots:
             if (c == u'\r')
                 QTest::keyClick(&editor, Qt::Key_Return);
             else
-                QTest::keyClicks(&editor, QString(c));
+                typeChar(&editor, c);
         }
         const QList<QSizeF> sizes = pictureSizes(editor.document());
         if (width == 0) {

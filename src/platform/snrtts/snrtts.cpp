@@ -40,9 +40,10 @@
 
 namespace {
 
-constexpr QEvent::Type kOpenEvent = QEvent::Type(QEvent::User + 0x3BB);
-constexpr QEvent::Type kDoneEvent = QEvent::Type(QEvent::User + 0x3BD);
-constexpr QEvent::Type kCloseEvent = QEvent::Type(QEvent::User + 0x3BC);
+static_assert(SNRTTS_EVENT_BASE == QEvent::User);
+constexpr QEvent::Type kOpenEvent = QEvent::Type(QEvent::User + SNRTTS_EVENT_OPEN);
+constexpr QEvent::Type kDoneEvent = QEvent::Type(QEvent::User + SNRTTS_EVENT_STEP);
+constexpr QEvent::Type kCloseEvent = QEvent::Type(QEvent::User + SNRTTS_EVENT_CLOSE);
 
 // Synthesis runs at most this far ahead of the sound.
 constexpr int kAheadSeconds = 20;

@@ -2,17 +2,17 @@
 // The speech module's exported functions. Every function takes 32-bit
 // integers or pointers and returns a 32-bit integer.
 //
-// While an utterance started by SNR_Say sounds, the module posts three events
-// (QCoreApplication::postEvent) to the receiver given to SNR_Say, in order:
-//   QEvent::User + 0x3BB  the utterance has started to sound
-//   QEvent::User + 0x3BD  one word step: the next word of the text begins
-//   QEvent::User + 0x3BC  the utterance has ended, normally or by SNR_Stop
-// The events arrive on the thread that called SNR_Init (the UI thread).
+// While an utterance started by SNR_Say sounds, the module posts its events
+// (QCoreApplication::postEvent, types in snrttsevents.h) to the receiver
+// given to SNR_Say: open, one step per word, close. The events arrive on the
+// thread that called SNR_Init (the UI thread).
 //
 // Test hook: when the environment variable SNRTTS_CAPTURE names a file, the
 // sound does not go to a device; each utterance is written to that file as a
 // WAV file (16-bit mono) just before its end event, and the events are paced
 // as if the sound played.
+#include "snrttsevents.h"
+
 #include <cstdint>
 
 #if defined(_WIN32)
