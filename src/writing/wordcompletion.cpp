@@ -2,6 +2,7 @@
 
 #include "platform/editor.h"
 #include "platform/installfolder.h"
+#include "platform/pictureloader.h"
 #include "platform/rtf/rtf.h"
 #include "shell/toolicons.h"
 #include "shell/utils.h"
@@ -279,13 +280,13 @@ bool TWordCompletion::InsertAutoPicture(const QString &word)
     if (file.isEmpty())
         return false;
 
-    QImage image;
-    QString error;
-    if (!LoadPicture(file, image, &error)) {
+    const TPicture picture = ReadPicture(file);
+    if (!picture.ok()) {
         if (ShowError)
-            ShowError(error);
+            ShowError(picture.errorText);
         return false;
     }
+    const QImage &image = picture.image;
 
     QTextCursor c = m_editor->textCursor();
     c.beginEditBlock();
