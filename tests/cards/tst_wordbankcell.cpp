@@ -5,6 +5,7 @@
 #include "support/fixture.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QtTest>
 
@@ -487,16 +488,25 @@ private Q_SLOTS:
         QImage want(got.size(), QImage::Format_RGB32);
         want.fill(kUnder);
         QPainter(&want).drawImage(target.topLeft(), PictureCache::Scaled(PictureCache::Transparent(whole), target.size()));
+        // Decoded small, the transparent colour is cleared after the block's
+        // edge has been blended, and the JPEG's ringing along the edge is
+        // blended away: the pixels along that edge may differ.
+        const QRectF block(target.left() + 60 * 100 / 400.0, target.top() + 45 * 75 / 300.0, 60 / 2.0, 45 / 2.0);
+        const auto nearEdge = [&](int x, int y) {
+            const QPointF c(x + 0.5, y + 0.5);
+            return block.adjusted(-2.5, -2.5, 2.5, 2.5).contains(c) && !block.adjusted(2.5, 2.5, -2.5, -2.5).contains(c);
+        };
         int off = 0;
         for (int y = target.top(); y <= target.bottom(); ++y)
             for (int x = target.left(); x <= target.right(); ++x) {
+                if (tolerance && nearEdge(x, y))
+                    continue;
                 const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
                 if (qAbs(qRed(a) - qRed(b)) > tolerance || qAbs(qGreen(a) - qGreen(b)) > tolerance
                     || qAbs(qBlue(a) - qBlue(b)) > tolerance)
                     ++off;
             }
-        // Only the edge of the red block may differ a little after JPEG.
-        QVERIFY2(off <= (tolerance ? 20 : 0), qPrintable(QString::number(off)));
+        QVERIFY2(off == 0, qPrintable(QString::number(off)));
         // Transparent around the block, red inside.
         QCOMPARE(got.pixelColor(3, 44), kUnder);
         QCOMPARE(got.pixelColor(58, 3), kUnder);

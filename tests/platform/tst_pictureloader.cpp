@@ -132,7 +132,7 @@ private Q_SLOTS:
             // Decoded smaller by the decoder, yet covering what was asked.
             QVERIFY(p.image.width() >= asked.width() && p.image.height() >= asked.height());
             QVERIFY(p.image.width() < 400 / 2 && p.image.height() < 300 / 2);
-            QCOMPARE(qRound(10.0 * p.image.width() / p.image.height()), qRound(10.0 * 400 / 300));
+            QVERIFY(qAbs(double(p.image.width()) / p.image.height() - 400.0 / 300) < 0.05);
         } else {
             QCOMPARE(p.image.size(), size);
         }
