@@ -1,10 +1,13 @@
 // Loading a card of 150 cells, each with a 300x300 JPEG picture of its own,
-// until every cell has been painted once; and painting that card's area.
+// until every cell has been painted once, with the picture cache warm and
+// cold (also both in one run, with their ratio); and painting that card's
+// area.
 #include "cards/cardpanel.h"
 #include "cards/picturecache.h"
 #include "support/fixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include "benchmain.h"
 
@@ -111,6 +114,39 @@ void BM_LoadCardCold(benchmark::State &state)
     loadAndPaint(state, true);
 }
 BENCHMARK(BM_LoadCardCold)->ArgName("natural")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Cold and warm loads one after the other in every iteration, so that both
+// figures and their ratio come from the same moments of a busy machine.
+void BM_LoadCardColdWarm(benchmark::State &state)
+{
+    const QString &cardPath = g_card[state.range(0)];
+    BenchHost host;
+    TCardPanel panel(&host);
+    host.panel = &panel;
+    panel.resize(700, 480);
+    panel.show();
+    QImage img(600, 450, QImage::Format_ARGB32_Premultiplied);
+    panel.LoadCard(cardPath);
+    double cold = 0, warm = 0;
+    for (auto _ : state) {
+        for (const bool isCold : {true, false}) {
+            panel.ClearCard();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (isCold)
+                PictureCache::Clear();
+            QElapsedTimer t;
+            t.start();
+            panel.LoadCard(cardPath);
+            paintArea(panel, img);
+            (isCold ? cold : warm) += double(t.nsecsElapsed()) / 1e6;
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["cold_ms"] = cold / n;
+    state.counters["warm_ms"] = warm / n;
+    state.counters["cold/warm"] = warm > 0 ? cold / warm : 0;
+}
+BENCHMARK(BM_LoadCardColdWarm)->ArgName("natural")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_PaintCardArea(benchmark::State &state)
 {

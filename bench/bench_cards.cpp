@@ -81,13 +81,15 @@ void loadAndPaint(Card &card)
     TXMemIniFile ini(g_card);
     const TCardSettings settings = ReadCardSettings(ini);
     card.area.resize(600, settings.height);
-    PreloadCardPictures(ini);
+    QList<TWordBankCell *> cells;
     for (int n : ShownCellNumbers(ini)) {
         auto cell = std::make_unique<TWordBankCell>(&card.area);
         cell->setTag(n);
         ApplyCellSection(ini, cell.get());
+        cells << cell.get();
         card.cells.push_back(std::move(cell));
     }
+    TWordBankCell::PreparePictures(cells);
     card.surface.fill(settings.backColour);
     card.area.render(&card.surface, QPoint(), QRegion(), QWidget::DrawChildren);
 }
@@ -107,15 +109,25 @@ void BM_LoadCardCold(benchmark::State &state)
 BENCHMARK(BM_LoadCardCold)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// The decoding part of a cold load alone.
+// The decoding part of a cold load alone: the placed cells' pictures made
+// at the size they are drawn.
 void BM_PreloadPicturesCold(benchmark::State &state)
 {
     const TXMemIniFile ini(g_card);
+    QWidget area;
+    std::vector<std::unique_ptr<TWordBankCell>> owned;
+    QList<TWordBankCell *> cells;
+    for (int n : ShownCellNumbers(ini)) {
+        owned.push_back(std::make_unique<TWordBankCell>(&area));
+        owned.back()->setTag(n);
+        ApplyCellSection(ini, owned.back().get());
+        cells << owned.back().get();
+    }
     for (auto _ : state) {
         state.PauseTiming();
         PictureCache::Clear();
         state.ResumeTiming();
-        PreloadCardPictures(ini);
+        TWordBankCell::PreparePictures(cells);
     }
 }
 BENCHMARK(BM_PreloadPicturesCold)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5)->Repetitions(3)

@@ -11,7 +11,9 @@
 #include "core/database.h"
 #include "wordfilter.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -373,6 +375,22 @@ int main(int argc, char *argv[])
             img = drawWordCard(word, 200);
         if (!img.save(inst + QStringLiteral("/plaatjes/standaard/") + word + QStringLiteral(".jpg"), "JPG", 90))
             return fail(QStringLiteral("Het plaatje voor \"%1\" kan niet worden bewaard.").arg(word));
+    }
+    // Each themed card browses a picture folder of its own: the pictures of
+    // the words on the card.
+    for (const char *theme : {"dieren", "eten", "school"}) {
+        const QString folder = inst + QStringLiteral("/plaatjes/") + QLatin1String(theme);
+        QDir().mkpath(folder);
+        QStringList lines;
+        cp1252::readLines(inst + QStringLiteral("/taalkaarten/%1/%1.tk").arg(QLatin1String(theme)), lines);
+        for (const QString &line : lines) {
+            if (!line.startsWith(QStringLiteral("tekst=")))
+                continue;
+            const QString word = line.mid(6).toLower();
+            const QString picture = inst + QStringLiteral("/plaatjes/standaard/") + word + QStringLiteral(".jpg");
+            if (!word.isEmpty() && QFileInfo::exists(picture))
+                QFile::copy(picture, folder + u'/' + word + QStringLiteral(".jpg"));
+        }
     }
     for (const char *icon : {"map", "harddisk", "tabblad", "terug", "werkkaart1"})
         drawIcon(inst + QStringLiteral("/standaard/systeem/") + QLatin1String(icon) + QStringLiteral(".bmp"),

@@ -1,7 +1,6 @@
 #include "cards/cardformat.h"
 
 #include "cards/colours.h"
-#include "cards/picturecache.h"
 #include "cards/wordbankcell.h"
 #include "platform/cp1252.h"
 #include "platform/storedpath.h"
@@ -217,17 +216,6 @@ QString FindCellPicture(const QString &stored)
     if (QFileInfo(hidden).isFile())
         return hidden;
     return QString();
-}
-
-void PreloadCardPictures(const TXMemIniFile &ini)
-{
-    QStringList files;
-    for (int n : ShownCellNumbers(ini)) {
-        const QString f = FindCellPicture(ini.ReadString(CellSectionName(n), card::KeyPicture, QString()));
-        if (!f.isEmpty())
-            files << f;
-    }
-    PictureCache::Preload(files);
 }
 
 void ApplyCellSection(const TXMemIniFile &ini, TWordBankCell *cell)

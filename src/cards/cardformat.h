@@ -159,9 +159,6 @@ void ApplyCellSection(const TXMemIniFile &cardFile, TWordBankCell *cell);
 // The picture file the loading rule finds for a stored "plaatje" value, or
 // an empty text.
 QString FindCellPicture(const QString &stored);
-// Decodes the pictures of the card's shown cells ahead, several at a time,
-// so that applying the cell sections afterwards finds them decoded.
-void PreloadCardPictures(const TXMemIniFile &cardFile);
 
 // ---- card settings ----
 

@@ -569,26 +569,18 @@ void TCardPanel::BuildCard()
             m_autoPictureFolder = full.left(255);
     }
 
-    // The cells' pictures are decoded together before the cells take them.
-    const QList<int> numbers = ShownCellNumbers(m_cardFile);
-    QStringList pictures;
-    for (int n : numbers) {
-        const QString stored = m_cardFile.ReadString(CellSectionName(n), card::KeyPicture, QString());
-        if (!stored.isEmpty()) {
-            const QString file = FindCellPicture(stored);
-            if (!file.isEmpty())
-                pictures.append(file);
-        }
-    }
-    PictureCache::Preload(pictures);
-
-    for (int n : numbers) {
+    QList<TWordBankCell *> cells;
+    for (int n : ShownCellNumbers(m_cardFile)) {
         TWordBankCell *cell = CreateCell(n);
         ApplyCellSection(m_cardFile, cell);
         cell->setCursor(TCellActions::CellCursor(TCellActions::CountCellActions(m_cardFile, n)));
         cell->raise();
         cell->update();
+        cells << cell;
     }
+    // The cells' pictures are decoded together, at the size each cell draws
+    // its picture, before the cells paint.
+    TWordBankCell::PreparePictures(cells);
     m_area->show();
 }
 

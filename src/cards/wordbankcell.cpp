@@ -188,18 +188,25 @@ void TWordBankCell::setCellTextVMarge(int v)
 
 // ---------------------------------------------------------------- picture
 
+QImage TWordBankCell::Picture() const
+{
+    if (m_picture.isNull() && !m_pictureFile.isEmpty())
+        m_picture = PictureCache::Load(m_pictureFile);
+    return m_picture;
+}
+
 void TWordBankCell::setPicture(const QImage &img)
 {
+    m_pictureFile.clear();
     m_picture = img;
+    m_pictureSize = img.size();
     pictureChanged();
 }
 
 void TWordBankCell::pictureChanged()
 {
-    m_maskedValid = false;
-    m_maskedPicture = QImage();
-    m_scaledPicture = QImage();
-    m_scaledFor = QSize();
+    m_drawn = QImage();
+    m_drawnFor = QSize();
     applyStretchCell();
     update();
 }
@@ -209,9 +216,19 @@ void TWordBankCell::setImageFileName(const QString &fileName)
     m_imageFileName = fileName;
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return;
-    // A file that is there but holds no readable picture leaves the cell
-    // without a picture rather than showing an older one.
-    setPicture(PictureCache::Load(fileName));
+    // Only the picture's size is read here: the picture itself is decoded
+    // when the cell draws it, at the size it draws it.
+    const QSize size = PictureCache::Size(fileName);
+    if (size.isEmpty()) {
+        // A file that is there but holds no readable picture leaves the
+        // cell without a picture rather than showing an older one.
+        setPicture(QImage());
+        return;
+    }
+    m_picture = QImage();
+    m_pictureFile = fileName;
+    m_pictureSize = size;
+    pictureChanged();
 }
 
 void TWordBankCell::setImageAlign(TImageAlign align)
@@ -260,20 +277,70 @@ void TWordBankCell::setStretchCell(bool on)
 void TWordBankCell::setTransparentPicture(bool on)
 {
     m_transparentPicture = on;
-    m_scaledPicture = QImage();
-    m_scaledFor = QSize();
     update();
 }
 
-const QImage &TWordBankCell::drawnPicture()
+// The rectangle StretchPicture fills.
+static QRect stretchTarget(int W, int H, int lineStyle, int lw)
 {
-    if (!m_transparentPicture)
-        return m_picture;
-    if (!m_maskedValid) {
-        m_maskedPicture = PictureCache::Transparent(m_picture);
-        m_maskedValid = true;
+    return lineStyle != lsSolid ? QRect(QPoint(1, 1), QPoint(W - 2, H - 2))
+                                : QRect(QPoint(lw, lw), QPoint(W - lw - 1, H - lw - 1));
+}
+
+QSize TWordBankCell::drawnPictureSize() const
+{
+    if (m_pictureSize.isEmpty() || !m_imageVisible)
+        return QSize();
+    if (!m_stretchPicture)
+        return m_pictureSize;
+    const QSize s = stretchTarget(width(), height(), m_lineStyle, m_lineWidth).size();
+    return s.isEmpty() ? QSize() : s;
+}
+
+PictureCache::Request TWordBankCell::PictureRequest() const
+{
+    PictureCache::Request r;
+    const QSize size = drawnPictureSize();
+    if (m_pictureFile.isEmpty() || size.isEmpty())
+        return r;
+    r.path = m_pictureFile;
+    r.size = size == m_pictureSize ? QSize() : size;
+    r.transparent = m_transparentPicture;
+    return r;
+}
+
+void TWordBankCell::PreparePictures(const QList<TWordBankCell *> &cells)
+{
+    QList<PictureCache::Request> requests;
+    for (const TWordBankCell *cell : cells) {
+        if (!cell)
+            continue;
+        const PictureCache::Request r = cell->PictureRequest();
+        if (!r.path.isEmpty())
+            requests << r;
     }
-    return m_maskedPicture;
+    PictureCache::Preload(requests);
+}
+
+// The picture at the size it is drawn, with its transparent colour cleared
+// when the cell draws it transparently. Only that form is ever made.
+QImage TWordBankCell::drawnPicture(const QSize &size)
+{
+    if (!m_drawn.isNull() && m_drawnFor == size && m_drawnTransparent == m_transparentPicture)
+        return m_drawn;
+    QImage img;
+    if (!m_pictureFile.isEmpty())
+        img = PictureCache::Drawn(m_pictureFile, size == m_pictureSize ? QSize() : size, m_transparentPicture);
+    if (img.isNull() && !m_picture.isNull()) {
+        // A picture from no file, or one whose file went away after it was
+        // decoded whole.
+        img = m_transparentPicture ? PictureCache::Transparent(m_picture) : m_picture;
+        img = PictureCache::Scaled(img, size);
+    }
+    m_drawn = img;
+    m_drawnFor = size;
+    m_drawnTransparent = m_transparentPicture;
+    return m_drawn;
 }
 
 // ---------------------------------------------------------------- frame
@@ -381,9 +448,9 @@ bool TWordBankCell::HasHandler(const QMetaMethod &signal) const
 
 QSize TWordBankCell::StretchedSize() const
 {
-    if (m_picture.isNull() || m_ignoreXYWH || !m_stretchCell)
+    if (m_pictureSize.isEmpty() || m_ignoreXYWH || !m_stretchCell)
         return size();
-    const int pw = m_picture.width(), ph = m_picture.height();
+    const int pw = m_pictureSize.width(), ph = m_pictureSize.height();
     if (pw + 2 == width() && ph + 2 == height())
         return size();
     const int extra = m_lineStyle != lsSolid ? 2 : 2 * m_lineWidth;
@@ -487,22 +554,11 @@ void TWordBankCell::PaintCell(QPainter &p)
     }
 
     // Picture.
-    if (!m_picture.isNull() && m_imageVisible) {
-        const QImage &img = drawnPicture();
+    const QSize drawnSize = drawnPictureSize();
+    if (!drawnSize.isEmpty()) {
+        const QImage img = drawnPicture(drawnSize);
         if (m_stretchPicture) {
-            const QRect target = m_lineStyle != lsSolid ? QRect(QPoint(1, 1), QPoint(W - 2, H - 2))
-                                                        : QRect(QPoint(lw, lw), QPoint(W - lw - 1, H - lw - 1));
-            if (target.width() > 0 && target.height() > 0) {
-                if (target.size() == img.size()) {
-                    p.drawImage(target.topLeft(), img);
-                } else {
-                    if (m_scaledFor != target.size() || m_scaledPicture.isNull()) {
-                        m_scaledPicture = PictureCache::Scaled(img, target.size());
-                        m_scaledFor = target.size();
-                    }
-                    p.drawImage(target.topLeft(), m_scaledPicture);
-                }
-            }
+            p.drawImage(stretchTarget(W, H, m_lineStyle, lw).topLeft(), img);
         } else {
             const int pw = img.width(), ph = img.height();
             const int hm = m_imageHMarge, vm = m_imageVMarge;

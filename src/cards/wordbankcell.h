@@ -7,6 +7,8 @@
 //
 // Events are Qt signals named after the control's events (OnClick, ...); the
 // cell passes itself as the first argument where the event has a sender.
+#include "cards/picturecache.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -99,14 +101,26 @@ public:
     void setCellTextVMarge(int v);
 
     // ---- picture ----
-    QImage Picture() const { return m_picture; }
+    // The whole picture; a picture from a file is decoded whole only when
+    // asked for here (the cell itself decodes it at the size it draws it).
+    QImage Picture() const;
+    // The picture's own size; empty without a picture.
+    QSize PictureSize() const { return m_pictureSize; }
     // Replaces the picture (an empty image clears it).
     void setPicture(const QImage &img);
     void ClearPicture() { setPicture(QImage()); }
     QString ImageFileName() const { return m_imageFileName; }
-    // Stores the name; when the file exists its picture is loaded (".jpg" as
-    // JPEG, anything else as a bitmap). A missing file keeps the old picture.
+    // Stores the name; when the file exists it becomes the cell's picture
+    // (read by its content, whatever the extension); a file that holds no
+    // picture leaves the cell without one. A missing file keeps the old
+    // picture.
     void setImageFileName(const QString &fileName);
+    // The picture from a file as the cell will draw it (size and
+    // transparency); an empty path when nothing is drawn from a file.
+    PictureCache::Request PictureRequest() const;
+    // Makes the pictures of these cells ready to draw, several at a time;
+    // a card calls this once its cells are placed.
+    static void PreparePictures(const QList<TWordBankCell *> &cells);
     TImageAlign ImageAlign() const { return m_imageAlign; }
     void setImageAlign(TImageAlign align);
     void setImageAlignValue(int align);
@@ -318,7 +332,8 @@ private:
     void pictureChanged();
     void setShapeCursor(Qt::CursorShape shape);
     void updateSizeMode(QPoint pos);
-    const QImage &drawnPicture();
+    QSize drawnPictureSize() const;
+    QImage drawnPicture(const QSize &size);
 
     QString m_cellText;
     QString m_shownText;
@@ -329,11 +344,12 @@ private:
     bool m_colorFontDisabled = false;
     int m_textHMarge = 0, m_textVMarge = 0;
 
-    QImage m_picture;
-    QImage m_maskedPicture;     // the picture with its transparent colour cleared
-    bool m_maskedValid = false;
-    QImage m_scaledPicture;     // the drawn picture scaled for StretchPicture
-    QSize m_scaledFor;
+    mutable QImage m_picture;   // whole; for a file picture decoded on demand
+    QString m_pictureFile;      // the file the picture comes from, if any
+    QSize m_pictureSize;
+    QImage m_drawn;             // the picture as last drawn
+    QSize m_drawnFor;
+    bool m_drawnTransparent = false;
     QString m_imageFileName;
     TImageAlign m_imageAlign = iaCenterCenter;
     bool m_imageVisible = true;

@@ -1,5 +1,7 @@
 #include "core/utils.h"
 
+#include "platform/pictureloader.h"
+
 #include <QClipboard>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -273,23 +275,13 @@ bool SaveClipboardBitmap(const QString &path)
 
 bool LoadPicture(const QString &path, QImage &picture, QString *errorText)
 {
-    const bool jpeg = path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive);
-    QImageReader reader(path, jpeg ? "jpg" : "bmp");
-    reader.setDecideFormatFromContent(false);
-    if (jpeg)
-        reader.setQuality(100);
-    QImage img = reader.read();
-    if (img.isNull()) {
-        if (errorText) {
-            *errorText = QFileInfo::exists(path)
-                ? QStringLiteral("Het plaatje \"%1\" kan niet gelezen worden.").arg(path)
-                : QStringLiteral("Het plaatje \"%1\" bestaat niet.").arg(path);
-        }
+    const TPicture read = ReadPicture(path);
+    if (!read.ok()) {
+        if (errorText)
+            *errorText = read.errorText;
         return false;
     }
-    if (jpeg && img.format() != QImage::Format_RGB32)
-        img = img.convertToFormat(QImage::Format_RGB32);
-    picture = img;
+    picture = read.image;
     return true;
 }
 

@@ -85,9 +85,9 @@ bool SaveClipboardBitmap(const QString &path);
 
 // ---- Pictures -------------------------------------------------------------
 
-// Reads a picture: ".jpg" files (any case) as JPEG (as an opaque 32-bit
-// image), every other file as a Windows bitmap. False when it cannot be read;
-// errorText gets a Dutch reason.
+// Reads a picture by its content, whatever its extension (see ReadPicture):
+// opaque pictures such as JPEG as opaque 32-bit images. False when it cannot
+// be read, leaving picture alone; errorText gets a Dutch reason.
 bool LoadPicture(const QString &path, QImage &picture, QString *errorText = nullptr);
 
 // ---- Keyboard, timing, widgets, geometry ----------------------------------

@@ -1,10 +1,10 @@
 #include "media/picturelist.h"
 
 #include "core/session.h"
+#include "platform/pictureloader.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 
@@ -74,14 +74,7 @@ void TPictureList::ShowPictureFolder(const QString &folder)
         item->setData(Qt::UserRole, file);
         item->setToolTip(QString());
         // Decoded at the size it is shown, whatever the file's extension says.
-        QImageReader reader(file);
-        reader.setDecideFormatFromContent(true);
-        QSize size = reader.size();
-        if (size.isValid() && (size.width() > s || size.height() > s)) {
-            size.scale(s, s, Qt::KeepAspectRatio);
-            reader.setScaledSize(size);
-        }
-        const QImage picture = reader.read();
+        const QImage picture = ReadPicture(file, QSize(s, s), TPictureFit::Inside).image;
         if (!picture.isNull())
             item->setIcon(QIcon(QPixmap::fromImage(picture)));
     }

@@ -7,6 +7,7 @@
 
 #include "platform/editor.h"
 #include "platform/installfolder.h"
+#include "platform/pictureloader.h"
 #include "platform/rtf/rtf.h"
 #include "core/toolicons.h"
 #include "core/utils.h"
@@ -121,12 +122,12 @@ bool TWordCompletion::InsertAutoPicture(const QString &word)
     if (file.isEmpty())
         return false;
 
-    QImage image;
-    QString error;
-    if (!LoadPicture(file, image, &error)) {
-        ::ShowError(error);
+    const TPicture picture = ReadPicture(file);
+    if (!picture.ok()) {
+        ::ShowError(picture.errorText);
         return false;
     }
+    const QImage &image = picture.image;
 
     QTextCursor c = m_editor->textCursor();
     c.beginEditBlock();

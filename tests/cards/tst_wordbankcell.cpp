@@ -5,6 +5,7 @@
 #include "support/fixture.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QtTest>
 
@@ -412,6 +413,138 @@ private Q_SLOTS:
         PictureCache::SetLimit(qint64(256) * 1024 * 1024);
         QCOMPARE(PictureCache::Load(inst.path("p/blauw.bmp")).size(), QSize(12, 10));
         QVERIFY(PictureCache::Load(inst.path("p/weg.bmp")).isNull());
+    }
+
+    void imageFileByContent_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("PNG named .bmp") << "PNG";
+        QTest::newRow("JPEG named .bmp") << "JPG";
+    }
+    void imageFileByContent()
+    {
+        QFETCH(QString, format);
+        TestInstallation inst(false);
+        inst.makeDir("p");
+        QImage blue(30, 20, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        QVERIFY(blue.save(inst.path("p/kat.bmp"), qPrintable(format)));
+        PictureCache::Clear();
+        TWordBankCell c;
+        c.resize(60, 40);
+        c.setTransparentPicture(false);
+        c.setImageFileName(inst.path("p/kat.bmp"));
+        QCOMPARE(c.PictureSize(), QSize(30, 20));
+        QCOMPARE(c.Picture().size(), QSize(30, 20));
+        QColor mid = shot(c).pixelColor(30, 20);
+        QVERIFY2(mid.blue() > 200 && mid.red() < 40, qPrintable(mid.name()));
+        c.setStretchPicture(true);
+        mid = shot(c).pixelColor(5, 5);
+        QVERIFY2(mid.blue() > 200 && mid.red() < 40, qPrintable(mid.name()));
+    }
+
+    // A cell that draws a picture smaller than it is gets it decoded small
+    // (JPEG) and draws it as the whole picture, made transparent and then
+    // scaled, would draw; a picture changed on disk is decoded again.
+    void pictureDrawnSmaller_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("tolerance");   // per colour channel
+        QTest::addColumn<bool>("decodedSmall");
+        QTest::newRow("JPEG") << "JPG" << 48 << true;
+        QTest::newRow("PNG") << "PNG" << 0 << false;
+    }
+    void pictureDrawnSmaller()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, tolerance);
+        QFETCH(bool, decodedSmall);
+        TestInstallation inst(false);
+        inst.makeDir("p");
+        const QString path = inst.path("p/foto.bmp");
+        const QColor yellow(255, 255, 0), red(200, 0, 0);
+        QImage pic(400, 300, QImage::Format_RGB32);
+        pic.fill(yellow);
+        QPainter(&pic).fillRect(100, 75, 200, 150, red);
+        QVERIFY(pic.save(path, qPrintable(format), 95));
+        PictureCache::Clear();
+
+        // The cell draws the picture into (1, 1, 60, 45) over what lies below.
+        TWordBankCell c;
+        c.resize(62, 47);
+        c.setStretchPicture(true);
+        c.setTransparentBackColor(true);
+        c.setImageFileName(path);
+        const QImage got = shot(c);
+        const QRect target(1, 1, 60, 45);
+        if (decodedSmall)
+            QVERIFY2(PictureCache::Bytes() < 400 * 300 * 4 / 4, qPrintable(QString::number(PictureCache::Bytes())));
+        else
+            QVERIFY(PictureCache::Bytes() >= 400 * 300 * 4);
+
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        const QImage whole = reader.read().convertToFormat(QImage::Format_RGB32);
+        QImage want(got.size(), QImage::Format_RGB32);
+        want.fill(kUnder);
+        QPainter(&want).drawImage(target.topLeft(), PictureCache::Scaled(PictureCache::Transparent(whole), target.size()));
+        // Decoded small, the transparent colour is cleared after the block's
+        // edge has been blended, and the JPEG's ringing along the edge is
+        // blended away: the pixels along that edge may differ.
+        const QRectF block(target.left() + 60 * 100 / 400.0, target.top() + 45 * 75 / 300.0, 60 / 2.0, 45 / 2.0);
+        const auto nearEdge = [&](int x, int y) {
+            const QPointF c(x + 0.5, y + 0.5);
+            return block.adjusted(-2.5, -2.5, 2.5, 2.5).contains(c) && !block.adjusted(2.5, 2.5, -2.5, -2.5).contains(c);
+        };
+        int off = 0;
+        for (int y = target.top(); y <= target.bottom(); ++y)
+            for (int x = target.left(); x <= target.right(); ++x) {
+                if (tolerance && nearEdge(x, y))
+                    continue;
+                const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+                if (qAbs(qRed(a) - qRed(b)) > tolerance || qAbs(qGreen(a) - qGreen(b)) > tolerance
+                    || qAbs(qBlue(a) - qBlue(b)) > tolerance)
+                    ++off;
+            }
+        QVERIFY2(off == 0, qPrintable(QString::number(off)));
+        // Transparent around the block, red inside.
+        QCOMPARE(got.pixelColor(3, 44), kUnder);
+        QCOMPARE(got.pixelColor(58, 3), kUnder);
+        const QColor mid = got.pixelColor(31, 23);
+        QVERIFY2(qAbs(mid.red() - 200) < 12 && mid.green() < 12, qPrintable(mid.name()));
+        // Drawn opaque, the yellow shows.
+        c.setTransparentPicture(false);
+        QColor corner = shot(c).pixelColor(3, 44);
+        QVERIFY2(corner.red() > 240 && corner.green() > 240 && corner.blue() < 20, qPrintable(corner.name()));
+
+        // The file changes: the next cell that shows it draws the new one.
+        pic.fill(Qt::blue);
+        QVERIFY(pic.save(path, qPrintable(format), 95));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        }
+        TWordBankCell d;
+        d.resize(62, 47);
+        d.setStretchPicture(true);
+        d.setTransparentPicture(false);
+        d.setImageFileName(path);
+        corner = shot(d).pixelColor(3, 44);
+        QVERIFY2(corner.blue() > 200 && corner.red() < 40, qPrintable(corner.name()));
+        // Prepared ahead, as a card does, the cell finds its picture made.
+        PictureCache::Clear();
+        TWordBankCell::PreparePictures({&c, &d});
+        QCOMPARE(PictureCache::Count(), 1);
+        const qint64 held = PictureCache::Bytes();
+        TWordBankCell e;
+        e.resize(62, 47);
+        e.setStretchPicture(true);
+        e.setTransparentPicture(false);
+        e.setImageFileName(path);
+        corner = shot(e).pixelColor(3, 44);
+        QVERIFY2(corner.blue() > 200 && corner.red() < 40, qPrintable(corner.name()));
+        QCOMPARE(PictureCache::Bytes(), held);
     }
 
     void dragSnapsToGrid()

@@ -353,12 +353,25 @@ private Q_SLOTS:
         QCOMPARE(img.size(), QSize(8, 6));
         QVERIFY(qBlue(img.pixel(3, 3)) > 200);
 
-        // Only ".jpg" is read as JPEG; everything else must be a bitmap.
+        // Read by content, whatever the extension: a JPEG named ".jpeg" or
+        // ".bmp", a PNG named ".bmp".
+        QVERIFY(LoadPicture(inst.path("kat.jpeg"), img));
+        QCOMPARE(img.size(), QSize(20, 10));
+        QVERIFY(LoadPicture(inst.path("nep.bmp"), img));
+        QCOMPARE(img.size(), QSize(20, 10));
+        QCOMPARE(img.format(), QImage::Format_RGB32);
+        QVERIFY(qGreen(img.pixel(10, 5)) > 200 && qRed(img.pixel(10, 5)) < 60);
+        inst.writePicture("ook.png", 7, 3, 0x0000ff);
+        QVERIFY(QFile::rename(inst.path("ook.png"), inst.path("ook.bmp")));
+        QVERIFY(LoadPicture(inst.path("ook.bmp"), img));
+        QCOMPARE(img.size(), QSize(7, 3));
+        QVERIFY(qBlue(img.pixel(3, 1)) > 200);
+
         QString err;
-        QVERIFY(!LoadPicture(inst.path("kat.jpeg"), img, &err));
-        QVERIFY(!err.isEmpty());
-        QVERIFY(!LoadPicture(inst.path("nep.bmp"), img, &err));
-        QCOMPARE(img.size(), QSize(8, 6));   // a failed load leaves the picture alone
+        inst.writeBytes("tekst.jpg", "geen plaatje");
+        QVERIFY(!LoadPicture(inst.path("tekst.jpg"), img, &err));
+        QVERIFY(err.contains("tekst.jpg"));
+        QCOMPARE(img.size(), QSize(7, 3));   // a failed load leaves the picture alone
         QVERIFY(!LoadPicture(inst.path("ontbreekt.jpg"), img, &err));
         QVERIFY(err.contains("ontbreekt.jpg"));
     }

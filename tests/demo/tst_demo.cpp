@@ -132,6 +132,10 @@ private slots:
         click(link);
         QTRY_VERIFY(panel->CardFileName().endsWith(QStringLiteral("dieren.tk")));
         QVERIFY(panel->Cells().size() > 5);
+        // The link cell and the card both show the animal pictures.
+        QCOMPARE(m_form->Session->PictureFolder(), m_inst->path("plaatjes/dieren"));
+        QVERIFY(m_form->lbPlaatjes->count() > 5);
+        QVERIFY(m_form->lbPlaatjesVan->text().startsWith(QStringLiteral("Plaatjes van ")));
         QVERIFY(panel->btPrevious()->isEnabled());
         panel->btPreviousClick();
         QTRY_VERIFY(panel->CardFileName().endsWith(QStringLiteral("standaard.tk")));

@@ -232,7 +232,7 @@ private slots:
 
     void autoPicture_data()
     {
-        QTest::addColumn<QStringList>("files"); // name:width
+        QTest::addColumn<QStringList>("files"); // name:width[:format]
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("switchOn");
         QTest::addColumn<int>("width"); // 0 = no picture
@@ -244,6 +244,9 @@ private slots:
         QTest::newRow("switch off") << QStringList{"kat.bmp:20"} << "kat " << false << 0;
         QTest::newRow("no such picture") << QStringList{"hond.bmp:20"} << "kat " << true << 0;
         QTest::newRow("Enter key") << QStringList{"kat.bmp:20"} << "kat\r" << true << 0;
+        // Read by content: a PNG or a JPEG named ".bmp" shows.
+        QTest::newRow("PNG named .bmp") << QStringList{"kat.bmp:20:png"} << "kat " << true << 20;
+        QTest::newRow("JPEG named .bmp") << QStringList{"kat.bmp:20:jpg"} << "kat " << true << 20;
     }
     void autoPicture()
     {
@@ -253,8 +256,16 @@ private slots:
         QFETCH(int, width);
         TestInstallation inst;
         for (const QString &f : files) {
-            const int w = f.section(':', 1).toInt();
-            inst.writePicture("plaatjes/standaard/" + f.section(':', 0, 0), w, 10);
+            // name:width, or name:width:format for content unlike the name
+            const int w = f.section(':', 1, 1).toInt();
+            const QString name = "plaatjes/standaard/" + f.section(':', 0, 0);
+            const QString format = f.section(':', 2, 2);
+            if (format.isEmpty()) {
+                inst.writePicture(name, w, 10);
+            } else {
+                inst.writePicture(name + "." + format, w, 10);
+                QVERIFY(QFile::rename(inst.path(name + "." + format), inst.path(name)));
+            }
         }
         TEditor editor;
         Recorder rec;
