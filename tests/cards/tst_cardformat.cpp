@@ -412,6 +412,29 @@ private Q_SLOTS:
         QCOMPARE(TabCount(empty), 0);
     }
 
+    void countActions_data()
+    {
+        QTest::addColumn<QStringList>("cell");
+        QTest::addColumn<int>("count");
+        QTest::newRow("only a sound") << QStringList{"geluid=a.wav", "tekst uitspreken=true", "rechter muisknop=2"} << 0;
+        QTest::newRow("picture key absent counts as off") << QStringList{"plaatje=a.bmp"} << 0;
+        QTest::newRow("all nine")
+            << QStringList{"openen sjabloon=a", "openen taalkaart=b", "openen plaatjesmap=c", "video=d",
+                           "nieuwe tekst=true", "invoegen cursor=true", "hyperlink=e",
+                           "invoegen plaatje vanuit cel=true", "linker muisknop=2"}
+            << 9;
+        QTest::newRow("negative left button") << QStringList{"linker muisknop=-1"} << 0;
+    }
+    void countActions()
+    {
+        QFETCH(QStringList, cell);
+        QFETCH(int, count);
+        TXMemIniFile f;
+        f.SetStrings(QStringList{"[cel 3]"} + cell);
+        QCOMPARE(CountCellActions(f, 3), count);
+        QCOMPARE(CellCursor(count), count ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+
     void cellClipboard()
     {
         TestInstallation inst;
