@@ -923,25 +923,22 @@ void TWordBankCell::StoreValues(TCellValues &v) const
         v.w = width();
         v.h = height();
     }
+    // Each font key changes only when the cell's font differs from what the
+    // stored keys give in that respect.
     const QFont mine = font();
     const QFont stored = v.font();
-    const bool same = mine.family() == stored.family() && mine.pixelSize() == stored.pixelSize()
-        && mine.pointSizeF() == stored.pointSizeF() && mine.bold() == stored.bold()
-        && mine.italic() == stored.italic() && mine.underline() == stored.underline()
-        && mine.strikeOut() == stored.strikeOut() && mine.fixedPitch() == stored.fixedPitch();
-    if (!same) {
+    if (mine.family() != stored.family())
         v.fontName = mine.family();
+    if (mine.pixelSize() != stored.pixelSize() || mine.pointSizeF() != stored.pointSizeF()) {
         // Character height in pixels (a negative height in the file).
         v.fontSize = -(mine.pixelSize() > 0 ? mine.pixelSize() : QFontInfo(mine).pixelSize());
-        if (mine.fixedPitch())
-            v.fontPitch = 2;
-        else if (v.fontPitch == 2)
-            v.fontPitch = 0;
-        v.fontBold = mine.bold();
-        v.fontItalic = mine.italic();
-        v.fontUnderline = mine.underline();
-        v.fontStrikeOut = mine.strikeOut();
     }
+    if (mine.fixedPitch() != stored.fixedPitch())
+        v.fontPitch = mine.fixedPitch() ? 2 : 0;
+    v.fontBold = mine.bold();
+    v.fontItalic = mine.italic();
+    v.fontUnderline = mine.underline();
+    v.fontStrikeOut = mine.strikeOut();
     v.fontColour = m_fontColor;
 }
 
