@@ -1,7 +1,6 @@
 #include "cards/cardformat.h"
 
 #include "cards/colours.h"
-#include "cards/wordbankcell.h"
 #include "platform/cp1252.h"
 #include "platform/storedpath.h"
 #include "platform/xmeminifile.h"
@@ -13,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 // ---------------------------------------------------------------- line breaks
 
@@ -218,60 +218,198 @@ QString FindCellPicture(const QString &stored)
     return QString();
 }
 
-void ApplyCellSection(const TXMemIniFile &ini, TWordBankCell *cell)
+// ---------------------------------------------------------------- cell values
+
+namespace {
+
+const QString Absent = QStringLiteral("\x01");
+
+// One key of a cell section: how it is read into a value, whether two values
+// agree on it, and its written form (none: the key is removed).
+struct TCellKey
 {
-    if (!cell)
-        return;
+    const QString *key;
+    std::function<void(TCellValues &, const TXMemIniFile &, const QString &section)> read;
+    std::function<bool(const TCellValues &, const TCellValues &)> same;
+    std::function<std::optional<QString>(const TCellValues &)> written;
+    bool always = false;    // written even when absent and at its default
+};
+
+template <class T>
+using Member = T TCellValues::*;
+
+template <class T>
+std::function<bool(const TCellValues &, const TCellValues &)> Same(Member<T> m)
+{
+    return [m](const TCellValues &a, const TCellValues &b) { return a.*m == b.*m; };
+}
+
+TCellKey IntKey(const QString &key, Member<int> m, bool always = false)
+{
+    return {&key,
+            [&key, m](TCellValues &v, const TXMemIniFile &ini, const QString &s) {
+                v.*m = ini.ReadInteger(s, key, v.*m);
+            },
+            Same(m), [m](const TCellValues &v) { return std::optional<QString>(QString::number(v.*m)); },
+            always};
+}
+
+TCellKey BoolKey(const QString &key, Member<bool> m)
+{
+    return {&key,
+            [&key, m](TCellValues &v, const TXMemIniFile &ini, const QString &s) {
+                v.*m = ini.ReadBool(s, key, v.*m);
+            },
+            Same(m),
+            [m](const TCellValues &v) {
+                return std::optional<QString>(v.*m ? QStringLiteral("true") : QStringLiteral("false"));
+            }};
+}
+
+// Plain text and paths: held as stored.
+TCellKey TextKey(const QString &key, Member<QString> m)
+{
+    return {&key,
+            [&key, m](TCellValues &v, const TXMemIniFile &ini, const QString &s) {
+                v.*m = ini.ReadString(s, key, v.*m);
+            },
+            Same(m), [m](const TCellValues &v) { return std::optional<QString>(v.*m); }};
+}
+
+// Text with line breaks: "@13" in the file, "\n" in the value.
+TCellKey LinesKey(const QString &key, Member<QString> m)
+{
+    return {&key,
+            [&key, m](TCellValues &v, const TXMemIniFile &ini, const QString &s) {
+                v.*m = DecodeLineBreaks(ini.ReadString(s, key, QString()), QStringLiteral("\n"));
+            },
+            Same(m), [m](const TCellValues &v) { return std::optional<QString>(EncodeLineBreaks(v.*m)); }};
+}
+
+TCellKey ColourKey(const QString &key, Member<QColor> m, const QString &absentText,
+                   QString (*toStored)(const QColor &))
+{
+    return {&key,
+            [&key, m, absentText](TCellValues &v, const TXMemIniFile &ini, const QString &s) {
+                const QString stored = ini.ReadString(s, key, absentText);
+                if (stored.trimmed().compare(card::OldTransparentValue, Qt::CaseInsensitive) == 0)
+                    v.*m = Qt::white;
+                else
+                    v.*m = ReadCellColour(stored, v.*m);
+            },
+            [m](const TCellValues &a, const TCellValues &b) { return (a.*m).rgb() == (b.*m).rgb(); },
+            [m, toStored](const TCellValues &v) { return std::optional<QString>(toStored(v.*m)); }};
+}
+
+// The keys in the order of the key table.
+const QList<TCellKey> &CellKeys()
+{
     using namespace card;
-    const QString sec = CellSectionName(cell->Tag());
+    using V = TCellValues;
+    static const QList<TCellKey> keys = [] {
+        QList<TCellKey> k;
+        k << IntKey(KeyRole, &V::role) << LinesKey(KeyText, &V::text) << BoolKey(KeySpeakText, &V::speakText)
+          << LinesKey(KeyHint, &V::hint) << TextKey(KeyPicture, &V::picture) << TextKey(KeySound, &V::sound)
+          << TextKey(KeyOpenTemplate, &V::openTemplate) << TextKey(KeyOpenCard, &V::openCard)
+          << TextKey(KeyOpenPictureFolder, &V::openPictureFolder) << TextKey(KeyVideo, &V::video)
+          << BoolKey(KeyNewText, &V::newText) << BoolKey(KeyInsertAtCursor, &V::insertAtCursor)
+          << BoolKey(KeySpaceAfterWord, &V::spaceAfterWord) << BoolKey(KeySpaceAfterPicture, &V::spaceAfterPicture)
+          << BoolKey(KeyNewLineAfterWord, &V::newLineAfterWord)
+          << BoolKey(KeyNewLineAfterPicture, &V::newLineAfterPicture) << LinesKey(KeyAltText, &V::altText)
+          << TextKey(KeyHyperlink, &V::hyperlink) << BoolKey(KeyStretchPicture, &V::stretchPicture)
+          << BoolKey(KeyStretchCell, &V::stretchCell) << IntKey(KeyImageAlign, &V::imageAlign);
+        k << TCellKey{&KeyInsertPicture,
+                      [](V &v, const TXMemIniFile &ini, const QString &s) {
+                          if (ini.ReadString(s, KeyInsertPicture, Absent) == Absent)
+                              v.insertPicture.reset();
+                          else
+                              v.insertPicture = ini.ReadBool(s, KeyInsertPicture, false);
+                      },
+                      Same(&V::insertPicture),
+                      [](const V &v) -> std::optional<QString> {
+                          if (!v.insertPicture)
+                              return std::nullopt;
+                          return *v.insertPicture ? QStringLiteral("true") : QStringLiteral("false");
+                      }};
+        k << IntKey(KeyTextAlign, &V::textAlign) << BoolKey(KeyTransparent, &V::transparent)
+          << ColourKey(KeyCellColour, &V::cellColour, QStringLiteral("FFFFFF"), ColourToHex)
+          << IntKey(KeyLineStyle, &V::lineStyle) << TextKey(KeyFontName, &V::fontName)
+          << ColourKey(KeyFontColour, &V::fontColour, QStringLiteral("clBlack"), CellColourToStored)
+          << IntKey(KeyFontSize, &V::fontSize) << IntKey(KeyFontPitch, &V::fontPitch)
+          << BoolKey(KeyFontBold, &V::fontBold) << BoolKey(KeyFontItalic, &V::fontItalic)
+          << BoolKey(KeyFontUnderline, &V::fontUnderline) << BoolKey(KeyFontStrikeOut, &V::fontStrikeOut)
+          << BoolKey(KeyInsertUnderline, &V::insertUnderline) << BoolKey(KeyInsertBold, &V::insertBold)
+          << BoolKey(KeyInsertItalic, &V::insertItalic) << IntKey(KeyLeftButton, &V::leftButton)
+          << IntKey(KeyRightButton, &V::rightButton) << IntKey(KeyLineWidth, &V::lineWidth)
+          << ColourKey(KeyLineColour, &V::lineColour, QStringLiteral("000000"), ColourToHex)
+          << BoolKey(KeySpeakWordByWord, &V::speakWordByWord)
+          << BoolKey(KeyTemplateInExample, &V::templateInExample)
+          << IntKey(KeyX, &V::x, true) << IntKey(KeyY, &V::y, true) << IntKey(KeyW, &V::w, true)
+          << IntKey(KeyH, &V::h, true);
+        return k;
+    }();
+    return keys;
+}
 
-    cell->setRoleValue(ini.ReadInteger(sec, KeyRole, 0));
-    cell->setTextAlignValue(ini.ReadInteger(sec, KeyTextAlign, 1) - 1);
-    cell->setCellText(DecodeLineBreaks(ini.ReadString(sec, KeyText, QString())));
+} // namespace
 
-    const QString hint = ini.ReadString(sec, KeyHint, QString());
-    cell->setHint(DecodeLineBreaks(hint, QStringLiteral("\n")));
-    cell->setShowHint(!hint.isEmpty());
+QFont TCellValues::font() const
+{
+    return MakeCellFont(fontName, fontSize, fontPitch, fontBold, fontItalic, fontUnderline, fontStrikeOut);
+}
 
-    const QString picture = FindCellPicture(ini.ReadString(sec, KeyPicture, QString()));
-    if (!picture.isEmpty()) {
-        cell->setImageAlignValue(ini.ReadInteger(sec, KeyImageAlign, 5) - 1);
-        cell->setImageFileName(picture);
-        cell->setStretchPicture(ini.ReadBool(sec, KeyStretchPicture, false));
-        cell->setStretchCell(ini.ReadBool(sec, KeyStretchCell, true));
-    } else {
-        cell->setImageFileName(QString());
-        cell->ClearPicture();
+TCellValues ReadCellValues(const TXMemIniFile &ini, int number)
+{
+    const QString sec = CellSectionName(number);
+    TCellValues v;
+    for (const TCellKey &k : CellKeys())
+        k.read(v, ini, sec);
+    return v;
+}
+
+void WriteCellValues(TXMemIniFile &ini, int number, const TCellValues &values, TCellWrite mode)
+{
+    const QString sec = CellSectionName(number);
+    for (const TCellKey &k : CellKeys()) {
+        const bool present = ini.ReadString(sec, *k.key, Absent) != Absent;
+        if (mode == TCellWrite::Changed && (present || !k.always)) {
+            // What the stored text (or the key's absence) reads as.
+            TCellValues stored;
+            k.read(stored, ini, sec);
+            if (k.same(stored, values))
+                continue;
+        }
+        const std::optional<QString> text = k.written(values);
+        if (text)
+            ini.WriteString(sec, *k.key, *text);
+        else if (present)
+            ini.DeleteKey(sec, *k.key);
     }
+}
 
-    cell->setFont(MakeCellFont(ini.ReadString(sec, KeyFontName, DefaultFontName),
-                               ini.ReadInteger(sec, KeyFontSize, DefaultFontSize),
-                               ini.ReadInteger(sec, KeyFontPitch, 0),
-                               ini.ReadBool(sec, KeyFontBold, false),
-                               ini.ReadBool(sec, KeyFontItalic, false),
-                               ini.ReadBool(sec, KeyFontUnderline, false),
-                               ini.ReadBool(sec, KeyFontStrikeOut, false)));
-    cell->setFontColor(ReadCellColour(ini.ReadString(sec, KeyFontColour, QStringLiteral("clBlack")), Qt::black));
+int CountCellActions(const TCellValues &v)
+{
+    int n = 0;
+    n += !v.openTemplate.isEmpty();
+    n += !v.openCard.isEmpty();
+    n += !v.openPictureFolder.isEmpty();
+    n += !v.video.isEmpty();
+    n += v.newText;
+    n += v.insertAtCursor;
+    n += !v.hyperlink.isEmpty();
+    n += v.insertPicture.value_or(false);
+    n += v.leftButton > 0;
+    return n;
+}
 
-    cell->setLineStyle(ini.ReadInteger(sec, KeyLineStyle, 0));
-    cell->setLineWidth(ini.ReadInteger(sec, KeyLineWidth, 1));
-    cell->setLineColor(ReadCellColour(ini.ReadString(sec, KeyLineColour, QStringLiteral("000000")), Qt::black));
+int CountCellActions(const TXMemIniFile &cardFile, int number)
+{
+    return CountCellActions(ReadCellValues(cardFile, number));
+}
 
-    if (ini.ReadBool(sec, KeyTransparent, false)) {
-        cell->setTransparentBackColor(true);
-    } else {
-        cell->setTransparentBackColor(false);
-        const QString back = ini.ReadString(sec, KeyCellColour, QStringLiteral("FFFFFF"));
-        if (back.trimmed().compare(OldTransparentValue, Qt::CaseInsensitive) == 0)
-            cell->setBackColor(Qt::white);
-        else
-            cell->setBackColor(ReadCellColour(back, Qt::white));
-    }
-
-    if (!cell->IgnoreXYWH()) {
-        cell->SetBounds(ini.ReadInteger(sec, KeyX, DefaultX), ini.ReadInteger(sec, KeyY, DefaultY),
-                        ini.ReadInteger(sec, KeyW, DefaultW), ini.ReadInteger(sec, KeyH, DefaultH));
-    }
+Qt::CursorShape CellCursor(int actions)
+{
+    return actions > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor;
 }
 
 // ---------------------------------------------------------------- card settings

@@ -1,7 +1,8 @@
 #pragma once
 // Language card files (.tk), tab page files (.tb) and the cell and card
 // clipboard files: section and key names, defaults, the colour rule, the
-// line-break marker and the rule that applies a cell section to a cell.
+// line-break marker, a cell section as a value (TCellValues) and the click
+// actions a cell section counts.
 //
 // All four files are settings files held in a TXMemIniFile. Stored paths go
 // through MakeAbsolute / MakeRelative (platform/storedpath.h).
@@ -11,8 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class TXMemIniFile;
-class TWordBankCell;
 
 namespace card {
 
@@ -151,14 +153,97 @@ int CellNumberOfSection(const QString &section);
 // ascending, each once.
 QList<int> ShownCellNumbers(const TXMemIniFile &cardFile);
 
-// The cell loading rule: applies section "cel <Tag>" of the card file to the
-// cell. Properties no step sets are kept. The picture path goes through
-// MakeAbsolute; when the file is missing, the same name with "_" in front is
-// tried; no file found clears the picture.
-void ApplyCellSection(const TXMemIniFile &cardFile, TWordBankCell *cell);
 // The picture file the loading rule finds for a stored "plaatje" value, or
-// an empty text.
+// an empty text. The path goes through MakeAbsolute; when the file is
+// missing, the same name with "_" in front is tried.
 QString FindCellPicture(const QString &stored);
+
+// ---- a cell section as a value ----
+
+// Every key of a cell section. Texts hold line breaks as "\n" ("@13" in the
+// file); paths are held as stored (see MakeAbsolute); colours as read by the
+// colour rule. A default-constructed value is a section with no keys.
+struct TCellValues
+{
+    int role = 0;
+    QString text;
+    bool speakText = false;
+    QString hint;
+    QString picture;
+    QString sound;
+    QString openTemplate;
+    QString openCard;
+    QString openPictureFolder;
+    QString video;
+    bool newText = false;
+    bool insertAtCursor = false;
+    bool spaceAfterWord = true;
+    bool spaceAfterPicture = true;
+    bool newLineAfterWord = false;
+    bool newLineAfterPicture = false;
+    QString altText;
+    QString hyperlink;
+    bool stretchPicture = false;
+    bool stretchCell = true;
+    int imageAlign = 5;                 // 1..9 as stored
+    // Absent means: inserted on activation, but not counted as a click action.
+    std::optional<bool> insertPicture;
+    int textAlign = 1;                  // 1..9 as stored
+    bool transparent = false;
+    QColor cellColour = Qt::white;      // the older "[doorzichtig]" reads as white
+    int lineStyle = 0;
+    QString fontName = card::DefaultFontName;
+    QColor fontColour = Qt::black;
+    int fontSize = card::DefaultFontSize;   // Windows convention, see MakeCellFont
+    int fontPitch = 0;
+    bool fontBold = false;
+    bool fontItalic = false;
+    bool fontUnderline = false;
+    bool fontStrikeOut = false;
+    bool insertUnderline = false;
+    bool insertBold = false;
+    bool insertItalic = false;
+    int leftButton = 0;
+    int rightButton = 1;
+    int lineWidth = 1;
+    QColor lineColour = Qt::black;
+    bool speakWordByWord = false;
+    bool templateInExample = false;
+    int x = card::DefaultX, y = card::DefaultY, w = card::DefaultW, h = card::DefaultH;
+
+    // The font the stored font keys give.
+    QFont font() const;
+    bool operator==(const TCellValues &) const = default;
+};
+
+// Section "cel <number>" as a value; absent keys and unreadable values give
+// the defaults. Reads nothing but the card file.
+TCellValues ReadCellValues(const TXMemIniFile &cardFile, int number);
+
+enum class TCellWrite {
+    // A key is written only when the value differs from what its stored text
+    // reads as, or when it is absent and the value is not its default: a
+    // section read and written back stays line for line as it was
+    // (hand-written forms such as "TRUE", "clRed" or "FFFFFF" included).
+    // "x", "y", "w" and "h" are always present afterwards, so the section
+    // exists and the cell keeps its place.
+    Changed,
+    // Every key in its written form, in the order of the key table, as the
+    // cell properties dialog writes them; "invoegen plaatje vanuit cel" only
+    // when it is set.
+    EveryKey,
+};
+// Writes the value into section "cel <number>". Keys of the section that are
+// not cell keys are kept; new keys go after the existing ones.
+void WriteCellValues(TXMemIniFile &cardFile, int number, const TCellValues &values,
+                     TCellWrite mode = TCellWrite::Changed);
+
+// The number of click actions of a cell section (an absent
+// "invoegen plaatje vanuit cel" counts as none), and the mouse cursor it
+// gives the cell: the arrow for none, the hand pointer otherwise.
+int CountCellActions(const TCellValues &values);
+int CountCellActions(const TXMemIniFile &cardFile, int number);
+Qt::CursorShape CellCursor(int actions);
 
 // ---- card settings ----
 

@@ -3,7 +3,6 @@
 #include "core/messages.h"
 
 #include "cards/cardformat.h"
-#include "cards/cellactions.h"
 #include "cards/picturecache.h"
 #include "cards/tabbar.h"
 #include "cards/wordbankcell.h"
@@ -338,9 +337,7 @@ TCardPanel::TCardPanel(TCardPanelHost *host, QWidget *parent)
     m_cardHelp->setObjectName(QStringLiteral("pnCardHelp"));
     m_cardHelp->hide();
 
-    m_tabFile.Rename(InstallPath(card::PlaceholderTabPage), true);
-    m_tabSnapshot = m_tabFile.GetStrings();
-    m_tabSnapshotName = m_tabFile.FileName();
+    m_document.LoadTabFile(InstallPath(card::PlaceholderTabPage));
 
     m_slideTimer.setInterval(SlideInterval);
     connect(&m_slideTimer, &QTimer::timeout, this, &TCardPanel::SlideStep);
@@ -505,10 +502,7 @@ bool TCardPanel::LoadCard(const QString &path)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool shown = false;
     if (exists && !refused) {
-        m_cardFile.Rename(path, true);
-        m_cardSnapshot = m_cardFile.GetStrings();
-        m_cardSnapshotName = m_cardFile.FileName();
-        m_cardFileName = path;
+        m_document.OpenCard(path);
         ClearCard();
         BuildCard();
         if (startText)
@@ -529,51 +523,36 @@ bool TCardPanel::LoadCard(const QString &path)
 
 void TCardPanel::BuildCard()
 {
-    const QString G = card::General;
+    // The card's own settings come from the card format's reader, read
+    // again here so that a rebuilt card shows its file as it is now.
+    const TCardSettings settings = m_document.ReadSettings();
     m_area->hide();
-    m_area->SetColour(ReadHexColour(m_cardFile.ReadString(G, card::KeyBackColour, card::DefaultBackColourText),
-                                    ReadHexColour(card::DefaultBackColourText, Qt::white)));
+    m_area->SetColour(settings.backColour);
     ApplyCardHeight();
-    m_cardNoWordSpeech = m_cardFile.ReadBool(G, card::KeyNoWordSpeech, false);
-    m_cardNoSentenceSpeech = m_cardFile.ReadBool(G, card::KeyNoSentenceSpeech, false);
 
-    const QString startText = m_cardFile.ReadString(G, card::KeyStartText, QString());
-    if (!startText.isEmpty() && m_openedThroughPicker) {
-        const QString full = MakeAbsolute(startText);
-        if (FileExists(full))
-            m_host->LoadStartText(full);
-    }
+    if (!settings.startText.isEmpty() && m_openedThroughPicker && FileExists(settings.startText))
+        m_host->LoadStartText(settings.startText);
 
-    const QString back = m_cardFile.ReadString(G, card::KeyBackPicture, QString());
-    if (back.isEmpty()) {
+    if (settings.backPicture.isEmpty()) {
         m_area->SetPicture(QPixmap());
-    } else {
-        const QString full = MakeAbsolute(back);
-        if (FileExists(full)) {
-            const QImage img = PictureCache::Load(full);
-            if (!img.isNull())
-                m_area->SetPicture(QPixmap::fromImage(img));
-        }
+    } else if (FileExists(settings.backPicture)) {
+        const QImage img = PictureCache::Load(settings.backPicture);
+        if (!img.isNull())
+            m_area->SetPicture(QPixmap::fromImage(img));
     }
 
-    const QString browse = m_cardFile.ReadString(G, card::KeyBrowseFolder, QString());
-    if (!browse.isEmpty()) {
-        const QString full = MakeAbsolute(browse);
-        if (QFileInfo(full).isDir())
-            ShowPictureFolder(full);
-    }
-    const QString insert = m_cardFile.ReadString(G, card::KeyInsertFolder, QString());
-    if (!insert.isEmpty()) {
-        const QString full = MakeAbsolute(insert);
-        if (QFileInfo(full).isDir())
-            m_autoPictureFolder = full.left(255);
-    }
+    if (!settings.browseFolder.isEmpty() && QFileInfo(settings.browseFolder).isDir())
+        ShowPictureFolder(settings.browseFolder);
+    if (!settings.insertFolder.isEmpty() && QFileInfo(settings.insertFolder).isDir())
+        m_autoPictureFolder = settings.insertFolder;
 
     QList<TWordBankCell *> cells;
-    for (int n : ShownCellNumbers(m_cardFile)) {
+    const TXMemIniFile &cardFile = m_document.CardFile();
+    for (int n : ShownCellNumbers(cardFile)) {
         TWordBankCell *cell = CreateCell(n);
-        ApplyCellSection(m_cardFile, cell);
-        cell->setCursor(TCellActions::CellCursor(TCellActions::CountCellActions(m_cardFile, n)));
+        const TCellValues values = ReadCellValues(cardFile, n);
+        cell->LoadValues(values);
+        cell->setCursor(CellCursor(CountCellActions(values)));
         cell->raise();
         cell->update();
         cells << cell;
@@ -664,38 +643,10 @@ int TCardPanel::HighestCellNumber() const
 
 bool TCardPanel::SaveCardFiles()
 {
-    // A file whose content and name are unchanged since it was read or last
-    // written is not written again: a card that was only looked at keeps its
-    // file exactly as it was (hand-written layout and comments included), and
-    // a card deleted from the library while shown is not brought back.
-    bool ok = true;
-    QString error;
-    if (!m_cardFileName.isEmpty()) {
-        const QStringList now = m_cardFile.GetStrings();
-        if (now != m_cardSnapshot || m_cardFile.FileName() != m_cardSnapshotName) {
-            if (m_cardFile.UpdateFile(&error)) {
-                m_cardSnapshot = now;
-                m_cardSnapshotName = m_cardFile.FileName();
-            } else {
-                ok = false;
-                m_host->ShowErrorMessage(
-                    QStringLiteral("Ik kan de taalkaart %1 niet opslaan.\n%2").arg(m_cardFile.FileName(), error));
-            }
-        }
-    }
-    if (!m_tabPageFileName.isEmpty()) {
-        const QStringList now = m_tabFile.GetStrings();
-        if (now != m_tabSnapshot || m_tabFile.FileName() != m_tabSnapshotName) {
-            if (m_tabFile.UpdateFile(&error)) {
-                m_tabSnapshot = now;
-                m_tabSnapshotName = m_tabFile.FileName();
-            } else {
-                ok = false;
-                m_host->ShowErrorMessage(
-                    QStringLiteral("Ik kan de tabpagina %1 niet opslaan.\n%2").arg(m_tabFile.FileName(), error));
-            }
-        }
-    }
+    QStringList errors;
+    const bool ok = m_document.SaveCardFiles(&errors);
+    for (const QString &e : errors)
+        m_host->ShowErrorMessage(e);
     return ok;
 }
 
@@ -713,12 +664,12 @@ void TCardPanel::OpenCardOrTabPage(const QString &path)
         m_openedThroughPicker = true;
         HideTabs();
         LoadCard(path);
-        m_cardLinkedToText = m_cardFileName;
-        m_tabPageFileName.clear();
+        m_cardLinkedToText = CardFileName();
+        m_document.SetTabPageFileName(QString());
         m_openedThroughPicker = false;
     } else if (HasSuffix(path, QStringLiteral("tb"))) {
         OpenTabPage(path);
-        m_cardLinkedToText = m_tabPageFileName;
+        m_cardLinkedToText = TabPageFileName();
     }
     UpdateEditStatus();
 }
@@ -733,14 +684,11 @@ void TCardPanel::OpenTabPage(const QString &path)
     if (m_host->CardEditMode())
         SaveCardFiles();
     ClearCard();
-    m_tabFile.Rename(path, true);
-    m_tabSnapshot = m_tabFile.GetStrings();
-    m_tabSnapshotName = m_tabFile.FileName();
-    m_tabPageFileName = path;
+    m_document.OpenTabPage(path);
     ShowTabs();
-    if (TabCount(m_tabFile) >= 1) {
+    if (TabCount(m_document.TabFile()) >= 1) {
         SelectTabQuietly(0);
-        const QString cardPath = ReadTabLine(m_tabFile, 1).cardPath();
+        const QString cardPath = ReadTabLine(m_document.TabFile(), 1).cardPath();
         LoadCard(FileExists(cardPath) ? cardPath : PlaceholderCardPath());
     }
 }
@@ -757,7 +705,7 @@ void TCardPanel::ShowTabs()
 {
     m_tabPage->show();
     LayoutCardArea();
-    const QList<TTabLine> tabs = ReadTabLines(m_tabFile);
+    const QList<TTabLine> tabs = ReadTabLines(m_document.TabFile());
     const bool was = m_quietTabChange;
     m_quietTabChange = true;
     if (tabs.isEmpty()) {
@@ -782,7 +730,7 @@ void TCardPanel::ShowTabs()
 
 void TCardPanel::HideTabs()
 {
-    m_tabPageFileName.clear();
+    m_document.SetTabPageFileName(QString());
     const bool was = m_quietTabChange;
     m_quietTabChange = true;
     while (m_tabBar->count() > 0)
@@ -797,7 +745,7 @@ void TCardPanel::DrawTab(QPainter &p, int index, const QRect &rect, bool selecte
 {
     // nbTabPageDrawTab: the tab's colour and title come from the tab page
     // file at the moment of drawing.
-    const TTabLine tab = ReadTabLine(m_tabFile, index + 1);
+    const TTabLine tab = ReadTabLine(m_document.TabFile(), index + 1);
     p.fillRect(rect, TabRowColour);
     // The selected tab stands 3 pixels higher than the others.
     const QRect r = selected ? rect : rect.adjusted(0, 3, 0, 0);
@@ -819,9 +767,9 @@ void TCardPanel::nbTabPageChange(int index)
         return;
     if (m_host->CardEditMode())
         SaveCardFiles();
-    if (m_tabBar->count() > 0 && index >= 0 && index < TabCount(m_tabFile)) {
+    if (m_tabBar->count() > 0 && index >= 0 && index < TabCount(m_document.TabFile())) {
         ClearCard();
-        const QString cardPath = ReadTabLine(m_tabFile, index + 1).cardPath();
+        const QString cardPath = ReadTabLine(m_document.TabFile(), index + 1).cardPath();
         if (FileExists(cardPath))
             LoadCard(cardPath);
     }
@@ -833,9 +781,9 @@ QString TCardPanel::CardBeingLeft() const
 {
     // The tab row can stay visible after the home card was loaded from the
     // top bar, with no tab page open: then the card itself is remembered.
-    if (TabsVisible() && !m_tabPageFileName.isEmpty())
-        return m_tabPageFileName;
-    return m_cardFileName;
+    if (TabsVisible() && !TabPageFileName().isEmpty())
+        return TabPageFileName();
+    return CardFileName();
 }
 
 void TCardPanel::TruncateHistory()
@@ -897,8 +845,8 @@ void TCardPanel::btHomeWordBank()
 void TCardPanel::Panel4Click()
 {
     LoadCard(HomeCardPath());
-    m_cardLinkedToText = m_cardFileName;
-    m_tabPageFileName.clear();
+    m_cardLinkedToText = CardFileName();
+    m_document.SetTabPageFileName(QString());
 }
 
 void TCardPanel::lbTipsClick()
@@ -973,11 +921,13 @@ void TCardPanel::ApplyCardHeight()
 {
     if (!m_host->FirstLoginDone())
         return;
-    if (m_cardFile.ReadBool(card::General, card::KeyFill, false)) {
+    // Read from the card file as it is now: card editing changes the height.
+    const TCardSettings settings = ReadCardSettings(m_document.CardFile());
+    if (settings.fill) {
         SlideCardPanel(m_host->FullCardHeight());
         LayoutCardArea();
     } else if (!CardHidden()) {
-        SlideCardPanel(m_cardFile.ReadInteger(card::General, card::KeyHeight, card::DefaultHeight));
+        SlideCardPanel(settings.height);
     }
 }
 
@@ -1088,7 +1038,7 @@ void TCardPanel::Splitter2Moved()
 void TCardPanel::spEditScreenMoved()
 {
     if (m_host->CardEditMode())
-        m_cardFile.WriteString(card::General, card::KeyHeight, QString::number(height()));
+        m_document.CardFile().WriteString(card::General, card::KeyHeight, QString::number(height()));
     RefreshHeightLabel();
 }
 

@@ -25,6 +25,7 @@
 //    buttons and pnEditBank; all are hidden at first.
 //  - Until the card library brings its picker, the open button offers a
 //    plain file choice inside the card library; SetCardPicker replaces it.
+#include "cards/carddocument.h"
 #include "cards/cardhistory.h"
 #include "cards/wordbankcell.h"
 #include "platform/xmeminifile.h"
@@ -137,12 +138,15 @@ public:
     static QString PlaceholderCardPath();
 
     // ---- state
-    TXMemIniFile &CardFile() { return m_cardFile; }
-    const TXMemIniFile &CardFile() const { return m_cardFile; }
-    TXMemIniFile &TabFile() { return m_tabFile; }
-    QString CardFileName() const { return m_cardFileName; }
-    QString TabPageFileName() const { return m_tabPageFileName; }
-    void SetTabPageFileName(const QString &path) { m_tabPageFileName = path; }
+    // The files, their names and saving belong to the document.
+    TCardDocument &Document() { return m_document; }
+    const TCardDocument &Document() const { return m_document; }
+    TXMemIniFile &CardFile() { return m_document.CardFile(); }
+    const TXMemIniFile &CardFile() const { return m_document.CardFile(); }
+    TXMemIniFile &TabFile() { return m_document.TabFile(); }
+    QString CardFileName() const { return m_document.CardFileName(); }
+    QString TabPageFileName() const { return m_document.TabPageFileName(); }
+    void SetTabPageFileName(const QString &path) { m_document.SetTabPageFileName(path); }
     QString CardLinkedToText() const { return m_cardLinkedToText; }
     void SetCardLinkedToText(const QString &path) { m_cardLinkedToText = path; }
     QString LastOpenedCard() const { return m_lastOpenedCard; }
@@ -156,8 +160,9 @@ public:
     bool SkipHeightOnce() const { return m_skipHeightOnce; }
     void SetSkipHeightOnce(bool skip) { m_skipHeightOnce = skip; }
     int SavedCardHeight() const { return m_savedCardHeight; }
-    bool CardNoWordSpeech() const { return m_cardNoWordSpeech; }
-    bool CardNoSentenceSpeech() const { return m_cardNoSentenceSpeech; }
+    // The shown card's two speech flags, as read when it was built.
+    bool CardNoWordSpeech() const { return m_document.Settings().noWordSpeech; }
+    bool CardNoSentenceSpeech() const { return m_document.Settings().noSentenceSpeech; }
     QString AutoPictureFolder() const { return m_autoPictureFolder; }
     void SetAutoPictureFolder(const QString &folder) { m_autoPictureFolder = folder; }
     // The picture folder the card last asked to show.
@@ -180,7 +185,8 @@ public:
     int HighestCellNumber() const;
     // The cells of the card area in creation order.
     QList<TWordBankCell *> Cells() const;
-    // Writes the card file and the tab page file, each when it has a name.
+    // Writes the card file and the tab page file, each when it has a name and
+    // changed since it was read or written (TCardDocument::SaveCardFiles).
     // False when a write failed (the teacher has been told).
     bool SaveCardFiles();
     void SetCellsEditable(bool on);
@@ -281,16 +287,7 @@ private:
 
     TCardPanelHost *m_host;
 
-    TXMemIniFile m_cardFile;
-    TXMemIniFile m_tabFile;
-    // The files' contents as last read or written (SaveCardFiles skips a
-    // file that has not changed).
-    QStringList m_cardSnapshot;
-    QStringList m_tabSnapshot;
-    QString m_cardSnapshotName;
-    QString m_tabSnapshotName;
-    QString m_cardFileName;
-    QString m_tabPageFileName;
+    TCardDocument m_document;
     QString m_cardLinkedToText;
     QString m_lastOpenedCard;
     QString m_pictureFolder;
@@ -302,8 +299,6 @@ private:
     bool m_skipHeightOnce = false;
     bool m_heightFrozen = false;
     int m_savedCardHeight = 0;
-    bool m_cardNoWordSpeech = false;
-    bool m_cardNoSentenceSpeech = false;
     bool m_quietTabChange = false;
 
     QTimer m_slideTimer;

@@ -408,28 +408,6 @@ void TCellActions::btBackSpaceClick()
     m_editor->setFocus();
 }
 
-int TCellActions::CountCellActions(const TXMemIniFile &cardFile, int number)
-{
-    const QString s = CellSectionName(number);
-    auto filled = [&](const QString &key) { return !cardFile.ReadString(s, key, QString()).isEmpty(); };
-    int n = 0;
-    n += filled(card::KeyOpenTemplate);
-    n += filled(card::KeyOpenCard);
-    n += filled(card::KeyOpenPictureFolder);
-    n += filled(card::KeyVideo);
-    n += cardFile.ReadBool(s, card::KeyNewText, false);
-    n += cardFile.ReadBool(s, card::KeyInsertAtCursor, false);
-    n += filled(card::KeyHyperlink);
-    n += cardFile.ReadBool(s, card::KeyInsertPicture, false); // absent counts as false here
-    n += cardFile.ReadInteger(s, card::KeyLeftButton, 0) > 0;
-    return n;
-}
-
-Qt::CursorShape TCellActions::CellCursor(int actions)
-{
-    return actions > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor;
-}
-
 QString TCellActions::InternetAddress(const QString &stored)
 {
     // "https://", "ftp://" or "mailto:" in any letter case is a scheme of

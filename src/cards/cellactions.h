@@ -16,7 +16,8 @@
 //   m_completion->RevealSecretWord = [c = m_cells](const QString &w) { c->RevealSecretWord(w); };
 //   m_completion->UpdateWordCounter = [c = m_cells] { c->UpdateWordCounter(); };
 // DownCell (card editing) calls RightClickCell on a right press outside card
-// edit mode; the card loader uses CountCellActions/CellCursor for cursors.
+// edit mode. The cursor a cell shows comes from the card format
+// (CountCellActions/CellCursor).
 #include "core/messages.h"
 #include "writing/wordcompletion.h"
 
@@ -33,7 +34,6 @@ class TCardPanel;
 class TEditor;
 class TSession;
 class TWordBankCell;
-class TXMemIniFile;
 
 // The example window of a cell's template: the text to look at, read-only,
 // with an "OK" button; the pupil's own text is not touched.
@@ -113,11 +113,6 @@ public:
 
     void btEntereClick();
     void btBackSpaceClick();
-
-    // The number of click actions of cell section "cel <number>", and the
-    // cursor it gives a cell: the arrow for none, the hand pointer otherwise.
-    static int CountCellActions(const TXMemIniFile &cardFile, int number);
-    static Qt::CursorShape CellCursor(int actions);
 
     // The address a cell's "hyperlink" opens: as written, with "http://" in
     // front only when it names no scheme.

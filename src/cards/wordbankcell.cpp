@@ -1,5 +1,6 @@
 #include "cards/wordbankcell.h"
 
+#include "cards/cardformat.h"
 #include "cards/picturecache.h"
 
 #include <QDragEnterEvent>
@@ -7,6 +8,7 @@
 #include <QDropEvent>
 #include <QEnterEvent>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -930,4 +932,74 @@ TWordBankCell *TWordBankCell::FindCellByRole(TRole role) const
             return c;
     }
     return nullptr;
+}
+
+// ---------------------------------------------------------------- stored values
+
+void TWordBankCell::LoadValues(const TCellValues &v)
+{
+    setRoleValue(v.role);
+    setTextAlignValue(v.textAlign - 1);
+    QString text = v.text;
+    setCellText(text.replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    setHint(v.hint);
+    setShowHint(!v.hint.isEmpty());
+
+    const QString picture = FindCellPicture(v.picture);
+    if (!picture.isEmpty()) {
+        setImageAlignValue(v.imageAlign - 1);
+        setImageFileName(picture);
+        setStretchPicture(v.stretchPicture);
+        setStretchCell(v.stretchCell);
+    } else {
+        setImageFileName(QString());
+        ClearPicture();
+    }
+
+    setFont(v.font());
+    setFontColor(v.fontColour);
+    setLineStyle(v.lineStyle);
+    setLineWidth(v.lineWidth);
+    setLineColor(v.lineColour);
+    if (v.transparent) {
+        setTransparentBackColor(true);
+    } else {
+        setTransparentBackColor(false);
+        setBackColor(v.cellColour);
+    }
+    if (!m_ignoreXYWH)
+        SetBounds(v.x, v.y, v.w, v.h);
+}
+
+void TWordBankCell::StoreValues(TCellValues &v) const
+{
+    if (!m_ignoreXYWH) {
+        v.x = x();
+        v.y = y();
+        v.w = width();
+        v.h = height();
+    }
+    // Each font key changes only when the cell's font differs from what the
+    // stored keys give in that respect.
+    const QFont mine = font();
+    const QFont stored = v.font();
+    if (mine.family() != stored.family())
+        v.fontName = mine.family();
+    if (mine.pixelSize() != stored.pixelSize() || mine.pointSizeF() != stored.pointSizeF()) {
+        // Character height in pixels (a negative height in the file).
+        v.fontSize = -(mine.pixelSize() > 0 ? mine.pixelSize() : QFontInfo(mine).pixelSize());
+    }
+    if (mine.fixedPitch() != stored.fixedPitch())
+        v.fontPitch = mine.fixedPitch() ? 2 : 0;
+    v.fontBold = mine.bold();
+    v.fontItalic = mine.italic();
+    v.fontUnderline = mine.underline();
+    v.fontStrikeOut = mine.strikeOut();
+    v.fontColour = m_fontColor;
+}
+
+void ApplyCellSection(const TXMemIniFile &cardFile, TWordBankCell *cell)
+{
+    if (cell)
+        cell->LoadValues(ReadCellValues(cardFile, cell->Tag()));
 }

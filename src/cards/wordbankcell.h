@@ -24,6 +24,8 @@ class QMetaMethod;
 class QMimeData;
 class QTimer;
 class TWordBankCell;
+class TXMemIniFile;
+struct TCellValues;
 
 enum TImageAlign {
     iaTopLeft, iaTopCenter, iaTopRight,
@@ -250,6 +252,19 @@ public:
     TCellScriptState *ScriptState() const { return m_scriptState.get(); }
     void SetScriptState(std::unique_ptr<TCellScriptState> state);
 
+    // ---- stored values (a cell section of a card) ----
+    // The cell loading rule: role, text position, text, hint, picture (found
+    // by FindCellPicture; when none is found the picture is cleared and its
+    // position and stretching are kept), font, frame, background and, unless
+    // IgnoreXYWH, the bounds. Properties the values do not set are kept.
+    void LoadValues(const TCellValues &values);
+    // What the cell itself changes on the card back into the values: its
+    // bounds (unless IgnoreXYWH) and its font and font colour. The font keys
+    // are left alone while the cell's font is the one they give. The other
+    // keys stay as they are: the cell shows them in a derived form (trimmed
+    // text, the picture file found).
+    void StoreValues(TCellValues &values) const;
+
     // ---- operations ----
     void RunScriptEvent(const QString &eventName);
     void RunScriptLine(const QString &line);
@@ -424,3 +439,7 @@ private:
     bool m_inStretch = false;
     std::unique_ptr<TCellScriptState> m_scriptState;
 };
+
+// The cell loading rule for section "cel <Tag>" of the card file:
+// cell->LoadValues(ReadCellValues(cardFile, cell->Tag())).
+void ApplyCellSection(const TXMemIniFile &cardFile, TWordBankCell *cell);

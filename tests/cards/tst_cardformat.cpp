@@ -9,6 +9,7 @@
 #include "support/fixture.h"
 
 #include <QFile>
+#include <array>
 #include <QtTest>
 
 class TestCardFormat : public QObject
@@ -410,6 +411,253 @@ private Q_SLOTS:
         const TXMemIniFile empty(demo.filePath("standaard/systeem/naamloos.tb"));
         QVERIFY(empty.SectionExists("tabs"));
         QCOMPARE(TabCount(empty), 0);
+    }
+
+    void countActions_data()
+    {
+        QTest::addColumn<QStringList>("cell");
+        QTest::addColumn<int>("count");
+        QTest::newRow("only a sound") << QStringList{"geluid=a.wav", "tekst uitspreken=true", "rechter muisknop=2"} << 0;
+        QTest::newRow("picture key absent counts as off") << QStringList{"plaatje=a.bmp"} << 0;
+        QTest::newRow("all nine")
+            << QStringList{"openen sjabloon=a", "openen taalkaart=b", "openen plaatjesmap=c", "video=d",
+                           "nieuwe tekst=true", "invoegen cursor=true", "hyperlink=e",
+                           "invoegen plaatje vanuit cel=true", "linker muisknop=2"}
+            << 9;
+        QTest::newRow("negative left button") << QStringList{"linker muisknop=-1"} << 0;
+    }
+    void countActions()
+    {
+        QFETCH(QStringList, cell);
+        QFETCH(int, count);
+        TXMemIniFile f;
+        f.SetStrings(QStringList{"[cel 3]"} + cell);
+        QCOMPARE(CountCellActions(f, 3), count);
+        QCOMPARE(CellCursor(count), count ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+
+    // Every key of a cell section: the stored text is read into its own
+    // field (and nowhere else), and that field alone is written back under
+    // its key in the written form.
+    void cellValueKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("written");
+        const QList<std::array<const char *, 3>> rows{
+            {"rol", "2", "2"},
+            {"tekst", "een@13twee", "een@13twee"},
+            {"tekst uitspreken", "TRUE", "true"},
+            {"hint", "kijk@13hier", "kijk@13hier"},
+            {"plaatje", "\"plaatjes\\kat.jpg\"", "\"plaatjes\\kat.jpg\""},
+            {"geluid", "geluid\\miauw.wav", "geluid\\miauw.wav"},
+            {"openen sjabloon", "teksten\\brief.rtf", "teksten\\brief.rtf"},
+            {"openen taalkaart", "taalkaarten\\b.tk", "taalkaarten\\b.tk"},
+            {"openen plaatjesmap", "plaatjes\\dieren", "plaatjes\\dieren"},
+            {"video", "film.mpg", "film.mpg"},
+            {"nieuwe tekst", "true", "true"},
+            {"invoegen cursor", "True", "true"},
+            {"extra spatie na woord", "nee", "false"},
+            {"extra spatie na plaatje", "false", "false"},
+            {"nieuwe regel na woord", "true", "true"},
+            {"nieuwe regel na plaatje", "true", "true"},
+            {"alternatieve tekst", "poes", "poes"},
+            {"hyperlink", "www.example.org", "www.example.org"},
+            {"plaatje aanpassen", "true", "true"},
+            {"cel aanpassen", "false", "false"},
+            {"uitlijnen plaatje", "9", "9"},
+            {"invoegen plaatje vanuit cel", "false", "false"},
+            {"uitlijnen tekst", "$5", "5"},
+            {"achtergrond doorzichtig", "true", "true"},
+            {"achtergrond cel", "clRed", "000000FF"},
+            {"lijnstijl", "6", "6"},
+            {"celfont naam", "Verdana", "Verdana"},
+            {"celfont kleur", "800000", "clNavy"},
+            {"celfont grootte", "-20", "-20"},
+            {"celfont pitch", "2", "2"},
+            {"celfont vet", "true", "true"},
+            {"celfont schuin", "true", "true"},
+            {"celfont onderstreept", "true", "true"},
+            {"celfont doorgestreept", "true", "true"},
+            {"tekenstijl tekst onderstreept", "true", "true"},
+            {"tekenstijl tekst vet", "true", "true"},
+            {"tekenstijl tekst schuin", "true", "true"},
+            {"linker muisknop", "5", "5"},
+            {"rechter muisknop", "0", "0"},
+            {"lijndikte", "0x3", "3"},
+            {"lijnkleur", "clBlue", "00FF0000"},
+            {"als losse woorden uitspreken", "true", "true"},
+            {"tekst openen in voorbeeldvenster", "true", "true"},
+            {"x", "8", "8"},
+            {"y", "16", "16"},
+            {"w", "200", "200"},
+            {"h", "96", "96"},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r[0]) << QString(r[0]) << QString(r[1]) << QString(r[2]);
+    }
+    void cellValueKeys()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, written);
+        TXMemIniFile source;
+        source.SetStrings({"[cel 4]", key.toUpper() + "=" + stored});
+        const TCellValues v = ReadCellValues(source, 4);
+        QVERIFY2(v != TCellValues(), "the key is read into no field");
+
+        // Into a new section: the key and the position keys, nothing else.
+        TXMemIniFile target;
+        WriteCellValues(target, 4, v);
+        QStringList lines;
+        target.ReadSectionValues("cel 4", lines);
+        QVERIFY2(lines.contains(key + "=" + written), qPrintable(lines.join(" | ")));
+        const bool position = QStringList{"x", "y", "w", "h"}.contains(key);
+        QCOMPARE(lines.size(), position ? 4 : 5);
+        QCOMPARE(ReadCellValues(target, 4), v);
+
+        // Over the hand-written section: its line stays as written.
+        WriteCellValues(source, 4, v);
+        source.ReadSectionValues("cel 4", lines);
+        QVERIFY(lines.contains(key.toUpper() + "=" + stored));
+    }
+
+    void cellValueDefaults()
+    {
+        TXMemIniFile ini;
+        ini.SetStrings({"[cel 1]", "[cel 2]", "achtergrond cel=[doorzichtig]", "lijnkleur=paars", "x=12abc",
+                        "uitlijnen plaatje=", "celfont naam="});
+        const TCellValues none = ReadCellValues(ini, 1);
+        QCOMPARE(none, TCellValues());
+        QCOMPARE(ReadCellValues(ini, 9), TCellValues());
+        QCOMPARE(none.rightButton, 1);
+        QVERIFY(none.spaceAfterWord && none.spaceAfterPicture && none.stretchCell);
+        QVERIFY(!none.insertPicture.has_value());
+        QCOMPARE(none.imageAlign, 5);
+        QCOMPARE(none.textAlign, 1);
+        QCOMPARE(none.fontName, QString("arial"));
+        QCOMPARE(QRect(none.x, none.y, none.w, none.h), QRect(24, 24, 120, 48));
+        QCOMPARE(none.cellColour, QColor(Qt::white));
+        QCOMPARE(none.lineColour, QColor(Qt::black));
+        QCOMPARE(none.fontColour, QColor(Qt::black));
+
+        // Unreadable values give the defaults; an empty font name stays empty.
+        const TCellValues odd = ReadCellValues(ini, 2);
+        QCOMPARE(odd.cellColour, QColor(Qt::white));
+        QCOMPARE(odd.lineColour, QColor(Qt::black));
+        QCOMPARE(odd.x, 24);
+        QCOMPARE(odd.imageAlign, 5);
+        QVERIFY(odd.fontName.isEmpty());
+
+        // A section of defaults only is written as its position, so that the
+        // cell keeps its place and its section exists.
+        TXMemIniFile fresh;
+        WriteCellValues(fresh, 3, TCellValues());
+        QStringList written;
+        fresh.ReadSectionValues("cel 3", written);
+        QCOMPARE(written, (QStringList{"x=24", "y=24", "w=120", "h=48"}));
+    }
+
+    void cellValuesKeepHandWrittenForm()
+    {
+        const QStringList lines{"[Cel 7]", "TEKST=een@13twee", "plaatje aanpassen=TRUE",
+                                "achtergrond cel=[doorzichtig]", "lijnkleur=clBlack", "celfont kleur=0",
+                                "lijndikte=$2", "eigen sleutel=blijft", "invoegen plaatje vanuit cel=ja",
+                                "x=08", "y=16", "w=100", "h=50", "[algemeen]", "titel=t"};
+        TXMemIniFile ini;
+        ini.SetStrings(lines);
+        const QStringList held = ini.GetStrings();
+        TCellValues v = ReadCellValues(ini, 7);
+        QCOMPARE(v.text, QString("een\ntwee"));
+        QCOMPARE(v.lineWidth, 2);
+        QCOMPARE(v.x, 8);
+        QCOMPARE(v.insertPicture, std::optional<bool>(false));
+        WriteCellValues(ini, 7, v);
+        QCOMPARE(ini.GetStrings(), held);
+
+        // Changed values replace their own lines in the written form; a new
+        // key follows the others; an unset "invoegen plaatje vanuit cel" goes.
+        v.text = "drie";
+        v.cellColour = QColor(0, 0, 255);
+        v.x = 16;
+        v.speakText = true;
+        v.insertPicture.reset();
+        WriteCellValues(ini, 7, v);
+        QStringList section;
+        ini.ReadSectionValues("cel 7", section);
+        QCOMPARE(section, (QStringList{"tekst=drie", "plaatje aanpassen=TRUE", "achtergrond cel=00FF0000",
+                                       "lijnkleur=clBlack", "celfont kleur=0", "lijndikte=$2",
+                                       "eigen sleutel=blijft", "x=16", "y=16", "w=100", "h=50",
+                                       "tekst uitspreken=true"}));
+        QCOMPARE(ReadCellValues(ini, 7), v);
+        QCOMPARE(ini.ReadString("algemeen", "titel", ""), QString("t"));
+    }
+
+    void cellValuesEveryKey()
+    {
+        TXMemIniFile ini;
+        ini.SetStrings({"[cel 1]", "achtergrond cel=[doorzichtig]", "lijnkleur=clRed", "tekst=a"});
+        TCellValues v = ReadCellValues(ini, 1);
+        v.fontColour = QColor(0, 0, 128);
+        WriteCellValues(ini, 1, v, TCellWrite::EveryKey);
+        QStringList keys;
+        ini.ReadSection("cel 1", keys);
+        // Every key once, the absent "invoegen plaatje vanuit cel" left out.
+        QCOMPARE(keys.size(), 46);
+        QVERIFY(!keys.contains("invoegen plaatje vanuit cel"));
+        QCOMPARE(keys.first(), QString("achtergrond cel"));
+        QCOMPARE(keys.at(3), QString("rol"));
+        QCOMPARE(keys.last(), QString("h"));
+        QCOMPARE(ini.ReadString("cel 1", "achtergrond cel", ""), QString("00FFFFFF"));
+        QCOMPARE(ini.ReadString("cel 1", "lijnkleur", ""), QString("000000FF"));
+        QCOMPARE(ini.ReadString("cel 1", "celfont kleur", ""), QString("clNavy"));
+        QCOMPARE(ini.ReadString("cel 1", "extra spatie na woord", ""), QString("true"));
+        QCOMPARE(ReadCellValues(ini, 1), v);
+    }
+
+    // The cell control takes the values by the loading rule and gives back
+    // what it changes on the card: its place and its font.
+    void cellLoadsAndStoresValues()
+    {
+        TestInstallation inst;
+        TXMemIniFile ini = card(inst, {"[cel 2]", "tekst=een@13twee", "celfont grootte=14", "celfont naam=arial",
+                                       "plaatje=plaatjes\\weg.jpg", "uitlijnen plaatje=3", "x=8", "y=8", "w=80",
+                                       "h=40"});
+        const QStringList before = ini.GetStrings();
+        TWordBankCell cell;
+        cell.setTag(2);
+        TCellValues v = ReadCellValues(ini, 2);
+        cell.LoadValues(v);
+        QCOMPARE(cell.CellText(), QString("een\r\ntwee"));
+        QCOMPARE(cell.geometry(), QRect(8, 8, 80, 40));
+
+        // Unchanged: the section stays as it was, the missing picture too.
+        cell.StoreValues(v);
+        WriteCellValues(ini, 2, v);
+        QCOMPARE(ini.GetStrings(), before);
+
+        // Moved and made bold: only those keys change.
+        cell.SetBounds(24, 32, 80, 40);
+        QFont f = cell.font();
+        f.setBold(true);
+        cell.setFont(f);
+        cell.StoreValues(v);
+        WriteCellValues(ini, 2, v);
+        QStringList section;
+        ini.ReadSectionValues("cel 2", section);
+        QCOMPARE(section, (QStringList{"tekst=een@13twee", "celfont grootte=14", "celfont naam=arial",
+                                       "plaatje=plaatjes\\weg.jpg", "uitlijnen plaatje=3", "x=24", "y=32",
+                                       "w=80", "h=40", "celfont vet=true"}));
+
+        // A bigger font is stored as its character height.
+        f.setPixelSize(30);
+        cell.setFont(f);
+        cell.StoreValues(v);
+        QCOMPARE(v.fontSize, -30);
+        TWordBankCell again;
+        again.LoadValues(v);
+        QCOMPARE(again.font().pixelSize(), 30);
+        QVERIFY(again.font().bold());
     }
 
     void cellClipboard()

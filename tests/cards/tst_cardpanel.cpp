@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "cards/cardformat.h"
 #include "cards/cardpanel.h"
 #include "cards/tabbar.h"
 #include "cards/wordbankcell.h"
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void fillCardFollowsResizeEvenWhenHidden();
     void layoutCentresCardArea();
     void saveWritesOnlyChangedFiles();
+    void saveReportsTabPageAndCardApart();
+    void showsWhatTheReaderReads();
     void splitterWritesHeightInEditMode();
     void topBarClickLoadsHomeCard();
     void pictureFolderKeys();
@@ -508,6 +511,78 @@ void TestCardPanel::saveWritesOnlyChangedFiles()
     QVERIFY(!panel->SaveCardFiles());
     QCOMPARE(host->errors.size(), 1);
     QVERIFY(host->errors.first().startsWith("Ik kan de taalkaart"));
+}
+
+void TestCardPanel::saveReportsTabPageAndCardApart()
+{
+    const QStringList cardLines{"[algemeen]", "titel = met de hand", "[cel 1]", "TEKST=een"};
+    const QString a = card("taalkaarten/a.tk", cardLines);
+    const QString tb = card("taalkaarten/t.tb", {"[tabs]", "1=001|Een|taalkaarten\\a.tk|00C08000"});
+    panel->OpenCardOrTabPage(tb);
+    QCOMPARE(panel->CardFileName(), a);
+    QCOMPARE(panel->TabPageFileName(), tb);
+
+    // Only the tab page changed: the card keeps its file as it was.
+    panel->TabFile().WriteString("tabs", "1", "001|Anders|taalkaarten\\a.tk|00C08000");
+    QVERIFY(panel->Document().TabPageChanged());
+    QVERIFY(!panel->Document().CardChanged());
+    QVERIFY(QFile::remove(a));
+    QVERIFY(panel->SaveCardFiles());
+    QVERIFY(!QFileInfo::exists(a));
+    QStringList written;
+    QVERIFY(cp1252::readLines(tb, written));
+    QVERIFY(written.contains("1=001|Anders|taalkaarten\\a.tk|00C08000"));
+    QVERIFY(!panel->Document().TabPageChanged());
+
+    // Both writes fail: each is reported once, and the files stay marked
+    // as changed so that a later save tries again.
+    QVERIFY(QFile::remove(tb));
+    QVERIFY(QDir().mkpath(tb));
+    QVERIFY(QDir().mkpath(a));
+    panel->CardFile().WriteString("cel 1", "tekst", "twee");
+    panel->TabFile().WriteString("tabs", "2", "002|Twee||00C08000");
+    QVERIFY(!panel->SaveCardFiles());
+    QCOMPARE(host->errors.size(), 2);
+    QVERIFY(host->errors.at(0).startsWith("Ik kan de taalkaart " + a + " niet opslaan."));
+    QVERIFY(host->errors.at(1).startsWith("Ik kan de tabpagina " + tb + " niet opslaan."));
+    QVERIFY(panel->Document().CardChanged());
+    QVERIFY(panel->Document().TabPageChanged());
+    QVERIFY(QDir(a).removeRecursively());
+    QVERIFY(QDir(tb).removeRecursively());
+    QVERIFY(panel->SaveCardFiles());
+    QVERIFY(cp1252::readLines(a, written));
+    QCOMPARE(written.mid(0, 5), (QStringList{"[algemeen]", "titel=met de hand", "", "[cel 1]", "tekst=twee"}));
+    QVERIFY(cp1252::readLines(tb, written));
+    QVERIFY(written.contains("2=002|Twee||00C08000"));
+    QCOMPARE(host->errors.size(), 2);
+}
+
+void TestCardPanel::showsWhatTheReaderReads()
+{
+    // A picture folder deep enough that its full path is longer than 255
+    // characters: the automatic-picture folder is the whole path the card
+    // names, not a cut-off one that does not exist.
+    QString deep = "plaatjes";
+    for (int i = 0; i < 6; ++i)
+        deep += "/" + QString("map%1-").arg(i) + QString(45, QLatin1Char('x'));
+    inst->makeDir(deep);
+    inst->makeDir("plaatjes/bladeren");
+    const QString p = card("taalkaarten/r.tk",
+                           {"[algemeen]", "achtergrondkleur=0000FF00", "plaatjes invoegen uit map="
+                                + QString(deep).replace('/', '\\'),
+                            "plaatjes bladeren in map=plaatjes\\bladeren",
+                            "niet iedere zin uitspreken deze kaart=TRUE", "hoogte taalkaart=120"});
+    QVERIFY(panel->LoadCard(p));
+    const TCardSettings read = ReadCardSettings(TXMemIniFile(p));
+    QVERIFY(read.insertFolder.size() > 255);
+    QCOMPARE(panel->AutoPictureFolder(), read.insertFolder);
+    QVERIFY(QFileInfo(panel->AutoPictureFolder()).isDir());
+    QCOMPARE(panel->PictureFolder(), read.browseFolder);
+    QCOMPARE(panel->pnWordBanksBottom()->Colour(), read.backColour);
+    QCOMPARE(panel->pnWordBanksBottom()->Colour(), QColor(0, 255, 0));
+    QCOMPARE(panel->CardNoSentenceSpeech(), read.noSentenceSpeech);
+    QCOMPARE(panel->CardNoWordSpeech(), read.noWordSpeech);
+    QTRY_COMPARE(panel->height(), read.height);
 }
 
 void TestCardPanel::splitterWritesHeightInEditMode()

@@ -400,29 +400,6 @@ private slots:
         QCOMPARE(panel->btBackSpace()->toolTip(), QString("Gum de letters in de tekst uit"));
     }
 
-    void countActions_data()
-    {
-        QTest::addColumn<QStringList>("cell");
-        QTest::addColumn<int>("count");
-        QTest::newRow("only a sound") << QStringList{"geluid=a.wav", "tekst uitspreken=true", "rechter muisknop=2"} << 0;
-        QTest::newRow("picture key absent counts as off") << QStringList{"plaatje=a.bmp"} << 0;
-        QTest::newRow("all nine")
-            << QStringList{"openen sjabloon=a", "openen taalkaart=b", "openen plaatjesmap=c", "video=d",
-                           "nieuwe tekst=true", "invoegen cursor=true", "hyperlink=e",
-                           "invoegen plaatje vanuit cel=true", "linker muisknop=2"}
-            << 9;
-        QTest::newRow("negative left button") << QStringList{"linker muisknop=-1"} << 0;
-    }
-    void countActions()
-    {
-        QFETCH(QStringList, cell);
-        QFETCH(int, count);
-        TXMemIniFile f;
-        f.SetStrings(QStringList{"[cel 3]"} + cell);
-        QCOMPARE(TCellActions::CountCellActions(f, 3), count);
-        QCOMPARE(TCellActions::CellCursor(count), count ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    }
-
     void internetAddress_data()
     {
         QTest::addColumn<QString>("stored");
