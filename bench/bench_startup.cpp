@@ -3,6 +3,7 @@
 #include "platform/cp1252.h"
 #include "core/database.h"
 #include "shell/mainform.h"
+#include "writing/wordlist.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ void BM_StartupToShownAndIdle(benchmark::State &state)
         form->LoginHook = [] { return true; };
         form->show();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(form->WordList.size());
+        benchmark::DoNotOptimize(form->Words->Words().size());
         state.PauseTiming();
         form.reset();
         db::Disconnect();
@@ -57,7 +58,7 @@ void BM_PhoneticKeyList(benchmark::State &state)
         while (!form->PhoneticKeysDone())
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         state.PauseTiming();
-        state.counters["words"] = double(form->PhoneticKeys.size());
+        state.counters["words"] = double(form->Words->PhoneticKeys().size());
         state.counters["longest_pass_ms"] = form->LongestIdlePassNs() / 1e6;
         form.reset();
         db::Disconnect();

@@ -182,7 +182,8 @@ void BM_SpellCheckAfterOpening(benchmark::State &state)
     double open = 0;
     for (auto _ : state) {
         TEditor editor;
-        TSpellChecker sc(&editor);
+        TSession session;
+        TSpellChecker sc(&editor, &session);
         while (!sc.IsReady() && sc.ErrorText().isEmpty())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         QElapsedTimer t;

@@ -79,6 +79,13 @@ public:
     virtual void ShowErrorMessage(const QString &text);
     // Starts a help program through the system shell.
     virtual void RunProgram(const QString &path);
+    // The last opened card, where the card picker starts (the program keeps
+    // it in its session; by default the host keeps it itself).
+    virtual QString LastOpenedCard() const;
+    virtual void SetLastOpenedCard(const QString &path);
+
+private:
+    QString m_lastOpenedCard;
 };
 
 // The card area pnWordBanksBottom: the card's background colour, the
@@ -149,8 +156,9 @@ public:
     void SetTabPageFileName(const QString &path) { m_document.SetTabPageFileName(path); }
     QString CardLinkedToText() const { return m_cardLinkedToText; }
     void SetCardLinkedToText(const QString &path) { m_cardLinkedToText = path; }
-    QString LastOpenedCard() const { return m_lastOpenedCard; }
-    void SetLastOpenedCard(const QString &path) { m_lastOpenedCard = path; }
+    // Where the card picker starts: the host's (the session's) last opened card.
+    QString LastOpenedCard() const { return m_host->LastOpenedCard(); }
+    void SetLastOpenedCard(const QString &path) { m_host->SetLastOpenedCard(path); }
     TWordBankCell *CurrentCell() const { return m_currentCell; }
     void SetCurrentCell(TWordBankCell *cell) { m_currentCell = cell; }
     const TCardHistory &History() const { return m_history; }
@@ -289,7 +297,6 @@ private:
 
     TCardDocument m_document;
     QString m_cardLinkedToText;
-    QString m_lastOpenedCard;
     QString m_pictureFolder;
     QString m_autoPictureFolder;
     QPointer<TWordBankCell> m_currentCell;

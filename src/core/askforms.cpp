@@ -287,37 +287,21 @@ TSayPupilForm::TSayPupilForm(QWidget *parent)
     btOk->setFocus();
 }
 
-// ---- The windows as the message service ------------------------------------
+// ---- The windows for the message service ----------------------------------
 
-namespace {
-
-void messageBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
+void ShowMessageBox(int icon, const QString &caption, const QString &text)
 {
-    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parentWindow());
+    const QMessageBox::Icon i = icon == 2 ? QMessageBox::Critical
+        : icon == 1                      ? QMessageBox::Warning
+                                         : QMessageBox::Information;
+    QMessageBox box(i, caption, text, QMessageBox::NoButton, parentWindow());
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
 }
 
-} // namespace
-
-void TWindowMessages::Error(const QString &text)
-{
-    messageBox(QMessageBox::Critical, QStringLiteral("Fout"), text);
-}
-
-void TWindowMessages::Warning(const QString &text)
-{
-    messageBox(QMessageBox::Warning, QStringLiteral("Waarschuwing"), text);
-}
-
-void TWindowMessages::Information(const QString &caption, const QString &text)
-{
-    messageBox(QMessageBox::Information, caption, text);
-}
-
-TAskAnswer TWindowMessages::AskYesNo(const QString &caption, const QString &prompt)
+TAskAnswer ShowAskYesNo(const QString &caption, const QString &prompt)
 {
     TAskYesNoForm f(parentWindow());
     f.setCaption(caption);
@@ -326,7 +310,7 @@ TAskAnswer TWindowMessages::AskYesNo(const QString &caption, const QString &prom
     return f.answer();
 }
 
-QString TWindowMessages::AskPupil(const QString &caption, const QString &prompt, const QString &def)
+QString ShowAskPupil(const QString &caption, const QString &prompt, const QString &def)
 {
     TAskPupilForm f(parentWindow());
     f.setCaption(caption);
@@ -338,7 +322,7 @@ QString TWindowMessages::AskPupil(const QString &caption, const QString &prompt,
     return f.edText->text();
 }
 
-void TWindowMessages::SayPupil(const QString &caption, const QString &message)
+void ShowSayPupil(const QString &caption, const QString &message)
 {
     TSayPupilForm f(parentWindow());
     f.setCaption(caption);
@@ -346,7 +330,7 @@ void TWindowMessages::SayPupil(const QString &caption, const QString &message)
     f.exec();
 }
 
-bool TWindowMessages::Confirm(const QString &message)
+bool ShowConfirmBox(const QString &message)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Bevestig"), message,
                     QMessageBox::NoButton, parentWindow());
@@ -356,9 +340,4 @@ bool TWindowMessages::Confirm(const QString &message)
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
-}
-
-void TWindowMessages::Inform(const QString &message)
-{
-    messageBox(QMessageBox::Information, QStringLiteral("Informatie"), message);
 }

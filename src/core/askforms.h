@@ -3,7 +3,7 @@
 // windows with a coloured title strip and a big, friendly font; teachers get
 // the system's message boxes with Dutch captions and buttons. The program
 // reaches them through the message service (core/messages.h).
-#include "core/messages.h"
+#include "core/askanswer.h"
 
 #include <QDialog>
 #include <QString>
@@ -83,16 +83,11 @@ public:
     QPushButton *btOk = nullptr;
 };
 
-// The message service that shows these windows (installed by default).
-class TWindowMessages : public TMessageService
-{
-public:
-    void Error(const QString &text) override;
-    void Warning(const QString &text) override;
-    void Information(const QString &caption, const QString &text) override;
-    bool Confirm(const QString &text) override;
-    void Inform(const QString &text) override;
-    TAskAnswer AskYesNo(const QString &caption, const QString &prompt) override;
-    QString AskPupil(const QString &caption, const QString &prompt, const QString &def) override;
-    void SayPupil(const QString &caption, const QString &message) override;
-};
+// The windows for the message service.
+TAskAnswer ShowAskYesNo(const QString &caption, const QString &prompt);
+QString ShowAskPupil(const QString &caption, const QString &prompt, const QString &def);
+void ShowSayPupil(const QString &caption, const QString &message);
+// A message box with one "OK" button; icon 0 information, 1 warning, 2 error.
+void ShowMessageBox(int icon, const QString &caption, const QString &text);
+// "Bevestig" with "&Ja" and "&Nee"; true for Ja.
+bool ShowConfirmBox(const QString &text);

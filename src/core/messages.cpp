@@ -8,6 +8,26 @@ namespace {
 
 TMessageService *g_installed = nullptr;
 
+// The program's own windows.
+class TWindowMessages : public TMessageService
+{
+public:
+    void Error(const QString &text) override { ShowMessageBox(2, QStringLiteral("Fout"), text); }
+    void Warning(const QString &text) override { ShowMessageBox(1, QStringLiteral("Waarschuwing"), text); }
+    void Information(const QString &caption, const QString &text) override { ShowMessageBox(0, caption, text); }
+    bool Confirm(const QString &text) override { return ShowConfirmBox(text); }
+    void Inform(const QString &text) override { ShowMessageBox(0, QStringLiteral("Informatie"), text); }
+    TAskAnswer AskYesNo(const QString &caption, const QString &prompt) override
+    {
+        return ShowAskYesNo(caption, prompt);
+    }
+    QString AskPupil(const QString &caption, const QString &prompt, const QString &def) override
+    {
+        return ShowAskPupil(caption, prompt, def);
+    }
+    void SayPupil(const QString &caption, const QString &message) override { ShowSayPupil(caption, message); }
+};
+
 TMessageService &windows()
 {
     static TWindowMessages service;

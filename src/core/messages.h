@@ -4,9 +4,9 @@
 // program's own windows (pupils: borderless windows with a coloured title
 // strip; teachers: Dutch message boxes); tests install a recorder once and
 // read what was said instead of hunting for modal windows.
-#include <QString>
+#include "core/askanswer.h"
 
-enum class TAskAnswer { Yes, No, Cancel };
+#include <QString>
 
 class TMessageService
 {
@@ -28,8 +28,8 @@ public:
     virtual QString AskPupil(const QString &caption, const QString &prompt, const QString &def) = 0;
     virtual void SayPupil(const QString &caption, const QString &message) = 0;
 
-    // The installed service; the windows of core/askforms.h unless another
-    // is installed.
+    // The installed service; the program's own windows (core/askforms.h)
+    // unless another is installed.
     static TMessageService &Current();
     // Installs a service (not owned; nullptr puts the windows back).
     static void Install(TMessageService *service);

@@ -101,6 +101,8 @@ public:
     }
     void SetEditorRedraw(bool on) override { m_form->Editor->setUpdatesEnabled(on); }
     void RunProgram(const QString &path) override { ::RunProgram(path); }
+    QString LastOpenedCard() const override { return m_form->Session->LastOpenedCard(); }
+    void SetLastOpenedCard(const QString &path) override { m_form->Session->SetLastOpenedCard(path); }
 
 private:
     TMainFormVuk *m_form;
@@ -468,8 +470,7 @@ void TMainFormVuk::ReadRegistrySettings()
 
 void TMainFormVuk::WriteRegistrySettings()
 {
-    if (CardPanel)
-        Registry.LastOpenedTaalKaart = CardPanel->LastOpenedCard();
+    Registry.LastOpenedTaalKaart = Session->LastOpenedCard();
     Registry.Write();
 }
 

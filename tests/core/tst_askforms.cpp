@@ -1,4 +1,5 @@
 #include "core/askforms.h"
+#include "core/messages.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -189,7 +190,7 @@ private Q_SLOTS:
         TMessageService::Install(nullptr);
         QCOMPARE(recorder.log, QStringList({"error a", "warning b", "info T c", "confirm d", "inform e", "ask C f",
                                             "type C", "say C h"}));
-        QVERIFY(dynamic_cast<TWindowMessages *>(&TMessageService::Current()));
+        QVERIFY(&TMessageService::Current() != &recorder);
     }
 
     void windowsArePaintedBorderless()
