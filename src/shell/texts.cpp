@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextCharFormat>
 
 namespace {
@@ -195,8 +196,14 @@ void TTexts::Print()
     // text: "verhaal" for verhaal.rtf, "nieuw" for a new text.
     const QString file = m_editor->FileName();
     printer.setDocName(file.isEmpty() ? QStringLiteral("nieuw") : QFileInfo(file).completeBaseName());
-    // The print dialog proposes a PDF file in the current folder when that
-    // lies below the home folder: let it be the pupil's texts folder.
+    // Without a printer the dialog can only write a PDF file: propose the
+    // text's own name in the pupil's texts folder. With printers the dialog
+    // proposes a PDF file in the current folder when that lies below the
+    // home folder: let that be the texts folder.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(TextsFolder()).filePath(printer.docName() + QStringLiteral(".pdf")));
+    }
     const QString previous = QDir::currentPath();
     QDir::setCurrent(TextsFolder());
     QPrintDialog dialog(&printer, m_window);
