@@ -64,6 +64,16 @@ void TWordCompletion::countWords()
 {
     if (UpdateWordCounter)
         UpdateWordCounter();
+    else
+        ReportUnconnectedHook("UpdateWordCounter");
+}
+
+void TWordCompletion::revealSecretWord(const QString &word)
+{
+    if (RevealSecretWord)
+        RevealSecretWord(word);
+    else
+        ReportUnconnectedHook("RevealSecretWord");
 }
 
 void TWordCompletion::EditorAfterCompleteWordEvent(QChar d)
@@ -76,8 +86,7 @@ void TWordCompletion::EditorAfterCompleteWordEvent(QChar d)
     const bool speakWord = m_session && m_session->SpeakEveryWord() && !CardNoWordSpeech;
 
     if (EndsSentence(d)) {
-        if (RevealSecretWord)
-            RevealSecretWord(word);
+        revealSecretWord(word);
         countWords();
         if (speakWord)
             Speech.Say(QStringLiteral("nomarking:") + word);
@@ -85,8 +94,7 @@ void TWordCompletion::EditorAfterCompleteWordEvent(QChar d)
         if (!sentence.isEmpty() && m_session && m_session->SpeakEverySentence() && !CardNoSentenceSpeech)
             Speech.Say(QStringLiteral("nomarking:") + sentence + d);
     } else {
-        if (RevealSecretWord)
-            RevealSecretWord(word);
+        revealSecretWord(word);
         countWords();
         if (!word.isEmpty() && speakWord)
             Speech.Say(QStringLiteral("nomarking:") + word);

@@ -71,6 +71,7 @@ protected:
 
 private:
     void countWords();
+    void revealSecretWord(const QString &word);
 
     QPointer<TEditor> m_editor;
     QPointer<TSession> m_session;
