@@ -7,6 +7,7 @@
 // reported at once.
 #include "cards/cardpanel.h"
 #include "cards/cellactions.h"
+#include "cards/tabbar.h"
 #include "cards/wordbankcell.h"
 #include "platform/editor.h"
 #include "support/fixture.h"
