@@ -14,7 +14,6 @@
 
 #include <QEventLoop>
 #include <QRandomGenerator>
-#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
