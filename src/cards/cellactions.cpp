@@ -129,7 +129,26 @@ void TCellActions::ClickCell(TWordBankCell *sender)
     // placeholder card where a press does not make a cell current.
     if (m_panel && sender && !(cardEditMode()))
         m_panel->SetCurrentCell(sender);
-    QMetaObject::invokeMethod(this, [this] { HandleCellClickMessage(1); }, Qt::QueuedConnection);
+    // Clicks can pile up before their activations run (input delivered in
+    // one go after a slow card load, a message window's event loop). Each
+    // activation acts on its own cell again, and a click whose cell has
+    // left the card meanwhile (a link followed by an earlier click, the
+    // cell deleted) does nothing, instead of acting on whatever cell of
+    // the new card has become current.
+    QPointer<TWordBankCell> clicked(sender);
+    const bool hadCell = sender != nullptr;
+    QMetaObject::invokeMethod(
+        this,
+        [this, clicked, hadCell] {
+            if (hadCell) {
+                if (!m_panel || !clicked || clicked->parentWidget() != m_panel->pnWordBanksBottom())
+                    return;
+                if (!(CardEditMode && CardEditMode()))
+                    m_panel->SetCurrentCell(clicked);
+            }
+            HandleCellClickMessage(1);
+        },
+        Qt::QueuedConnection);
 }
 
 void TCellActions::HandleCellClickMessage(int parameter)
@@ -187,6 +206,19 @@ void TCellActions::ActivateCell()
     const QString folder = f.ReadString(s, card::KeyOpenPictureFolder, QString());
     const int leftButton = f.ReadInteger(s, card::KeyLeftButton, 0);
     const QString cardLink = f.ReadString(s, card::KeyOpenCard, QString());
+    // So are the keys of steps 3 to 6, and the cell's picture: speaking or
+    // a message window may run the event loop, where a click queued before
+    // can replace the card (and free this cell) before those steps run.
+    const QString pictureName = f.ReadString(s, card::KeyPicture, QString());
+    const bool insertPicture = !pictureName.isEmpty() && f.ReadBool(s, card::KeyInsertPicture, true);
+    const QImage picture = insertPicture ? cell->Picture() : QImage();
+    const QString afterPicture = suffix(f.ReadBool(s, card::KeySpaceAfterPicture, true),
+                                        f.ReadBool(s, card::KeyNewLineAfterPicture, false));
+    const QString sound = f.ReadString(s, card::KeySound, QString());
+    const QString video = f.ReadString(s, card::KeyVideo, QString());
+    const QString templ = f.ReadString(s, card::KeyOpenTemplate, QString());
+    const bool templateInExample = f.ReadBool(s, card::KeyTemplateInExample, false);
+    cell = nullptr; // not used beyond this point
 
     // 1. Insert the text with the cell's styles added for it alone.
     if (f.ReadBool(s, card::KeyInsertAtCursor, false) && !said.isEmpty()) {
@@ -219,13 +251,10 @@ void TCellActions::ActivateCell()
     }
 
     // 3. Insert the cell's picture as the cell holds it.
-    const QString pictureName = f.ReadString(s, card::KeyPicture, QString());
-    if (!pictureName.isEmpty() && f.ReadBool(s, card::KeyInsertPicture, true)) {
-        const QImage picture = cell->Picture();
+    if (insertPicture) {
         if (!picture.isNull())
             InsertEditorPicture(m_editor, picture, QFileInfo(MakeAbsolute(pictureName)).fileName());
-        m_editor->InsertAsTyped(suffix(f.ReadBool(s, card::KeySpaceAfterPicture, true),
-                                       f.ReadBool(s, card::KeyNewLineAfterPicture, false)));
+        m_editor->InsertAsTyped(afterPicture);
         m_editor->viewport()->update();
         if (!alt.isEmpty()) {
             if (Speech.Add)
@@ -239,12 +268,10 @@ void TCellActions::ActivateCell()
     }
 
     // 4. Sound, without waiting for it; a missing file is not reported.
-    const QString sound = f.ReadString(s, card::KeySound, QString());
     if (!sound.isEmpty() && Host.PlaySound)
         Host.PlaySound(MakeAbsolute(sound));
 
     // 5. Film.
-    const QString video = f.ReadString(s, card::KeyVideo, QString());
     if (!video.isEmpty()) {
         const QString path = MakeAbsolute(video);
         if (QFileInfo::exists(path)) {
@@ -255,10 +282,9 @@ void TCellActions::ActivateCell()
     }
 
     // 6. Template.
-    const QString templ = f.ReadString(s, card::KeyOpenTemplate, QString());
     if (!templ.isEmpty()) {
         const QString path = MakeAbsolute(templ);
-        if (f.ReadBool(s, card::KeyTemplateInExample, false)) {
+        if (templateInExample) {
             if (Host.ShowExampleText)
                 Host.ShowExampleText(path);
         } else if (askSaveText()) {
