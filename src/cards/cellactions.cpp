@@ -143,7 +143,7 @@ void TCellActions::ClickCell(TWordBankCell *sender)
             if (hadCell) {
                 if (!m_panel || !clicked || clicked->parentWidget() != m_panel->pnWordBanksBottom())
                     return;
-                if (!(CardEditMode && CardEditMode()))
+                if (!cardEditMode())
                     m_panel->SetCurrentCell(clicked);
             }
             HandleCellClickMessage(1);

@@ -9,6 +9,7 @@
 #include "cards/cellactions.h"
 #include "cards/tabbar.h"
 #include "cards/wordbankcell.h"
+#include "core/session.h"
 #include "platform/editor.h"
 #include "support/fixture.h"
 
@@ -65,6 +66,7 @@ class TestCellStress : public QObject
     std::unique_ptr<Host> host;
     std::unique_ptr<TCardPanel> panel;
     std::unique_ptr<TEditor> editor;
+    TSession session;
     std::unique_ptr<TCellActions> actions;
     QStringList spoken;
     bool modalOnSpeech = false; // SpeakNext shows a message window
@@ -144,7 +146,10 @@ private Q_SLOTS:
         panel = std::make_unique<TCardPanel>(host.get());
         panel->resize(800, 209);
         editor = std::make_unique<TEditor>();
-        actions = std::make_unique<TCellActions>(panel.get(), editor.get());
+        TPupilSettings settings;
+        settings.SpeakEveryWord = true;
+        session.SetSettings(settings);
+        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session);
         spoken.clear();
         modalOnSpeech = false;
         activations = 0;
@@ -153,8 +158,6 @@ private Q_SLOTS:
             if (modalOnSpeech)
                 nestedEventLoop();
         };
-        actions->SpeakEveryWord = [] { return true; };
-        actions->CardEditMode = [] { return false; };
         actions->ShiftHeld = [] { return false; };
         actions->Host.PlaySound = [](const QString &) {};
         actions->Host.ShowError = [](const QString &) {};
