@@ -177,6 +177,37 @@ private slots:
             QVERIFY2(!words.contains(QStringLiteral("00000") + QLatin1String(w)), w);
     }
 
+    // A pupil who clicks on quickly: the link to the themed card and, before
+    // it has been handled, cells of the card being left; then, just after
+    // the link, cells of the new card. Every click is handled on the card it
+    // was made on; nothing is lost (the sanitizer build runs this too).
+    void quickClicksAcrossACardLink()
+    {
+        TCardPanel *panel = m_form->CardPanel;
+        if (!panel->CardFileName().endsWith(QStringLiteral("standaard.tk")))
+            panel->btHomeWordBank();
+        QTRY_VERIFY(panel->CardFileName().endsWith(QStringLiteral("standaard.tk")));
+        m_form->Editor->moveCursor(QTextCursor::End);
+        TWordBankCell *link = cellWithText(panel, QStringLiteral("Dieren"));
+        TWordBankCell *ik = cellWithText(panel, QStringLiteral("ik"));
+        QVERIFY(link && ik);
+        QSignalSpy done(m_form->CellActions, &TCellActions::CellActivated);
+        QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, link->rect().center());
+        QTest::mouseClick(ik, Qt::LeftButton, Qt::NoModifier, ik->rect().center());
+        QTRY_VERIFY(panel->CardFileName().endsWith(QStringLiteral("dieren.tk")));
+        for (const char *word : {"kat", "hond", "koe"}) {
+            TWordBankCell *c = cellWithText(panel, QString::fromLatin1(word));
+            QVERIFY(c);
+            QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, c->rect().center());
+        }
+        QTRY_COMPARE(done.count(), 4); // the "ik" click left with its card
+        const QString text = m_form->Editor->toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("kat")) && text.contains(QStringLiteral("hond"))
+                     && text.contains(QStringLiteral("koe")),
+                 qPrintable(text));
+        finishSpeech();
+    }
+
     void spellingNotebookOffersWords()
     {
         m_form->Editor->moveCursor(QTextCursor::End);
