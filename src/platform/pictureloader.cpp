@@ -84,6 +84,22 @@ QSize fittedSize(const QSize &full, const QSize &size, TPictureFit fit, bool dec
     return target == full ? QSize() : target;
 }
 
+// Opens the file and finds its picture format from its content; false (with
+// the reason in result) when it is missing, unreadable or no picture.
+bool openPicture(const QString &path, QFile &file, TPicture &result)
+{
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        result.errorText = QFileInfo::exists(path) ? unreadableText(path) : missingText(path);
+        return false;
+    }
+    result.format = findFormat(file, path);
+    if (result.format.isEmpty()) {
+        result.errorText = unreadableText(path);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool DecodesScaled(const QByteArray &format)
@@ -95,15 +111,8 @@ TPicture ReadPictureSize(const QString &path)
 {
     TPicture result;
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        result.errorText = QFileInfo::exists(path) ? unreadableText(path) : missingText(path);
+    if (!openPicture(path, file, result))
         return result;
-    }
-    result.format = findFormat(file, path);
-    if (result.format.isEmpty()) {
-        result.errorText = unreadableText(path);
-        return result;
-    }
     QImageReader reader(&file, result.format);
     result.fullSize = reader.size();
     if (!result.fullSize.isValid() || result.fullSize.isEmpty()) {
@@ -122,15 +131,8 @@ TPicture ReadPicture(const QString &path, const QSize &size, TPictureFit fit)
 {
     TPicture result;
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        result.errorText = QFileInfo::exists(path) ? unreadableText(path) : missingText(path);
+    if (!openPicture(path, file, result))
         return result;
-    }
-    result.format = findFormat(file, path);
-    if (result.format.isEmpty()) {
-        result.errorText = unreadableText(path);
-        return result;
-    }
     QImageReader reader(&file, result.format);
     const bool jpeg = DecodesScaled(result.format);
     if (jpeg)
