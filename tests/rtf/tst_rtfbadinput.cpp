@@ -46,6 +46,20 @@ private slots:
         QTest::newRow("merge flags everywhere") << QByteArray("{\\rtf1\\trowd\\clvmrg\\clmrg\\cellx100\\clmrg\\cellx200 \\intbl a\\cell b\\cell\\row "
                                                               "\\trowd\\clvmrg\\cellx50\\clvmgf\\clmgf\\cellx60\\intbl c\\cell d\\cell e\\cell\\row}")
                                                 << QString("a") << true;
+        QTest::newRow("note never closed") << QByteArray("{\\rtf1 tekst{\\super\\chftn}{\\footnote\\chftn noot {\\b vet")
+                                           << QString("tekst1") << false;
+        QTest::newRow("side texts nested deep") << QByteArray("{\\rtf1 a") + QByteArray("{\\footnote{\\header x").repeated(40)
+                                                       + QByteArray("}").repeated(80) + "b}"
+                                                << QString("ab") << true;
+        QTest::newRow("note in the document group") << QByteArray("{\\rtf1 a\\footnote b\\par}") << QString("a") << true;
+        QTest::newRow("text box outside a shape") << QByteArray("{\\rtf1 a{\\shptxt b}{\\dptxbxtext c}d}") << QString("ad") << true;
+        QTest::newRow("header in a cell") << QByteArray("{\\rtf1\\trowd\\cellx1000\\intbl a{\\header kop\\cell\\row\\page}\\cell\\row}")
+                                          << QString("a") << true;
+        QTest::newRow("box in a note in a box") << QByteArray("{\\rtf1 {\\shp{\\*\\shpinst{\\shptxt x{\\footnote y{\\shp{\\*\\shpinst{\\shptxt z}}}}}}}a\\par}")
+                                                << QString("a\nx\ny\nz") << true;
+        QTest::newRow("metafile cut off") << QByteArray("{\\rtf1 voor{\\pict\\wmetafile8\\picwgoal99999999 0100") << QString("voor") << false;
+        QTest::newRow("metafile of absurd size") << QByteArray("{\\rtf1 a{\\pict\\emfblip\\picw2000000000\\pich-5\\picscalex99999 00}b}")
+                                                 << QString("a") << true;
     }
     void damagedFiles()
     {

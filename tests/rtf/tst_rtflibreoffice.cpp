@@ -123,6 +123,8 @@ struct Odf
     int tableColumns = 0;
     QList<QList<Cell>> rows;
     QList<Frame> frames;
+    QStringList images;         // media type or path of each picture
+    QString headerText, footerText;
 
     QString prop(const QString &style, const QString &attr) const { return styles.value(style).value(attr); }
     const Para *para(const QString &containing) const
@@ -149,6 +151,7 @@ struct Odf
         int listCounter = -1, listDepth = 0, curList = -1;
         bool inPara = false, inCell = false, inTable = false;
         int inFrame = 0;
+        int inHeaderFooter = 0; // 1 header, 2 footer
         QString linkHref;
         Para para;
         Cell cell;
@@ -207,6 +210,10 @@ struct Odf
                     cell.style = a.value("table:style-name").toString();
                     cell.colSpan = qMax(1, a.value("table:number-columns-spanned").toInt());
                     cell.rowSpan = qMax(1, a.value("table:number-rows-spanned").toInt());
+                } else if (n == "style:header" || n == "style:footer") {
+                    inHeaderFooter = n == "style:header" ? 1 : 2;
+                } else if (n == "draw:image") {
+                    images.append(a.value("draw:mime-type").toString() + a.value("xlink:href").toString());
                 } else if (n == "draw:frame") {
                     ++inFrame;
                     frames.append({a.value("text:anchor-type").toString(), odfPixels(a.value("svg:width").toString()),
@@ -214,7 +221,9 @@ struct Odf
                 }
             } else if (r.isEndElement()) {
                 const QString n = r.qualifiedName().toString();
-                if (n == "text:list") {
+                if (n == "style:header" || n == "style:footer") {
+                    inHeaderFooter = 0;
+                } else if (n == "text:list") {
                     --listDepth;
                 } else if (n == "text:p" || n == "text:h") {
                     inPara = false;
@@ -224,6 +233,8 @@ struct Odf
                         cell.text += para.text;
                     }
                     paras.append(para);
+                    if (inHeaderFooter)
+                        (inHeaderFooter == 1 ? headerText : footerText) += para.text;
                 } else if (n == "text:span") {
                     if (!spanStack.isEmpty())
                         spanStack.removeLast();
@@ -261,6 +272,8 @@ private:
     QByteArray m_ourRtf;        // written here, for LibreOffice to open
     QByteArray m_converted;     // that file as LibreOffice saved it (flat ODF)
     QByteArray m_freshRtf;      // the fixture document saved as RTF by LibreOffice now
+    QByteArray m_fieldsRtf;     // the fixture with what other word processors write, as RTF by LibreOffice now
+    QByteArray m_fieldsConverted; // that text read and written here, as LibreOffice saved it (flat ODF)
     QString m_conversionError;
 
     bool convert(const QStringList &files, const QString &format, QString *error)
@@ -415,6 +428,46 @@ private:
         SetPageSettings(&doc, ps);
     }
 
+    // The checks on a document read from RTF that LibreOffice wrote from the
+    // fixture libreoffice_velden.fodt: what other word processors write and
+    // this program has no tool for, read so that no text is lost.
+    static void checkFieldCases(QTextDocument &doc)
+    {
+        QCOMPARE(doc.begin().text(), QString("Water is H2O en m3 inhoud."));
+        QCOMPARE(formatOf(doc, "H2").verticalAlignment(), QTextCharFormat::AlignSubScript);
+        QCOMPARE(formatOf(doc, "H").verticalAlignment(), QTextCharFormat::AlignNormal);
+        QCOMPARE(formatOf(doc, "m3").verticalAlignment(), QTextCharFormat::AlignSuperScript);
+        QCOMPARE(formatOf(doc, "O en").verticalAlignment(), QTextCharFormat::AlignNormal);
+
+        QTextList *numbers = blockOf(doc, "eerste punt").textList();
+        QVERIFY(numbers);
+        QCOMPARE(numbers->format().style(), QTextListFormat::ListDecimal);
+        QCOMPARE(numbers, blockOf(doc, "tweede punt").textList());
+        QTextList *bullets = blockOf(doc, "bolletje een").textList();
+        QVERIFY(bullets);
+        QCOMPARE(bullets->format().style(), QTextListFormat::ListDisc);
+
+        // the note's mark in the text, its text after the text
+        QCOMPARE(blockOf(doc, "Een zin").text(), QString("Een zin met noot1 erachter."));
+        QCOMPARE(formatOf(doc, "noot1").verticalAlignment(), QTextCharFormat::AlignSuperScript);
+        QCOMPARE(doc.lastBlock().text(), QString("1\tTekst van de voetnoot."));
+
+        // the text box's text after the paragraph it stands at
+        QCOMPARE(blockOf(doc, "Tekstvak hier:").next().text(), QString("Tekst in het vak"));
+
+        QCOMPARE(RtfHeaderFooterKinds(&doc), QStringList({"header", "footer"}));
+        QCOMPARE(RtfHeaderFooter(&doc, "header")->toPlainText(), QString("Kopregel van de school"));
+        QCOMPARE(RtfHeaderFooter(&doc, "footer")->toPlainText(), QString("Voetregel groep acht"));
+
+        // the metafile: a placeholder of its size that keeps the picture
+        const QList<QTextImageFormat> pics = pictures(doc);
+        QCOMPARE(pics.size(), 1);
+        QVERIFY(qAbs(pics.at(0).width() - 192) < 1); // 5.08 cm
+        QVERIFY(qAbs(pics.at(0).height() - 96) < 1);
+        QVERIFY(pics.at(0).property(RtfPictureDataProperty).toByteArray().contains("\\wmetafile8"));
+        QVERIFY(!doc.resource(QTextDocument::ImageResource, QUrl(pics.at(0).name())).value<QImage>().isNull());
+    }
+
     // The checks on a document read from RTF that LibreOffice wrote from
     // the fixture libreoffice_rijk.fodt.
     static void checkReadFromLibreOffice(QTextDocument &doc)
@@ -516,9 +569,20 @@ private slots:
         ours.write(m_ourRtf);
         ours.close();
         QVERIFY(QFile::copy(kFixtures + "/libreoffice_rijk.fodt", m_tmp.filePath("rijk.fodt")));
+        QVERIFY(QFile::copy(kFixtures + "/libreoffice_velden.fodt", m_tmp.filePath("velden.fodt")));
+        // the field cases as read here from LibreOffice's RTF, written again here
+        QFile keptFields(kFixtures + "/libreoffice_velden.rtf");
+        QVERIFY(keptFields.open(QIODevice::ReadOnly));
+        QTextDocument fields;
+        QVERIFY(ReadRtf(keptFields.readAll(), &fields).complete);
+        QFile oursFields(m_tmp.filePath("oursvelden.rtf"));
+        QVERIFY(oursFields.open(QIODevice::WriteOnly));
+        oursFields.write(WriteRtf(&fields));
+        oursFields.close();
         // two calls in all: everything to flat ODF, everything to RTF
         QString err;
-        if (!convert({m_tmp.filePath("ours.rtf")}, "fodt", &err) || !convert({m_tmp.filePath("rijk.fodt")}, "rtf", &err)) {
+        if (!convert({m_tmp.filePath("ours.rtf"), m_tmp.filePath("oursvelden.rtf")}, "fodt", &err)
+            || !convert({m_tmp.filePath("rijk.fodt"), m_tmp.filePath("velden.fodt")}, "rtf", &err)) {
             m_conversionError = err;
             return;
         }
@@ -528,6 +592,61 @@ private slots:
         QFile fresh(m_tmp.filePath("out/rijk.rtf"));
         if (fresh.open(QIODevice::ReadOnly))
             m_freshRtf = fresh.readAll();
+        QFile freshFields(m_tmp.filePath("out/velden.rtf"));
+        if (freshFields.open(QIODevice::ReadOnly))
+            m_fieldsRtf = freshFields.readAll();
+        QFile convFields(m_tmp.filePath("out/oursvelden.fodt"));
+        if (convFields.open(QIODevice::ReadOnly))
+            m_fieldsConverted = convFields.readAll();
+    }
+
+    void readsFieldCasesKept()
+    {
+        QFile f(kFixtures + "/libreoffice_velden.rtf");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QTextDocument doc;
+        const RtfReadResult r = ReadRtf(f.readAll(), &doc);
+        QVERIFY2(r.complete, qPrintable(r.errorText));
+        checkFieldCases(doc);
+    }
+
+    void readsFieldCasesLibreOfficeWritesNow()
+    {
+        if (m_soffice.isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        QVERIFY2(m_conversionError.isEmpty(), qPrintable(m_conversionError));
+        QVERIFY(!m_fieldsRtf.isEmpty());
+        QTextDocument doc;
+        const RtfReadResult r = ReadRtf(m_fieldsRtf, &doc);
+        QVERIFY2(r.complete, qPrintable(r.errorText));
+        checkFieldCases(doc);
+    }
+
+    void libreOfficeReadsFieldCasesFromUs()
+    {
+        if (m_soffice.isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        QVERIFY2(m_conversionError.isEmpty(), qPrintable(m_conversionError));
+        QVERIFY(!m_fieldsConverted.isEmpty());
+        Odf odf;
+        QVERIFY(odf.parse(m_fieldsConverted));
+        QVERIFY(odf.para("Water is H2O en m3 inhoud."));
+        QVERIFY(odf.prop(odf.spanStyle("2"), "style:text-position").startsWith("sub"));
+        QVERIFY(odf.prop(odf.spanStyle("3"), "style:text-position").startsWith("super"));
+        QVERIFY(odf.para("eerste punt")->list >= 0);
+        QCOMPARE(odf.para("eerste punt")->list, odf.para("tweede punt")->list);
+        QVERIFY(odf.para("bolletje een")->list >= 0);
+        QVERIFY(odf.para("Een zin met noot1 erachter."));
+        QVERIFY(odf.para("Tekst van de voetnoot."));
+        QVERIFY(odf.para("Tekst in het vak"));
+        // header and footer come back as the page's own
+        QCOMPARE(odf.headerText, QString("Kopregel van de school"));
+        QCOMPARE(odf.footerText, QString("Voetregel groep acht"));
+        // the metafile is a picture there again, at its size
+        QCOMPARE(odf.frames.size(), 1);
+        QVERIFY(qAbs(odf.frames.at(0).width - 192) < 1);
+        QVERIFY(qAbs(odf.frames.at(0).height - 96) < 1);
+        QVERIFY(odf.images.value(0).startsWith("image/x-wmf") || odf.images.value(0).contains("wmf"));
     }
 
     void readsKeptLibreOfficeFile()

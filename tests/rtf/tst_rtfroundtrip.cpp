@@ -629,7 +629,9 @@ private slots:
         RtfReadResult r;
         auto doc = read(rtf, &r);
         QVERIFY(r.complete);
-        QCOMPARE(doc->toPlainText(), QString("voor midden blijft na\nok"));
+        // header, footer, note, text box and metafile are kept (see the tests below)
+        QCOMPARE(doc->toPlainText(), QString("voor midden blijft na\nweg\n") + QChar(QChar::ObjectReplacementCharacter) + "ok\nvoetnoot");
+        QCOMPARE(RtfHeaderFooterKinds(doc.get()), QStringList({"header", "footer"}));
     }
 
     void saveAndLoadFiles()
@@ -677,6 +679,170 @@ private slots:
         QVERIFY(err.startsWith("Ik kan de tekst niet opslaan"));
         QVERIFY(!LoadRtfFile(inst.path("weg.rtf"), &doc, &err));
         QCOMPARE(err, QString("Ik kan het bestand \"%1\" niet vinden.").arg(inst.path("weg.rtf")));
+    }
+
+    // --- what other word processors write ------------------------------------
+
+    void raisedAndLoweredText()
+    {
+        // \up and \dn as LibreOffice writes sub- and superscript of its own height
+        const QByteArray rtf = "{\\rtf1\\ansi H{{\\*\\updnprop7000}\\dn6 2}O m{\\up7 3} x\\up6 y\\up0 z\\super\\up0 s\\par}";
+        auto doc = read(rtf);
+        QCOMPARE(doc->toPlainText(), QString("H2O m3 xyzs"));
+        const auto check = [](const QTextDocument &d) {
+            QCOMPARE(formatAt(d, 0).verticalAlignment(), QTextCharFormat::AlignNormal);
+            QCOMPARE(formatAt(d, 1).verticalAlignment(), QTextCharFormat::AlignSubScript);
+            QCOMPARE(formatAt(d, 2).verticalAlignment(), QTextCharFormat::AlignNormal);
+            QCOMPARE(formatAt(d, 5).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+            QCOMPARE(formatAt(d, 8).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+            QCOMPARE(formatAt(d, 9).verticalAlignment(), QTextCharFormat::AlignNormal);
+            QCOMPARE(formatAt(d, 10).verticalAlignment(), QTextCharFormat::AlignSuperScript); // \up0 leaves \super
+        };
+        check(*doc);
+        QByteArray out;
+        auto back = roundTrip(*doc, &out);
+        QVERIFY(out.contains("\\sub") && out.contains("\\super"));
+        QCOMPARE(back->toPlainText(), doc->toPlainText());
+        check(*back);
+    }
+
+    void listsNumberedFromZero()
+    {
+        // list overrides numbered from \ls0; a bare \ls0 is no list
+        const QByteArray rtf =
+            "{\\rtf1\\ansi{\\*\\listtable{\\list\\listtemplateid7{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}"
+            "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}"
+            "\\listid8}}{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls0}"
+            "{\\listoverride\\listid8\\listoverridecount0\\ls1}}"
+            "\\pard{\\listtext 1.\\tab}\\ls0\\ilvl0\\li720\\fi-360 een\\par "
+            "\\pard{\\listtext 2.\\tab}\\ls0\\li720\\fi-360 twee\\par "
+            "\\pard\\ls1 stip\\par \\pard gewoon\\par}";
+        auto doc = read(rtf);
+        QCOMPARE(doc->toPlainText(), QString("een\ntwee\nstip\ngewoon"));
+        const auto check = [](const QTextDocument &d) {
+            const QTextBlock b = d.begin();
+            QVERIFY(b.textList());
+            QCOMPARE(b.textList()->format().style(), QTextListFormat::ListDecimal);
+            QCOMPARE(b.textList(), b.next().textList());
+            QCOMPARE(b.textList()->itemText(b.next()), QString("2."));
+            QVERIFY(b.next().next().textList());
+            QCOMPARE(b.next().next().textList()->format().style(), QTextListFormat::ListDisc);
+            QVERIFY(!b.next().next().next().textList());
+        };
+        check(*doc);
+        check(*roundTrip(*doc));
+        // without an override of that number \ls0 is plain text
+        auto plain = read("{\\rtf1\\ansi\\pard\\ls0\\ilvl0 los\\par}");
+        QVERIFY(!plain->begin().textList());
+    }
+
+    void footnotesFollowTheText()
+    {
+        const QByteArray rtf =
+            "{\\rtf1\\ansi Een zin{\\super\\chftn}{\\*\\footnote\\pard\\plain{\\super\\chftn} Tekst van de {\\b noot}.} erachter.\\par "
+            "Tweede{{\\super \\chftn{\\*\\footnote \\chftn\\pard\\plain\\tab Noot twee\\par met twee regels}}}.\\par "
+            "\\trowd\\cellx2000\\intbl cel{\\super *}{\\footnote\\ftnalt {\\super *} eigen teken}\\cell\\row\\pard "
+            "Slot\\par}";
+        RtfReadResult r;
+        auto doc = read(rtf, &r);
+        QVERIFY2(r.complete, qPrintable(r.errorText));
+        const QString text = doc->toPlainText();
+        QCOMPARE(text, QString("Een zin1 erachter.\nTweede2.\ncel*\nSlot\n"
+                               "1 Tekst van de noot.\n2\tNoot twee\nmet twee regels\n* eigen teken"));
+        // the marks stay raised, in the text and at the notes
+        QCOMPARE(formatAt(*doc, text.indexOf("zin1") + 3).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+        QCOMPARE(formatAt(*doc, text.indexOf("Tweede2") + 6).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+        QCOMPARE(formatAt(*doc, text.indexOf("1 Tekst")).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+        QVERIFY(formatAt(*doc, text.indexOf("noot.")).fontWeight() > QFont::Medium);
+        QVERIFY(doc->findBlock(text.indexOf("1 Tekst")).blockFormat().topMargin() > 0);
+        auto back = roundTrip(*doc);
+        QCOMPARE(back->toPlainText(), text);
+    }
+
+    void headersAndFootersAreKept()
+    {
+        const QByteArray rtf =
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}\\facingp\\sectd\\titlepg"
+            "{\\header\\pard\\plain\\qc Kop {\\b\\cf1 vet}\\par}{\\footerf\\pard\\plain Eerste voet\\par}"
+            "{\\footer\\pard\\plain Voet {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"
+            "\\pard\\plain Tekst\\sect\\sectd{\\header\\pard Tweede kop\\par}Meer\\par}";
+        auto doc = read(rtf);
+        QCOMPARE(doc->toPlainText(), QString("Tekst\nMeer"));
+        const auto check = [](const QTextDocument &d) {
+            QCOMPARE(RtfHeaderFooterKinds(&d), QStringList({"header", "footer", "footerf"}));
+            const QTextDocument *kop = RtfHeaderFooter(&d, "header");
+            QCOMPARE(kop->toPlainText(), QString("Kop vet")); // the first section's
+            QCOMPARE(kop->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+            QTextCursor c(const_cast<QTextDocument *>(kop));
+            c.setPosition(5);
+            QVERIFY(c.charFormat().fontWeight() > QFont::Medium);
+            QCOMPARE(c.charFormat().foreground().color(), QColor(200, 0, 0));
+            QCOMPARE(RtfHeaderFooter(&d, "footer")->toPlainText(), QString("Voet 1"));
+            QCOMPARE(RtfHeaderFooter(&d, "footerf")->toPlainText(), QString("Eerste voet"));
+        };
+        check(*doc);
+        QByteArray out;
+        auto back = roundTrip(*doc, &out);
+        QVERIFY(out.contains("\\titlepg") && out.contains("\\facingp"));
+        QCOMPARE(back->toPlainText(), doc->toPlainText());
+        check(*back);
+        // another text does not take them along
+        QVERIFY(ReadRtf("{\\rtf1 ander}", back.get()).complete);
+        QVERIFY(RtfHeaderFooterKinds(back.get()).isEmpty());
+        QVERIFY(!WriteRtf(back.get()).contains("\\titlepg"));
+        ClearRtfHeadersFooters(doc.get());
+        QVERIFY(!WriteRtf(doc.get()).contains("{\\header"));
+    }
+
+    void textBoxesFollowTheirParagraph()
+    {
+        // a shape with text (its fallback result not read twice), an old
+        // drawing object, a box in a table cell and a grouped shape
+        const QByteArray rtf =
+            "{\\rtf1\\ansi Voor {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2000\\shpbottom1000"
+            "{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt \\pard\\plain Tekst in {\\i vak}\\par tweede\\par}}"
+            "{\\shprslt{\\*\\do\\dobxcolumn\\dptxbx{\\dptxbxtext Tekst in vak\\par}}}}anker\\par "
+            "Na\\par {\\*\\do\\dobxpage\\dptxbx{\\dptxbxtext\\pard Oud vak\\par}\\dpx0\\dpy0}oud anker\\par "
+            "\\trowd\\cellx2000\\intbl cel{\\shp{\\*\\shpinst{\\shptxt In cel}}}\\cell\\row\\pard "
+            "{\\shpgrp{\\*\\shpinst{\\sp{\\sn groupLeft}{\\sv 0}}}{\\shp{\\*\\shpinst{\\shptxt In groep\\par}}}}groep\\par}";
+        RtfReadResult r;
+        auto doc = read(rtf, &r);
+        QVERIFY2(r.complete, qPrintable(r.errorText));
+        const QString expected("Voor anker\nTekst in vak\ntweede\nNa\noud anker\nOud vak\ncel\nIn cel\ngroep\nIn groep");
+        QCOMPARE(doc->toPlainText(), expected);
+        QVERIFY(formatAt(*doc, expected.indexOf("vak")).fontItalic());
+        auto back = roundTrip(*doc);
+        QCOMPARE(back->toPlainText(), expected);
+    }
+
+    void metafilesKeepTheirData()
+    {
+        const QByteArray wmf = "{\\pict{\\*\\picprop{\\sp{\\sn wzName}{\\sv }}}\\picw192\\pich96\\picwgoal1500\\pichgoal750"
+                               "\\wmetafile8\r\n0100090000031d000000}";
+        const QByteArray emf = "{\\pict\\emfblip\\picw300\\pich150 0100000054}";
+        const QByteArray rtf = "{\\rtf1\\ansi a" + wmf + "b{\\*\\shppict" + emf + "}{\\nonshppict{\\pict\\wmetafile8 01}}c\\par}";
+        RtfReadResult r;
+        auto doc = read(rtf, &r);
+        QVERIFY2(r.complete, qPrintable(r.errorText));
+        const QChar obj(QChar::ObjectReplacementCharacter);
+        QCOMPARE(doc->toPlainText(), QString("a") + obj + "b" + obj + "c");
+        const auto check = [&](const QTextDocument &d) {
+            const QTextImageFormat w = formatAt(d, 1).toImageFormat();
+            QCOMPARE(w.width(), 100.0);  // \picwgoal
+            QCOMPARE(w.height(), 50.0);
+            QCOMPARE(w.property(RtfPictureDataProperty).toByteArray(), wmf);
+            QVERIFY(!d.resource(QTextDocument::ImageResource, QUrl(w.name())).value<QImage>().isNull());
+            const QTextImageFormat e = formatAt(d, 3).toImageFormat();
+            QCOMPARE(e.width(), 300.0); // \picw without a goal size
+            QCOMPARE(e.height(), 150.0);
+            QCOMPARE(e.property(RtfPictureDataProperty).toByteArray(), emf);
+        };
+        check(*doc);
+        QByteArray out;
+        auto back = roundTrip(*doc, &out);
+        QVERIFY(out.contains(wmf));
+        QVERIFY(out.contains(emf));
+        check(*back);
     }
 
     void tableAtStartAndEnd()

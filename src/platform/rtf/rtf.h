@@ -83,6 +83,10 @@ enum RtfPictureProperty {
     // from the top of its paragraph
     RtfPictureOffsetXProperty = QTextFormat::UserProperty + 0x5202,
     RtfPictureOffsetYProperty = QTextFormat::UserProperty + 0x5203,
+    // QByteArray: a picture this program cannot draw (a metafile) is shown
+    // as a placeholder of its size; this is its RTF group as read, written
+    // back as it is
+    RtfPictureDataProperty = QTextFormat::UserProperty + 0x5204,
 };
 enum RtfPictureAnchor { RtfAnchorInLine = 0, RtfAnchorLeftMargin = 1 };
 
@@ -91,3 +95,14 @@ enum RtfPictureAnchor { RtfAnchorInLine = 0, RtfAnchorLeftMargin = 1 };
 // for QTextImageFormat::setName.
 QString AddRtfPicture(QTextDocument *doc, const QByteArray &encoded);
 QString AddRtfPicture(QTextDocument *doc, const QImage &image);
+
+// --- headers and footers ----------------------------------------------------
+// Header and footer text read from RTF is kept with the document (not shown
+// in the editor) and written back. Kinds as RTF names them: "header",
+// "headerl", "headerr", "headerf" (first page), "footer", "footerl",
+// "footerr", "footerf".
+QStringList RtfHeaderFooterKinds(const QTextDocument *doc);
+// The kept text of one kind, or null; owned by doc.
+QTextDocument *RtfHeaderFooter(const QTextDocument *doc, const QString &kind);
+// Drops every kept header and footer (for a new, empty text).
+void ClearRtfHeadersFooters(QTextDocument *doc);

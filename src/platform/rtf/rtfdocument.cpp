@@ -12,6 +12,16 @@ namespace {
 const char kDocVarsProperty[] = "docvars";
 const char kPageProperty[] = "rtfPageSettings";
 const char kPictureCounterProperty[] = "rtfPictureCounter";
+const char kTitlePageProperty[] = "rtfTitlePage";
+const char kFacingPagesProperty[] = "rtfFacingPages";
+const QString kHeaderFooterPrefix = QStringLiteral("rtf-headerfooter:");
+
+const QStringList &headerFooterKinds()
+{
+    static const QStringList kinds = {"header", "headerl", "headerr", "headerf",
+                                      "footer", "footerl", "footerr", "footerf"};
+    return kinds;
+}
 
 QString pictureName(int n)
 {
@@ -37,6 +47,53 @@ void ReleaseRtfPictures(QTextDocument *doc)
     for (int i = 1; i <= n; ++i)
         doc->addResource(QTextDocument::ImageResource, QUrl(pictureName(i)), QVariant());
     doc->setProperty(kPictureCounterProperty, 0);
+}
+
+QStringList RtfHeaderFooterKinds(const QTextDocument *doc)
+{
+    QStringList out;
+    for (const QString &k : headerFooterKinds())
+        if (RtfHeaderFooter(doc, k))
+            out.append(k);
+    return out;
+}
+
+QTextDocument *RtfHeaderFooter(const QTextDocument *doc, const QString &kind)
+{
+    return doc ? doc->findChild<QTextDocument *>(kHeaderFooterPrefix + kind, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QTextDocument *NewRtfHeaderFooter(QTextDocument *doc, const QString &kind)
+{
+    delete RtfHeaderFooter(doc, kind);
+    auto *hd = new QTextDocument(doc);
+    hd->setObjectName(kHeaderFooterPrefix + kind);
+    hd->setUndoRedoEnabled(false);
+    hd->setDefaultFont(doc->defaultFont());
+    return hd;
+}
+
+void ClearRtfHeadersFooters(QTextDocument *doc)
+{
+    for (const QString &k : headerFooterKinds())
+        delete RtfHeaderFooter(doc, k);
+    SetRtfPageFlags(doc, false, false);
+}
+
+void SetRtfPageFlags(QTextDocument *doc, bool titlePage, bool facingPages)
+{
+    doc->setProperty(kTitlePageProperty, titlePage ? QVariant(true) : QVariant());
+    doc->setProperty(kFacingPagesProperty, facingPages ? QVariant(true) : QVariant());
+}
+
+bool RtfTitlePage(const QTextDocument *doc)
+{
+    return doc->property(kTitlePageProperty).toBool();
+}
+
+bool RtfFacingPages(const QTextDocument *doc)
+{
+    return doc->property(kFacingPagesProperty).toBool();
 }
 
 void SetDocVar(QTextDocument *doc, const QString &name, const QString &value)

@@ -66,6 +66,8 @@ enum class Dest : quint8 {
     UserProps,
     PropName,
     StaticVal,
+    ShpGrp,  // a group of shapes: only its \shp members are read
+    DrawObj, // an old-style drawing object: only its text box text is read
 };
 
 // Character properties as read; turned into a QTextCharFormat when a run ends.
@@ -77,7 +79,7 @@ struct Chr
     bool italic = false;
     bool strike = false;
     quint8 underline = 0; // 0 none, 1 single, 2 dotted, 3 dashed, 4 wave
-    quint8 valign = 0;    // 0 normal, 1 super, 2 sub
+    quint8 valign = 0;    // 0 normal, 1 super, 2 sub, 3 raised (\up), 4 lowered (\dn)
     int fore = 0;         // colour table index, 0 = automatic
     int back = 0;
     int link = -1;        // index into the hyperlink addresses
@@ -92,7 +94,7 @@ struct Para
     bool slmult = false;
     bool intbl = false;
     bool pagebb = false;
-    int ls = 0, ilvl = 0;
+    int ls = -1, ilvl = 0; // \ls of the paragraph; -1 none
     int pnKind = 0; // 0 none; otherwise a QTextListFormat::Style
     int pnLevel = 0;
 };
@@ -104,6 +106,8 @@ struct Group
     Para para;
     int uc = 1;
     int field = -1;
+    int side = 0;                 // how many side texts (notes, boxes, headers) the group is in
+    const char *start = nullptr;  // where the group's '{' is in the data
 };
 
 struct Border
@@ -178,6 +182,7 @@ struct Picture
     enum Kind { None, Png, Jpeg, Dib, Other } kind = None;
     int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
     QByteArray data;
+    QByteArray group; // the whole {\pict ...} group, kept for pictures shown as a placeholder
     int nibble = -1;
 };
 
@@ -205,12 +210,14 @@ enum Word : int {
     W_rtf, W_fonttbl, W_colortbl, W_docvar, W_pict, W_field, W_fldinst, W_fldrslt, W_listtable,
     W_list, W_listlevel, W_leveltext, W_listoverridetable, W_listoverride, W_pn, W_pntxtb, W_pntxta,
     W_shp, W_shpinst, W_sp, W_sn, W_sv, W_shppict, W_background, W_userprops, W_propname,
-    W_staticval, W_object, W_result, W_skipdest,
+    W_staticval, W_object, W_result, W_skipdest, W_footnote, W_hdrftr, W_shptxt, W_shpgrp, W_do,
+    W_dptxbxtext,
     // document
     W_ansicpg, W_deff, W_paperw, W_paperh, W_margl, W_margr, W_margt, W_margb, W_uc, W_u, W_bin,
     // characters
     W_plain, W_f, W_fs, W_b, W_i, W_ul, W_uld, W_uldash, W_ulwave, W_ulnone, W_strike, W_cf, W_cb,
-    W_chcbpat, W_highlight, W_super, W_sub, W_nosupersub, W_fcharset, W_cpg,
+    W_chcbpat, W_highlight, W_super, W_sub, W_nosupersub, W_up, W_dn, W_fcharset, W_cpg, W_chftn,
+    W_titlepg, W_facingp,
     // paragraphs
     W_pard, W_ql, W_qc, W_qr, W_qj, W_li, W_ri, W_fi, W_sb, W_sa, W_sl, W_slmult, W_intbl, W_ls,
     W_ilvl, W_pagebb,
@@ -243,7 +250,11 @@ const std::unordered_map<std::string_view, Word> &wordTable()
             {"shp", W_shp}, {"shpinst", W_shpinst}, {"sp", W_sp}, {"sn", W_sn}, {"sv", W_sv},
             {"shppict", W_shppict}, {"background", W_background}, {"userprops", W_userprops},
             {"propname", W_propname}, {"staticval", W_staticval}, {"object", W_object},
-            {"result", W_result},
+            {"result", W_result}, {"footnote", W_footnote}, {"shptxt", W_shptxt}, {"shpgrp", W_shpgrp},
+            {"do", W_do}, {"dptxbxtext", W_dptxbxtext}, {"header", W_hdrftr}, {"headerl", W_hdrftr},
+            {"headerr", W_hdrftr}, {"headerf", W_hdrftr}, {"footer", W_hdrftr}, {"footerl", W_hdrftr},
+            {"footerr", W_hdrftr}, {"footerf", W_hdrftr}, {"titlepg", W_titlepg}, {"facingp", W_facingp},
+            {"chftn", W_chftn}, {"up", W_up}, {"dn", W_dn},
             {"ansicpg", W_ansicpg}, {"deff", W_deff}, {"paperw", W_paperw}, {"paperh", W_paperh},
             {"margl", W_margl}, {"margr", W_margr}, {"margt", W_margt}, {"margb", W_margb},
             {"uc", W_uc}, {"u", W_u}, {"bin", W_bin},
@@ -293,17 +304,16 @@ const std::unordered_map<std::string_view, Word> &wordTable()
             {"pnucrm", W_pnucrm}, {"pnlcrm", W_pnlcrm},
         };
         // Destinations whose content is never text of the document.
-        for (const char *d : {"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
-                              "footerl", "footerr", "footerf", "footnote", "annotation", "pntext",
-                              "listtext", "nonshppict", "shprslt", "shptxt", "filetbl", "revtbl",
+        for (const char *d : {"stylesheet", "info", "annotation", "pntext",
+                              "listtext", "nonshppict", "shprslt", "filetbl", "revtbl",
                               "rsidtbl", "xmlnstbl", "pgdsctbl", "generator", "template", "ftnsep",
                               "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "listname",
                               "levelnumbers", "nesttableprops", "objdata", "objclass", "fontemb",
                               "fontfile", "falt", "panose", "themedata", "colorschememapping",
-                              "datastore", "latentstyles", "xe", "tc", "txe", "shpgrp", "do",
+                              "datastore", "latentstyles", "xe", "tc", "txe",
                               "picprop", "blipuid", "upr", "bkmkstart", "bkmkend", "atnid",
                               "atnauthor", "atrfstart", "atrfend", "pnseclvl", "listpicture",
-                              "mmathPr", "wgrffmtfilter", "pgptbl", "ftnalt", "title", "author",
+                              "mmathPr", "wgrffmtfilter", "pgptbl", "title", "author",
                               "operator", "comment", "doccomm", "keywords", "subject", "company"})
             t.emplace(d, W_skipdest);
         return t;
@@ -333,6 +343,7 @@ private:
     void pushGroup();
     void popGroup();
     void endDestination(const Group &ended);
+    void closeGroup(const Group &ended);
 
     // text
     void addByte(uchar b) { m_bytes.append(char(b)); }
@@ -347,7 +358,10 @@ private:
     QTextCharFormat charFormat(const Chr &c);
     QTextBlockFormat blockFormat(const Para &p) const;
     int listFor(const Para &p);
-    void endParagraph(bool cellEnd);
+    void endParagraph(bool cellEnd) { finishParagraph(g(), cellEnd); }
+    void finishParagraph(const Group &grp, bool cellEnd);
+    void placeBoxes(std::vector<ParaOut> &into);
+    bool isListLs(const Para &p) const { return p.ls > 0 || (p.ls == 0 && m_overrides.count(0)); }
     void endCell();
     void endRow();
     void flushTable();
@@ -363,6 +377,15 @@ private:
     void finishShape();
     void finishListLevel();
     void finishList();
+    QImage placeholder(double w, double h);
+
+    // side texts: footnotes, text boxes, headers and footers
+    enum class SideKind : quint8 { Note, Box, HeaderFooter };
+    void startSide(SideKind kind, const QString &name = QString());
+    void endSide(const Group &ended);
+    void insertNotes();
+    bool inNote() const;
+
     void fail(const QString &message)
     {
         if (m_complete) {
@@ -425,7 +448,7 @@ private:
     std::vector<LevelDef> m_curLevels;
     LevelDef m_curLevel;
     int m_curListId = 0;
-    int m_curOverrideList = 0, m_curOverrideLs = 0;
+    int m_curOverrideList = 0, m_curOverrideLs = -1;
     int m_prevPnKind = 0;
     int m_pnLists[10];
     bool m_prevWasPn = false;
@@ -442,6 +465,27 @@ private:
     QString m_propName, m_propValue;
     RtfPageSettings m_page;
     bool m_backgroundDest = false;
+    bool m_unwinding = false; // closing the groups a cut-off file left open
+    std::vector<std::pair<std::pair<int, int>, QImage>> m_placeholders;
+
+    // A side text is read like running text into paragraphs of its own,
+    // while the paragraph it interrupts waits.
+    struct Side
+    {
+        SideKind kind;
+        QString name;
+        ParaOut outerPara;
+        std::vector<ParaOut> paras;
+        std::vector<ParaOut> boxes; // text boxes anchored in the paragraph being read
+        Shape shape;
+        bool shapeActive = false;
+        bool pageBreakNext = false;
+    };
+    std::vector<Side> m_sides;
+    std::vector<ParaOut> m_boxes; // text boxes anchored in the body paragraph being read
+    std::vector<ParaOut> m_notes;
+    int m_noteCount = 0;
+    bool m_titlePage = false, m_facingPages = false;
 };
 
 RtfReadResult Reader::run()
@@ -450,6 +494,8 @@ RtfReadResult Reader::run()
     m_doc->setUndoRedoEnabled(false);
     m_doc->clear();
     ReleaseRtfPictures(m_doc);
+    ClearRtfHeadersFooters(m_doc);
+    SetRtfPageFlags(m_doc, false, false);
     m_cursor = QTextCursor(m_doc);
     m_page.marginLeft = m_page.marginRight = 1800;
     m_page.marginTop = m_page.marginBottom = 1440;
@@ -472,12 +518,14 @@ RtfReadResult Reader::run()
     if (!m_done)
         fail(kErrorTruncated);
     // whatever is still open ends here
+    m_unwinding = true;
     while (m_stack.size() > 1) {
         Group ended = m_stack.back();
         m_stack.pop_back();
-        if (ended.dest != m_stack.back().dest)
-            endDestination(ended);
+        closeGroup(ended);
     }
+    while (!m_sides.empty()) // opened in the document group itself
+        endSide(g());
     flushRun();
     if (!m_para.items.empty()) {
         // a last paragraph without its \par
@@ -487,6 +535,12 @@ RtfReadResult Reader::run()
             endParagraph(false);
     }
     flushTable();
+    // text boxes anchored in a paragraph that never ended
+    for (ParaOut &p : m_boxes)
+        insertPara(m_cursor, m_fresh, p);
+    m_boxes.clear();
+    insertNotes();
+    SetRtfPageFlags(m_doc, m_titlePage, m_facingPages);
 
     SetDocVars(m_doc, m_docVars);
     SetPageSettings(m_doc, m_page);
@@ -614,7 +668,8 @@ void Reader::controlWord()
         m_star = false;
         const bool known = w == W_docvar || w == W_fldinst || w == W_listtable || w == W_listoverridetable
             || w == W_pn || w == W_shpinst || w == W_shppict || w == W_background || w == W_userprops
-            || w == W_shp || w == W_pict;
+            || w == W_shp || w == W_pict || w == W_footnote || w == W_hdrftr || w == W_shptxt || w == W_shpgrp
+            || w == W_do || w == W_dptxbxtext;
         if (!known) {
             skipGroupRest();
             return;
@@ -721,6 +776,7 @@ void Reader::pushGroup()
     m_star = false;
     if (m_stack.empty()) {
         m_stack.push_back(Group());
+        m_stack.back().start = m_p - 1;
         return;
     }
     if (int(m_stack.size()) >= kMaxDepth) {
@@ -730,6 +786,7 @@ void Reader::pushGroup()
     }
     m_stack.push_back(m_stack.back());
     Group &n = m_stack.back();
+    n.start = m_p - 1;
     switch (n.dest) {
     case Dest::DocVar:
         n.dest = Dest::DocVarPart;
@@ -763,8 +820,15 @@ void Reader::popGroup()
     }
     const Group ended = m_stack.back();
     m_stack.pop_back();
-    if (ended.dest != m_stack.back().dest)
+    closeGroup(ended);
+}
+
+void Reader::closeGroup(const Group &ended)
+{
+    if (ended.dest != g().dest)
         endDestination(ended);
+    while (int(m_sides.size()) > g().side)
+        endSide(ended);
 }
 
 void Reader::endDestination(const Group &ended)
@@ -797,8 +861,14 @@ void Reader::endDestination(const Group &ended)
         m_propValue.clear();
         break;
     case Dest::Pict:
-        if (m_pictActive)
+        if (m_pictActive) {
+            // a picture that can only be shown as a placeholder keeps its
+            // whole group for writing back; a cut-off group is not kept
+            if (m_pict.kind == Picture::Other && !m_unwinding && ended.start && m_p > ended.start
+                && m_p[-1] == '}')
+                m_pict.group = QByteArray(ended.start, m_p - ended.start);
             finishPicture();
+        }
         break;
     case Dest::ListLevel:
         finishListLevel();
@@ -807,7 +877,7 @@ void Reader::endDestination(const Group &ended)
         finishList();
         break;
     case Dest::ListOverride:
-        if (m_curOverrideLs != 0)
+        if (m_curOverrideLs >= 0 && m_overrides.size() < 4096)
             m_overrides[m_curOverrideLs] = m_curOverrideList;
         break;
     case Dest::Sp:
@@ -988,9 +1058,9 @@ QTextCharFormat Reader::charFormat(const Chr &c)
     case 4: f.setUnderlineStyle(QTextCharFormat::WaveUnderline); break;
     default: break;
     }
-    if (c.valign == 1)
+    if (c.valign == 1 || c.valign == 3)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-    else if (c.valign == 2)
+    else if (c.valign == 2 || c.valign == 4)
         f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
     const QColor fore = color(c.fore);
     if (fore.isValid())
@@ -1027,9 +1097,9 @@ QTextBlockFormat Reader::blockFormat(const Para &p) const
     case 3: bf.setAlignment(Qt::AlignJustify); break;
     default: bf.setAlignment(Qt::AlignLeft); break;
     }
-    const bool inList = p.ls > 0 || p.pnKind != 0;
+    const bool inList = isListLs(p) || p.pnKind != 0;
     if (inList) {
-        const int level = p.ls > 0 ? p.ilvl : p.pnLevel;
+        const int level = isListLs(p) ? p.ilvl : p.pnLevel;
         const int rest = p.li - (level + 1) * 600;
         if (rest > 0)
             bf.setLeftMargin(rest / kTwipsPerPixel);
@@ -1085,7 +1155,8 @@ QTextListFormat::Style styleOfLevel(const LevelDef &l)
 
 int Reader::listFor(const Para &p)
 {
-    if (p.ls > 0) {
+    // \ls0 is no list unless the list override table names it
+    if (isListLs(p)) {
         const int level = std::clamp(p.ilvl, 0, 8);
         const long long key = (long long)p.ls * 16 + level;
         const auto it = m_listByLs.find(key);
@@ -1126,27 +1197,164 @@ int Reader::listFor(const Para &p)
     return -1;
 }
 
-void Reader::endParagraph(bool cellEnd)
+void Reader::finishParagraph(const Group &grp, bool cellEnd)
 {
     flushRun();
-    const Para &p = g().para;
+    const Para &p = grp.para;
     m_para.bf = blockFormat(p);
+    m_para.mark = charFormat(grp.chr);
+    m_para.list = listFor(p);
+    m_prevWasPn = p.pnKind != 0;
+    if (!m_sides.empty()) {
+        // side texts have no tables or page breaks: their cells are paragraphs
+        Side &s = m_sides.back();
+        s.paras.push_back(std::move(m_para));
+        placeBoxes(s.paras);
+        m_para = ParaOut();
+        return;
+    }
     if (m_pageBreakNext) {
         m_para.bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         m_pageBreakNext = false;
     }
-    m_para.mark = charFormat(g().chr);
-    m_para.list = listFor(p);
-    m_prevWasPn = p.pnKind != 0;
     if (p.intbl || cellEnd) {
         m_inTable = true;
         m_cell.paras.push_back(std::move(m_para));
+        placeBoxes(m_cell.paras);
     } else {
         if (m_inTable)
             flushTable();
         insertPara(m_cursor, m_fresh, m_para);
+        for (ParaOut &b : m_boxes)
+            insertPara(m_cursor, m_fresh, b);
+        m_boxes.clear();
     }
     m_para = ParaOut();
+}
+
+// The text of text boxes anchored in a paragraph follows that paragraph.
+void Reader::placeBoxes(std::vector<ParaOut> &into)
+{
+    std::vector<ParaOut> &boxes = m_sides.empty() ? m_boxes : m_sides.back().boxes;
+    for (ParaOut &b : boxes)
+        into.push_back(std::move(b));
+    boxes.clear();
+}
+
+bool Reader::inNote() const
+{
+    return std::any_of(m_sides.cbegin(), m_sides.cend(), [](const Side &s) { return s.kind == SideKind::Note; });
+}
+
+void Reader::startSide(SideKind kind, const QString &name)
+{
+    Group &st = g();
+    if (m_stack.size() <= 1 || m_sides.size() >= 8) {
+        st.dest = Dest::Skip;
+        skipGroupRest();
+        return;
+    }
+    flushRun();
+    Side s;
+    s.kind = kind;
+    s.name = name;
+    s.outerPara = std::move(m_para);
+    m_para = ParaOut();
+    s.shape = m_shape;
+    s.shapeActive = m_shapeActive;
+    m_shapeActive = false;
+    s.pageBreakNext = m_pageBreakNext;
+    m_pageBreakNext = false;
+    m_sides.push_back(std::move(s));
+    st.dest = Dest::Normal;
+    st.side = int(m_sides.size());
+    // the side text does not carry on the paragraph, list or link it interrupts
+    st.para = Para();
+    st.chr.valign = 0;
+    st.chr.link = -1;
+}
+
+void Reader::endSide(const Group &ended)
+{
+    flushRun();
+    if (!m_para.items.empty())
+        finishParagraph(ended, false); // its last paragraph without a \par
+    Side s = std::move(m_sides.back());
+    m_sides.pop_back();
+    for (ParaOut &b : s.boxes)
+        s.paras.push_back(std::move(b));
+    m_para = std::move(s.outerPara);
+    m_shape = std::move(s.shape);
+    m_shapeActive = s.shapeActive;
+    m_pageBreakNext = s.pageBreakNext;
+    const auto empty = [](const ParaOut &p) { return p.items.empty() && p.list < 0; };
+    while (!s.paras.empty() && empty(s.paras.back()))
+        s.paras.pop_back();
+    size_t first = 0;
+    while (first < s.paras.size() && empty(s.paras[first]))
+        ++first;
+    if (first == s.paras.size())
+        return;
+
+    if (s.kind == SideKind::HeaderFooter && m_sides.empty()) {
+        // kept aside with the document for writing back; a later section's
+        // header of the same kind does not replace the first
+        if (RtfHeaderFooter(m_doc, s.name))
+            return;
+        QTextDocument *hd = NewRtfHeaderFooter(m_doc, s.name);
+        QTextCursor hc(hd);
+        bool fresh = true;
+        for (size_t i = first; i < s.paras.size(); ++i)
+            insertPara(hc, fresh, s.paras[i]);
+        return;
+    }
+    if (s.kind == SideKind::Note) {
+        // notes follow the text, the first one set apart by some space
+        if (m_notes.empty())
+            s.paras[first].bf.setTopMargin(std::max<qreal>(s.paras[first].bf.topMargin(), 16));
+        for (size_t i = first; i < s.paras.size(); ++i)
+            m_notes.push_back(std::move(s.paras[i]));
+        return;
+    }
+    // a text box (or a header inside a side text): after its anchor paragraph
+    std::vector<ParaOut> &boxes = m_sides.empty() ? m_boxes : m_sides.back().boxes;
+    for (size_t i = first; i < s.paras.size(); ++i)
+        boxes.push_back(std::move(s.paras[i]));
+}
+
+void Reader::insertNotes()
+{
+    for (ParaOut &p : m_notes)
+        insertPara(m_cursor, m_fresh, p);
+    m_notes.clear();
+}
+
+// A stand-in for a picture this program cannot draw (metafiles): a light
+// box with a cross, small and shared, shown at the picture's size.
+QImage Reader::placeholder(double w, double h)
+{
+    const double scale = std::min(1.0, 96.0 / std::max({w, h, 1.0}));
+    const int iw = std::clamp(int(w * scale), 8, 96), ih = std::clamp(int(h * scale), 8, 96);
+    for (const auto &p : m_placeholders)
+        if (p.first == std::make_pair(iw, ih))
+            return p.second;
+    QImage img(iw, ih, QImage::Format_RGB32);
+    img.fill(qRgb(0xf0, 0xf0, 0xf0));
+    const QRgb line = qRgb(0xa0, 0xa0, 0xa0);
+    for (int x = 0; x < iw; ++x) {
+        img.setPixel(x, 0, line);
+        img.setPixel(x, ih - 1, line);
+        const int y = int((long long)x * (ih - 1) / std::max(1, iw - 1));
+        img.setPixel(x, y, line);
+        img.setPixel(x, ih - 1 - y, line);
+    }
+    for (int y = 0; y < ih; ++y) {
+        img.setPixel(0, y, line);
+        img.setPixel(iw - 1, y, line);
+    }
+    if (m_placeholders.size() < 32)
+        m_placeholders.emplace_back(std::make_pair(iw, ih), img);
+    return img;
 }
 
 void Reader::endCell()
@@ -1192,7 +1400,9 @@ void Reader::insertPara(QTextCursor &c, bool &fresh, ParaOut &p)
     }
     if (p.list >= 0 && p.list < int(m_lists.size())) {
         ListDef &l = m_lists[size_t(p.list)];
-        if (!l.list)
+        if (c.document() != m_doc) // a header's own document keeps its lists to itself
+            c.createList(l.fmt);
+        else if (!l.list)
             l.list = c.createList(l.fmt);
         else
             l.list->add(c.block());
@@ -1498,11 +1708,19 @@ void Reader::finishPicture()
     m_pictActive = false;
     Picture pic = std::move(m_pict);
     m_pict = Picture();
-    if (pic.kind == Picture::None || pic.kind == Picture::Other)
-        return; // metafiles and device bitmaps have no use here
+    if (pic.kind == Picture::None)
+        return;
+    if (pic.kind == Picture::Other && pic.group.isEmpty())
+        return; // cut off: nothing to show or keep
     QSize px;
     QString name;
-    if (pic.kind == Picture::Dib) {
+    if (pic.kind == Picture::Other) {
+        // metafiles and device bitmaps: a placeholder of the picture's size
+        // that keeps the picture for saving
+        px = QSize(pic.picw, pic.pich);
+        if (px.isEmpty() && (pic.goalw <= 0 || pic.goalh <= 0))
+            px = QSize(96, 96);
+    } else if (pic.kind == Picture::Dib) {
         const QImage img = decodeDib(pic.data);
         if (img.isNull()) {
             fail(kErrorPicture);
@@ -1531,9 +1749,13 @@ void Reader::finishPicture()
         return std::clamp<double>(tw / kTwipsPerPixel, 1.0, 20000.0);
     };
     QTextImageFormat f;
-    f.setName(name);
     f.setWidth(size(pic.goalw, px.width(), pic.scalex));
     f.setHeight(size(pic.goalh, px.height(), pic.scaley));
+    if (pic.kind == Picture::Other) {
+        name = AddRtfPicture(m_doc, placeholder(f.width(), f.height()));
+        f.setProperty(RtfPictureDataProperty, pic.group);
+    }
+    f.setName(name);
     if (m_shapeActive && !m_shape.background) {
         m_shape.picture = f;
         m_shape.hasPicture = true;
@@ -1721,7 +1943,8 @@ void Reader::handleWord(Word w, std::string_view name, bool hasParam, int param)
     case W_listoverride:
         if (st.dest == Dest::ListOverrideTable) {
             st.dest = Dest::ListOverride;
-            m_curOverrideList = m_curOverrideLs = 0;
+            m_curOverrideList = 0;
+            m_curOverrideLs = -1;
         }
         break;
     case W_pn:
@@ -1744,7 +1967,7 @@ void Reader::handleWord(Word w, std::string_view name, bool hasParam, int param)
         skipGroupRest();
         break;
     case W_shp:
-        if (st.dest == Dest::Normal || st.dest == Dest::Background) {
+        if (st.dest == Dest::Normal || st.dest == Dest::Background || st.dest == Dest::ShpGrp) {
             m_shape = Shape();
             m_shape.background = st.dest == Dest::Background;
             m_shapeActive = true;
@@ -1798,6 +2021,60 @@ void Reader::handleWord(Word w, std::string_view name, bool hasParam, int param)
         st.dest = Dest::Skip;
         skipGroupRest();
         break;
+    case W_footnote:
+        if (st.dest == Dest::Normal) {
+            ++m_noteCount;
+            startSide(SideKind::Note);
+        } else {
+            st.dest = Dest::Skip;
+            skipGroupRest();
+        }
+        break;
+    case W_hdrftr:
+        if (st.dest == Dest::Normal)
+            startSide(SideKind::HeaderFooter, QString::fromLatin1(name.data(), qsizetype(name.size())));
+        else {
+            st.dest = Dest::Skip;
+            skipGroupRest();
+        }
+        break;
+    case W_shptxt:
+        if (st.dest == Dest::ShpInst && m_shapeActive && !m_shape.background)
+            startSide(SideKind::Box);
+        else {
+            st.dest = Dest::Skip;
+            skipGroupRest();
+        }
+        break;
+    case W_dptxbxtext:
+        if (st.dest == Dest::DrawObj)
+            startSide(SideKind::Box);
+        else {
+            st.dest = Dest::Skip;
+            skipGroupRest();
+        }
+        break;
+    case W_shpgrp:
+    case W_do:
+        if (st.dest == Dest::Normal || (w == W_shpgrp && st.dest == Dest::ShpGrp)) {
+            flushRun();
+            st.dest = w == W_do ? Dest::DrawObj : Dest::ShpGrp;
+        } else {
+            st.dest = Dest::Skip;
+            skipGroupRest();
+        }
+        break;
+    case W_chftn:
+        if (st.dest == Dest::Normal) {
+            // the number of the note: in the text before the note's own group
+            const Chr saved = c;
+            c.valign = 1;
+            addText(QString::number(inNote() ? m_noteCount : m_noteCount + 1));
+            g().chr = saved;
+        }
+        break;
+    case W_titlepg: m_titlePage = on != 0; break;
+    case W_facingp: m_facingPages = on != 0; break;
 
     // document
     case W_ansicpg:
@@ -1883,6 +2160,8 @@ void Reader::handleWord(Word w, std::string_view name, bool hasParam, int param)
     case W_super: c.valign = 1; break;
     case W_sub: c.valign = 2; break;
     case W_nosupersub: c.valign = 0; break;
+    case W_up: c.valign = on ? 3 : (c.valign == 3 ? 0 : c.valign); break;
+    case W_dn: c.valign = on ? 4 : (c.valign == 4 ? 0 : c.valign); break;
 
     // paragraphs
     case W_pard: p = Para(); break;
@@ -1900,7 +2179,7 @@ void Reader::handleWord(Word w, std::string_view name, bool hasParam, int param)
     case W_intbl: p.intbl = true; break;
     case W_ls:
         if (st.dest == Dest::ListOverride)
-            m_curOverrideLs = param;
+            m_curOverrideLs = std::max(0, param);
         else
             p.ls = std::max(0, param);
         break;
@@ -1915,24 +2194,28 @@ void Reader::handleWord(Word w, std::string_view name, bool hasParam, int param)
     case W_line: addChar(0x2028); break;
     case W_tab: addChar(u'\t'); break;
     case W_page:
-        if (st.dest == Dest::Normal) {
+        if (st.dest == Dest::Normal && m_sides.empty()) {
             if (!m_para.items.empty() || m_runHas)
                 endParagraph(false);
             m_pageBreakNext = true;
         }
         break;
     case W_cell:
-        if (st.dest == Dest::Normal)
-            endCell();
+        if (st.dest == Dest::Normal) {
+            if (m_sides.empty())
+                endCell();
+            else
+                endParagraph(false);
+        }
         break;
     case W_row:
-        if (st.dest == Dest::Normal)
+        if (st.dest == Dest::Normal && m_sides.empty())
             endRow();
         break;
     case W_nestcell:
     case W_nestrow:
-        if (st.dest == Dest::Normal)
-            endParagraph(true);
+        if (st.dest == Dest::Normal && (w == W_nestcell || m_sides.empty()))
+            endParagraph(m_sides.empty());
         break;
     case W_emdash: addChar(0x2014); break;
     case W_endash: addChar(0x2013); break;

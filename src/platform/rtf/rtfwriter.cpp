@@ -1,6 +1,7 @@
 // RTF writer: the body is written first, gathering fonts, colours and lists
 // on the way; the header with their tables is put in front of it at the end.
 #include "platform/rtf/rtf.h"
+#include "platform/rtf/rtfpictures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -257,44 +258,57 @@ QByteArray pictureBytes(const QTextDocument *doc, const QString &name, QSize *pi
     return png;
 }
 
+// A picture kept as read (a metafile shown as a placeholder) is written
+// back as the same group, so other programs draw it as before.
+static bool isKeptPictureGroup(const QByteArray &g)
+{
+    return g.startsWith('{') && g.endsWith('}') && g.contains("\\pict");
+}
+
 void Writer::writePicture(const QTextImageFormat &f)
 {
+    const QByteArray kept = f.property(RtfPictureDataProperty).toByteArray();
     QSize px;
     bool jpeg = false;
-    const QByteArray data = pictureBytes(m_doc, f.name(), &px, &jpeg);
-    if (data.isEmpty() || px.isEmpty())
+    const bool keep = isKeptPictureGroup(kept);
+    const QByteArray data = keep ? QByteArray() : pictureBytes(m_doc, f.name(), &px, &jpeg);
+    if (!keep && (data.isEmpty() || px.isEmpty()))
         return;
-    const qreal w = f.width() > 0 ? f.width() : px.width();
-    const qreal h = f.height() > 0 ? f.height() : px.height();
+    const qreal w = f.width() > 0 ? f.width() : std::max(1, px.width());
+    const qreal h = f.height() > 0 ? f.height() : std::max(1, px.height());
     const bool anchored = f.property(RtfPictureAnchorProperty).toInt() == RtfAnchorLeftMargin;
     QByteArray pict;
-    pict.reserve(data.size() * 2 + data.size() / 32 + 200);
-    pict.append("{\\pict");
-    pict.append(jpeg ? "\\jpegblip" : "\\pngblip");
-    pict.append("\\picw");
-    appendInt(pict, px.width());
-    pict.append("\\pich");
-    appendInt(pict, px.height());
-    pict.append("\\picwgoal");
-    appendInt(pict, twips(w));
-    pict.append("\\pichgoal");
-    appendInt(pict, twips(h));
-    pict.append("\r\n");
-    const uchar *d = reinterpret_cast<const uchar *>(data.constData());
-    const qsizetype n = data.size();
-    const qsizetype start = pict.size();
-    pict.resize(start + n * 2 + (n / 64 + 1) * 2);
-    char *o = pict.data() + start;
-    for (qsizetype i = 0; i < n; ++i) {
-        *o++ = kHex[d[i] >> 4];
-        *o++ = kHex[d[i] & 15];
-        if (i % 64 == 63) {
-            *o++ = '\r';
-            *o++ = '\n';
+    if (keep) {
+        pict = kept;
+    } else {
+        pict.reserve(data.size() * 2 + data.size() / 32 + 200);
+        pict.append("{\\pict");
+        pict.append(jpeg ? "\\jpegblip" : "\\pngblip");
+        pict.append("\\picw");
+        appendInt(pict, px.width());
+        pict.append("\\pich");
+        appendInt(pict, px.height());
+        pict.append("\\picwgoal");
+        appendInt(pict, twips(w));
+        pict.append("\\pichgoal");
+        appendInt(pict, twips(h));
+        pict.append("\r\n");
+        const uchar *d = reinterpret_cast<const uchar *>(data.constData());
+        const qsizetype n = data.size();
+        const qsizetype start = pict.size();
+        pict.resize(start + n * 2 + (n / 64 + 1) * 2);
+        char *o = pict.data() + start;
+        for (qsizetype i = 0; i < n; ++i) {
+            *o++ = kHex[d[i] >> 4];
+            *o++ = kHex[d[i] & 15];
+            if (i % 64 == 63) {
+                *o++ = '\r';
+                *o++ = '\n';
+            }
         }
+        pict.resize(o - pict.data());
+        pict.append('}');
     }
-    pict.resize(o - pict.data());
-    pict.append('}');
     if (!anchored) {
         m_out.append(pict);
         return;
@@ -670,6 +684,19 @@ QByteArray Writer::write()
     QByteArray body;
     body.swap(m_out);
 
+    // headers and footers kept from reading, before the tables they add to
+    if (RtfTitlePage(m_doc))
+        m_out.append("\\titlepg");
+    for (const QString &kind : RtfHeaderFooterKinds(m_doc)) {
+        m_out.append("{\\");
+        m_out.append(kind.toLatin1());
+        m_out.append(' ');
+        writeFrame(RtfHeaderFooter(m_doc, kind)->rootFrame(), true);
+        m_out.append("}\r\n");
+    }
+    QByteArray headers;
+    headers.swap(m_out);
+
     // colours of the page are gathered before the colour table is written
     m_out.reserve(body.size() + 4096);
     m_out.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\\deflang1043\r\n{\\fonttbl");
@@ -772,7 +799,10 @@ QByteArray Writer::write()
         appendInt(m_out, c.red() | c.green() << 8 | c.blue() << 16);
         m_out.append("}}}}}");
     }
+    if (RtfFacingPages(m_doc))
+        m_out.append("\\facingp");
     m_out.append("\r\n");
+    m_out.append(headers);
     m_out.append(body);
     m_out.append("}\r\n");
     return m_out;
