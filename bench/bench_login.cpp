@@ -79,7 +79,7 @@ void BM_PupilLogin(benchmark::State &state)
         g_form->Registry.LastPupilMap = (no - 1) / kPerGroup + 1;
         g_form->Registry.LastWorked = no;
         {
-            TLogInForm login(g_form);
+            TLogInForm login(g_form->UserSetup.get());
             login.WordBankCell1Click();
             if (login.result() != QDialog::Accepted)
                 state.SkipWithError("login not accepted");

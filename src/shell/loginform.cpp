@@ -4,7 +4,7 @@
 #include "cards/cardpanel.h"
 #include "cards/wordbankcell.h"
 #include "core/messages.h"
-#include "shell/mainform.h"
+#include "core/registrysettings.h"
 #include "shell/pickpupilmapform.h"
 #include "shell/usersetup.h"
 
@@ -34,9 +34,9 @@ QStringList TLogInForm::ChoiceCellScript()
             QStringLiteral("ThisCell.VisualizeButtonUnClick;"), QStringLiteral("end;")};
 }
 
-TLogInForm::TLogInForm(TMainFormVuk *form, QWidget *parent)
+TLogInForm::TLogInForm(TUserSetup *setup, QWidget *parent)
     : QDialog(parent)
-    , m_form(form)
+    , m_setup(setup)
 {
     Q_UNUSED(kHoverColour);
     setObjectName(QStringLiteral("LogInForm"));
@@ -107,15 +107,16 @@ TLogInForm::TLogInForm(TMainFormVuk *form, QWidget *parent)
     QString error;
     if (!pupils::LoadMaps(&m_maps, &error))
         ShowError(error);
-    ShowGroup(m_form->Registry.LastPupilMap);
-    SelectPupil(m_form->Registry.LastWorked);
+    ShowGroup(m_setup->Host().Registry->LastPupilMap);
+    SelectPupil(m_setup->Host().Registry->LastWorked);
     resize(640, 480);
 }
 
 TLogInForm::~TLogInForm()
 {
     // 8.
-    m_form->WriteRegistrySettings();
+    if (m_setup->Host().WriteRegistrySettings)
+        m_setup->Host().WriteRegistrySettings();
 }
 
 TWordBankCell *TLogInForm::makeCell(QWidget *holder, const QString &name, const QString &text, bool choice)
@@ -206,8 +207,8 @@ void TLogInForm::WordBankCell2Click()
     const int chosen = PickGroup ? PickGroup(m_maps, current) : -1;
     if (chosen < 0 || m_maps.isEmpty())
         return;   // "Annuleren": the group stays
-    m_form->Registry.LastWorked = 0;
-    m_form->Registry.LastPupilMap = chosen;
+    m_setup->Host().Registry->LastWorked = 0;
+    m_setup->Host().Registry->LastPupilMap = chosen;
     ShowGroup(chosen);
 }
 
@@ -218,17 +219,17 @@ void TLogInForm::WordBankCell1Click()
         return;
     const TPupilRecord pupil = *selected;
     if (pupil.IsTeacherAccount()) {
-        if (m_form->UserSetup->LoginTeacherAccount())
+        if (m_setup->LoginTeacherAccount())
             accept();
         return;
     }
-    if (m_form->UserSetup->LoginPupil(pupil))
+    if (m_setup->LoginPupil(pupil))
         accept();
 }
 
 void TLogInForm::cellStopClick()
 {
-    m_form->CardPanel->SetCardHeightFrozen(true);
+    m_setup->Host().CardPanel->SetCardHeightFrozen(true);
     reject();
 }
 
@@ -237,7 +238,7 @@ void TLogInForm::done(int result)
     // 7. the start font and the user folder's sub-folders
     if (!m_closing && !m_pupils.isEmpty()) {
         m_closing = true;
-        m_form->UserSetup->AfterLogin();
+        m_setup->AfterLogin();
     }
     QDialog::done(result);
 }

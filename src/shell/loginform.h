@@ -9,14 +9,14 @@
 #include <functional>
 
 class QListWidget;
-class TMainFormVuk;
+class TUserSetup;
 class TWordBankCell;
 
 class TLogInForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TLogInForm(TMainFormVuk *form, QWidget *parent = nullptr);
+    explicit TLogInForm(TUserSetup *setup, QWidget *parent = nullptr);
     ~TLogInForm() override;
 
     // The script each choice cell runs: its line colour on mouse enter and
@@ -59,7 +59,7 @@ private:
     TWordBankCell *makeCell(QWidget *holder, const QString &name, const QString &text, bool choice);
     int pickGroupWindow(const QList<TPupilMap> &maps, int currentMapNo);
 
-    TMainFormVuk *m_form;
+    TUserSetup *m_setup;
     QList<TPupilMap> m_maps;
     int m_mapIndex = -1;
     QList<TPupilRecord> m_pupils;

@@ -150,8 +150,20 @@ void TMainFormVuk::FormCreate()
     connectWritingHelp();
     connectCards();
     // Users, login and teacher mode.
-    UserSetup = std::make_unique<TUserSetup>(this);
-    Teacher = new TTeacherMode(this);
+    TUserHost host;
+    host.Session = Session;
+    host.CardPanel = CardPanel;
+    host.Editor = Editor;
+    host.Pictures = Pictures;
+    host.Texts = Texts;
+    host.Registry = &Registry;
+    host.lbPlaatjesVan = lbPlaatjesVan;
+    host.MainMenu1 = MainMenu1;
+    host.btTeacher = btTeacher;
+    host.StartLogin = [this] { StartLogin(); };
+    host.WriteRegistrySettings = [this] { WriteRegistrySettings(); };
+    Teacher = new TTeacherMode(host, this);
+    UserSetup = std::make_unique<TUserSetup>(host, Teacher);
     connect(btTeacher, &QToolButton::clicked, Teacher, &TTeacherMode::Toggle);
     connect(btCloseUser, &QToolButton::clicked, this, [this] { UserSetup->CloseUser(); });
 
@@ -459,7 +471,7 @@ void TMainFormVuk::buildMenu()
 
 bool TMainFormVuk::RunLogin()
 {
-    TLogInForm login(this, this);
+    TLogInForm login(UserSetup.get(), this);
     return login.exec() == QDialog::Accepted;
 }
 

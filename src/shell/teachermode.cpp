@@ -11,7 +11,6 @@
 #include "media/picturelist.h"
 #include "platform/installfolder.h"
 #include "platform/shellopen.h"
-#include "shell/mainform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,9 +49,9 @@ const QString TTeacherMode::HintOpen =
     QStringLiteral("Open het leerkrachtmenu om taalkaarten te wijzigen en Taveno in te stellen");
 const QString TTeacherMode::HintClose = QStringLiteral("Sluit leerkrachtmenu");
 
-TTeacherMode::TTeacherMode(TMainFormVuk *form)
-    : QObject(form)
-    , m_form(form)
+TTeacherMode::TTeacherMode(const TUserHost &host, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
 {
 }
 
@@ -68,7 +67,7 @@ QString TTeacherMode::AskPassword(const QString &caption, const QString &prompt)
 
 bool TTeacherMode::CheckPassword()
 {
-    TSession *session = m_form->Session;
+    TSession *session = m_host.Session;
     if (!TeacherPasswordSet()) {
         session->SetTeacherPasswordGiven(true);
         return true;
@@ -89,7 +88,7 @@ bool TTeacherMode::CheckPassword()
 
 void TTeacherMode::Toggle()
 {
-    if (m_form->Session->TeacherMode())
+    if (m_host.Session->TeacherMode())
         Leave();
     else
         Enter();
@@ -97,8 +96,8 @@ void TTeacherMode::Toggle()
 
 bool TTeacherMode::Enter()
 {
-    TSession *session = m_form->Session;
-    TCardPanel *panel = m_form->CardPanel;
+    TSession *session = m_host.Session;
+    TCardPanel *panel = m_host.CardPanel;
     if (session->TeacherMode())
         return true;
     // 1.
@@ -118,11 +117,11 @@ bool TTeacherMode::Enter()
     session->SetTeacherMode(true);
     session->SetCardEditMode(true);
     // 4. the menu bar follows teacher mode (the main window shows it)
-    m_form->MainMenu1->setVisible(true);
+    m_host.MainMenu1->setVisible(true);
     // 5.
     panel->UpdateEditStatus();
     // 6.
-    m_form->btTeacher->setToolTip(HintClose);
+    m_host.btTeacher->setToolTip(HintClose);
     // 7.
     TPupil pupil = session->Pupil();
     m_savedUserFolder = pupil.UserFolder;
@@ -133,7 +132,7 @@ bool TTeacherMode::Enter()
     session->SetPupil(pupil);
     const QString pictures = QDir(TeacherFolder()).filePath(QStringLiteral("plaatjes"));
     session->SetPictureFolder(QDir::toNativeSeparators(pictures));
-    m_form->lbPlaatjesVan->setText(QStringLiteral("Plaatjes van leerkracht"));
+    m_host.lbPlaatjesVan->setText(QStringLiteral("Plaatjes van leerkracht"));
     // 8.
     panel->lbTips()->show();
     panel->bvTips()->show();
@@ -144,13 +143,13 @@ bool TTeacherMode::Enter()
 
 void TTeacherMode::Leave()
 {
-    TSession *session = m_form->Session;
-    TCardPanel *panel = m_form->CardPanel;
+    TSession *session = m_host.Session;
+    TCardPanel *panel = m_host.CardPanel;
     if (!session->TeacherMode())
         return;
     // 1.
     panel->lbHoogteTaalkaart()->hide();
-    m_form->MainMenu1->setVisible(false);
+    m_host.MainMenu1->setVisible(false);
     // 2.
     if (TWordBankCell *cell = panel->CurrentCell()) {
         cell->setCursor(CellCursor(CountCellActions(panel->CardFile(), cell->Tag())));
@@ -165,7 +164,7 @@ void TTeacherMode::Leave()
     session->SetTeacherMode(false);   // card edit mode goes with it
     panel->UpdateEditStatus();
     // 5.
-    m_form->btTeacher->setToolTip(HintOpen);
+    m_host.btTeacher->setToolTip(HintOpen);
     // 6.
     panel->SetCellsEditable(false);
     // 7.
@@ -176,7 +175,7 @@ void TTeacherMode::Leave()
         ? InstallPath(QStringLiteral("\\plaatjes\\standaard"))
         : QDir::toNativeSeparators(QDir(pupil.UserFolder).filePath(QStringLiteral("plaatjes")));
     session->SetPictureFolder(pictures);
-    m_form->lbPlaatjesVan->setText(QStringLiteral("Plaatjes van ") + pupil.FirstName);
+    m_host.lbPlaatjesVan->setText(QStringLiteral("Plaatjes van ") + pupil.FirstName);
     // 8.
     panel->lbTips()->hide();
     panel->bvTips()->hide();

@@ -8,13 +8,13 @@
 #include <QString>
 #include <functional>
 
-class TMainFormVuk;
+#include "shell/userhost.h"
 
 class TTeacherMode : public QObject
 {
     Q_OBJECT
 public:
-    explicit TTeacherMode(TMainFormVuk *form);
+    TTeacherMode(const TUserHost &host, QObject *parent);
 
     // A masked one-line entry: the typed text, or a null text when cancelled.
     // The program shows an input box; tests put in their own answers.
@@ -45,6 +45,6 @@ public:
     static const QString HintClose;
 
 private:
-    TMainFormVuk *m_form;
+    TUserHost m_host;
     QString m_savedUserFolder;
 };

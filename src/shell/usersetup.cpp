@@ -4,13 +4,13 @@
 #include "cards/cardpanel.h"
 #include "core/database.h"
 #include "core/messages.h"
+#include "core/registrysettings.h"
 #include "core/session.h"
 #include "core/userfolders.h"
 #include "media/picturelist.h"
 #include "platform/editor.h"
 #include "platform/installfolder.h"
 #include "platform/storedpath.h"
-#include "shell/mainform.h"
 #include "shell/teachermode.h"
 #include "shell/texts.h"
 #include "writing/speechengine.h"
@@ -21,8 +21,9 @@
 #include <QLabel>
 #include <QTextCharFormat>
 
-TUserSetup::TUserSetup(TMainFormVuk *form)
-    : m_form(form)
+TUserSetup::TUserSetup(const TUserHost &host, TTeacherMode *teacher)
+    : m_host(host)
+    , m_teacher(teacher)
 {
 }
 
@@ -57,7 +58,7 @@ bool TUserSetup::CheckPupilSettings(int pupilNo)
 
 bool TUserSetup::SetUpUser(const TPupilRecord &pupil)
 {
-    TSession *session = m_form->Session;
+    TSession *session = m_host.Session;
     // 1. the login window is gone from the screen
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // 2. the user folder, with its shortcut when it is new
@@ -106,41 +107,41 @@ bool TUserSetup::SetUpUser(const TPupilRecord &pupil)
 
 bool TUserSetup::LoginPupil(const TPupilRecord &pupil)
 {
-    TSession *session = m_form->Session;
+    TSession *session = m_host.Session;
     // 1.
     if (!CheckPupilSettings(pupil.PupilNo))
         return false;
     // 2. the saved user folder comes back before the new one is set
     if (session->TeacherMode())
-        m_form->Teacher->Leave();
+        m_teacher->Leave();
     // 3.
     if (!SetUpUser(pupil))
         return false;
     // 4.
     session->SetTeacherPasswordGiven(false);
-    m_form->Registry.LastWorked = pupil.PupilNo;
-    m_form->Registry.LastPupilMap = pupil.PupilMapNo;
+    m_host.Registry->LastWorked = pupil.PupilNo;
+    m_host.Registry->LastPupilMap = pupil.PupilMapNo;
     // 5. the pupil's own pictures
     const QString pictures = QDir(session->Pupil().UserFolder).filePath(QStringLiteral("plaatjes"));
     if (session->PictureFolder() == QDir::toNativeSeparators(pictures))
-        m_form->Pictures->ShowPictureFolder(session->PictureFolder());
+        m_host.Pictures->ShowPictureFolder(session->PictureFolder());
     else
         session->SetPictureFolder(QDir::toNativeSeparators(pictures));
-    m_form->Pictures->UpdateLabel();
+    m_host.Pictures->UpdateLabel();
     // The card the pupil had open when they stopped.
     const QString card = session->LastOpenedCard();
     if (!card.contains(u'*') && QFileInfo(card).isFile()
         && (card.endsWith(QLatin1String(".tk"), Qt::CaseInsensitive)
             || card.endsWith(QLatin1String(".tb"), Qt::CaseInsensitive))
-        && card.compare(m_form->CardPanel->CardFileName(), Qt::CaseInsensitive) != 0)
-        m_form->CardPanel->OpenCardOrTabPage(card);
+        && card.compare(m_host.CardPanel->CardFileName(), Qt::CaseInsensitive) != 0)
+        m_host.CardPanel->OpenCardOrTabPage(card);
     return true;
 }
 
 bool TUserSetup::LoginTeacherAccount()
 {
-    TSession *session = m_form->Session;
-    if (!session->TeacherPasswordGiven() && !m_form->Teacher->CheckPassword())
+    TSession *session = m_host.Session;
+    if (!session->TeacherPasswordGiven() && !m_teacher->CheckPassword())
         return false;
     session->SetTeacherPasswordGiven(true);
     return true;
@@ -148,7 +149,7 @@ bool TUserSetup::LoginTeacherAccount()
 
 void TUserSetup::SetEditorFont()
 {
-    if (m_pupil.PupilNo == 0 || !m_form->Session->Pupil().PupilNo)
+    if (m_pupil.PupilNo == 0 || !m_host.Session->Pupil().PupilNo)
         return;
     QTextCharFormat f;
     if (!m_settings.FontName.isEmpty())
@@ -160,14 +161,14 @@ void TUserSetup::SetEditorFont()
     f.setFontItalic(m_settings.FontStyleItalic);
     f.setFontUnderline(m_settings.FontStyleUnderLine);
     f.setFontStrikeOut(m_settings.FontStyleStrikeOut);
-    m_form->Editor->mergeCurrentCharFormat(f);
+    m_host.Editor->mergeCurrentCharFormat(f);
 }
 
 void TUserSetup::AfterLogin()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetEditorFont();
-    const QString folder = m_form->Session->Pupil().UserFolder;
+    const QString folder = m_host.Session->Pupil().UserFolder;
     QString error;
     if (!folder.isEmpty() && !MakeUserSubFolders(folder, &error))
         ShowError(error);
@@ -176,7 +177,7 @@ void TUserSetup::AfterLogin()
 
 void TUserSetup::SavePupilSettings()
 {
-    const TPupil &pupil = m_form->Session->Pupil();
+    const TPupil &pupil = m_host.Session->Pupil();
     if (pupil.FirstName.isEmpty() || pupil.PupilNo == 0)
         return;
     // The record written must still be this pupil's: the central program
@@ -198,26 +199,26 @@ void TUserSetup::SavePupilSettings()
     int voice = 0, tempo = -1, pitch = 0, volume = -1;
     if (SNR_GetSettings(&voice, &tempo, &pitch, &volume) != 0)
         tempo = volume = -1;
-    if (!db::SavePupilSettings(pupil.PupilNo, StoredCard(m_form->CardPanel->CardLinkedToText()),
-                               m_form->Session->UseVoice(), m_form->Session->InsertImages(), tempo, volume,
+    if (!db::SavePupilSettings(pupil.PupilNo, StoredCard(m_host.CardPanel->CardLinkedToText()),
+                               m_host.Session->UseVoice(), m_host.Session->InsertImages(), tempo, volume,
                                &error))
         ShowError(error);
 }
 
 void TUserSetup::CloseUser()
 {
-    TCardPanel *panel = m_form->CardPanel;
-    TSession *session = m_form->Session;
+    TCardPanel *panel = m_host.CardPanel;
+    TSession *session = m_host.Session;
     // 1.
     if (session->CardEditMode())
         panel->SaveCardFiles();
     // 2.
-    if (!m_form->Texts->AskSaveText())
+    if (!m_host.Texts->AskSaveText())
         return;
     // 3.
     SavePupilSettings();
     // 4.
-    m_form->Texts->NewText();
+    m_host.Texts->NewText();
     panel->HideTabs();
     panel->SetTabPageFileName(QString());
     // 5.
@@ -226,8 +227,8 @@ void TUserSetup::CloseUser()
     panel->LoadCard(TCardPanel::HomeCardPath());
     panel->SetCardLinkedToText(panel->CardFileName());
     session->SetPictureFolder(InstallPath(QStringLiteral("\\plaatjes\\standaard")));
-    m_form->lbPlaatjesVan->setText(QStringLiteral("Plaatjes van ") + session->Pupil().FirstName);
+    m_host.lbPlaatjesVan->setText(QStringLiteral("Plaatjes van ") + session->Pupil().FirstName);
     panel->SetCardHeightFrozen(frozen);
     // 6.
-    m_form->StartLogin();
+    m_host.StartLogin();
 }

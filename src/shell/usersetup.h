@@ -5,15 +5,18 @@
 // last opened card), the teacher account's login, storing the pupil's
 // settings when the work stops, and closing the work.
 #include "core/pupils.h"
+#include "shell/userhost.h"
 
 #include <QString>
 
-class TMainFormVuk;
+class TTeacherMode;
 
 class TUserSetup
 {
 public:
-    explicit TUserSetup(TMainFormVuk *form);
+    TUserSetup(const TUserHost &host, TTeacherMode *teacher);
+
+    const TUserHost &Host() const { return m_host; }
 
     // The whole pupil login: CheckPupilSettings, teacher mode left,
     // SetUpUser, password-given cleared, the picture folder shown, the
@@ -52,7 +55,8 @@ public:
     static QString StoredCard(const QString &card);
 
 private:
-    TMainFormVuk *m_form;
+    TUserHost m_host;
+    TTeacherMode *m_teacher;
     TPupilRecord m_pupil;
     TPSettingsRecord m_settings;
 };

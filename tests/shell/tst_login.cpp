@@ -82,7 +82,7 @@ int pupilRow(TLogInForm &login, const QString &fullName)
 
 bool loginAs(TMainFormVuk &form, const QString &fullName, int map = 1)
 {
-    TLogInForm login(&form);
+    TLogInForm login(form.UserSetup.get());
     login.ShowGroup(map);
     const int row = pupilRow(login, fullName);
     if (row < 0)
@@ -113,7 +113,7 @@ private slots:
         form.Registry.LastPupilMap = 1;
         form.Registry.LastWorked = 2;
         {
-            TLogInForm login(&form);
+            TLogInForm login(form.UserSetup.get());
             QCOMPARE(login.CurrentMapNo(), 1);
             QCOMPARE(login.DBGrid1->count(), 3);
             QCOMPARE(login.DBGrid1->item(0)->text(), QStringLiteral("Jan D'Hondt"));
@@ -138,7 +138,7 @@ private slots:
         }
         form.Registry.LastPupilMap = 77;
         form.Registry.LastWorked = 77;
-        TLogInForm gone(&form);
+        TLogInForm gone(form.UserSetup.get());
         QCOMPARE(gone.CurrentMapNo(), 1);
         QCOMPARE(gone.DBGrid1->currentRow(), 0);
         QVERIFY(messages.log.isEmpty());
@@ -151,7 +151,7 @@ private slots:
         TCellScriptInterpreter interpreter;
         TWordBankCell::SetScriptEngine(&interpreter);
         TMainFormVuk form;
-        TLogInForm login(&form);
+        TLogInForm login(form.UserSetup.get());
         for (TWordBankCell *cell : {login.WordBankCell2, login.WordBankCell1, login.cellStop}) {
             QCOMPARE(cell->LineColor(), ColourFromWin(0x00FFB111));
             cell->RunScriptEvent("onmouseenter");
