@@ -9,6 +9,7 @@
 #include "platform/cp1252.h"
 #include "platform/installfolder.h"
 #include "core/database.h"
+#include "core/pupils.h"
 #include "wordfilter.h"
 
 #include <QDir>
@@ -329,6 +330,49 @@ bool fillPupils(QString *error)
     return d.commit();
 }
 
+// The demonstration's pupils show what the settings change: most speak
+// every word and sentence, speak on the right mouse button, put pictures in
+// and suggest words from the first letter; some only speak whole sentences
+// or get no pictures, and two start with a font of their own.
+bool fillPupilSettings(QString *error)
+{
+    QSqlDatabase d = db::Open(db::kKyv, error);
+    if (!d.isOpen())
+        return false;
+    QSqlQuery(d).exec(QStringLiteral("DELETE FROM psettings"));
+    struct Settings { int pupil; bool word, sentence, right, voice, images; int from, max; const char *font; int size; quint32 colour; };
+    const Settings all[] = {
+        {1, true, true, true, true, true, 1, 20, "", 0, 0},
+        {2, true, true, true, true, false, 1, 15, "", 0, 0},
+        {3, true, true, true, true, true, 2, 20, "DejaVu Sans", 16, 0x00C00000},
+        {4, false, true, true, true, true, 1, 10, "", 0, 0},
+        {5, true, true, false, true, true, 1, 20, "", 0, 0},
+        {6, true, true, true, false, true, 3, 8, "", 0, 0},
+        {7, false, true, true, true, true, 2, 12, "", 0, 0},
+        {8, true, true, true, true, true, 1, 20, "DejaVu Serif", 14, 0x00006000},
+        {9, false, true, true, true, false, 2, 10, "", 0, 0},
+        {10, true, true, true, true, true, 1, 20, "", 0, 0},
+        {11, false, true, false, true, true, 3, 6, "", 0, 0},
+        {12, true, false, true, true, true, 1, 20, "", 0, 0},
+    };
+    for (const Settings &a : all) {
+        TPSettingsRecord r = TPSettingsRecord::NewRecord(a.pupil);
+        r.SpeakEveryWord = a.word;
+        r.SpeakEverySentence = a.sentence;
+        r.SpeakRightMouse = a.right;
+        r.UseVoice = a.voice;
+        r.InsertImages = a.images;
+        r.SuggestWordsAtLength = a.from;
+        r.MaxSuggestions = a.max;
+        r.FontName = QString::fromUtf8(a.font);
+        r.FontSize = a.size;
+        r.FontColor = a.colour;
+        if (!pupils::SaveSettings(r, error))
+            return false;
+    }
+    return true;
+}
+
 int fail(const QString &message)
 {
     std::fprintf(stderr, "%s\n", qPrintable(message));
@@ -415,6 +459,8 @@ int main(int argc, char *argv[])
     // Pupils database beside the installation.
     if (!fillPupils(&error))
         return fail(QStringLiteral("De leerlingendatabase kan niet worden gevuld: %1").arg(error));
+    if (!fillPupilSettings(&error))
+        return fail(QStringLiteral("De instellingen van de leerlingen kunnen niet worden bewaard: %1").arg(error));
     db::Disconnect();
     std::printf("Demo-installatie klaar: %s\n", qPrintable(inst));
     return 0;

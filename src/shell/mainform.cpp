@@ -15,7 +15,11 @@
 #include "platform/shellopen.h"
 #include "platform/storedpath.h"
 #include "platform/xmeminifile.h"
+#include "shell/loginform.h"
+#include "shell/pupilsform.h"
+#include "shell/teachermode.h"
 #include "shell/texts.h"
+#include "shell/usersetup.h"
 #include "writing/formatbar.h"
 #include "writing/speechqueue.h"
 #include "writing/spellchecker.h"
@@ -145,6 +149,23 @@ void TMainFormVuk::FormCreate()
     buildMenu();
     connectWritingHelp();
     connectCards();
+    // Users, login and teacher mode.
+    TUserHost host;
+    host.Session = Session;
+    host.CardPanel = CardPanel;
+    host.Editor = Editor;
+    host.Pictures = Pictures;
+    host.Texts = Texts;
+    host.Registry = &Registry;
+    host.lbPlaatjesVan = lbPlaatjesVan;
+    host.MainMenu1 = MainMenu1;
+    host.btTeacher = btTeacher;
+    host.StartLogin = [this] { StartLogin(); };
+    host.WriteRegistrySettings = [this] { WriteRegistrySettings(); };
+    Teacher = new TTeacherMode(host, this);
+    UserSetup = std::make_unique<TUserSetup>(host, Teacher);
+    connect(btTeacher, &QToolButton::clicked, Teacher, &TTeacherMode::Toggle);
+    connect(btCloseUser, &QToolButton::clicked, this, [this] { UserSetup->CloseUser(); });
 
     auto *central = new QWidget(this);
     auto *v = new QVBoxLayout(central);
@@ -431,31 +452,49 @@ void TMainFormVuk::buildMenu()
     QMenu *file = MainMenu1->addMenu(QStringLiteral("&Bestand"));
     QAction *quit = file->addAction(QStringLiteral("Afsluiten..."));
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    // Pupils, password and the central pupils database.
+    QMenu *settings = MainMenu1->addMenu(QStringLiteral("&Instellingen"));
+    settings->setObjectName(QStringLiteral("Instellingen1"));
+    QAction *pupilsItem = settings->addAction(QStringLiteral("Leerlingen..."));
+    pupilsItem->setObjectName(QStringLiteral("Leerlingen1"));
+    connect(pupilsItem, &QAction::triggered, this, &TMainFormVuk::Leerlingen1Click);
+    QAction *password = settings->addAction(QStringLiteral("Wachtwoord..."));
+    password->setObjectName(QStringLiteral("Wachtwoord1"));
+    connect(password, &QAction::triggered, this, [this] { Teacher->Wachtwoord1Click(); });
+    QAction *central = settings->addAction(QStringLiteral("Zidovovi Rivirezedovidavaro"));
+    central->setObjectName(QStringLiteral("Centraleleerlingendatabase1"));
+    connect(central, &QAction::triggered, this, [this] {
+        TTeacherMode::StartCentralDatabase();
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+}
+
+bool TMainFormVuk::RunLogin()
+{
+    TLogInForm login(UserSetup.get(), this);
+    return login.exec() == QDialog::Accepted;
+}
+
+void TMainFormVuk::Leerlingen1Click()
+{
+    const TPupil &pupil = Session->Pupil();
+    TBrPupilsForm form(&Registry, pupil.PupilMapNo, pupil.PupilNo, this);
+    form.exec();
 }
 
 void TMainFormVuk::SetTeacherMode(bool on)
 {
     // Leaving teacher mode keeps the teacher's edits of the open card and
     // tab page.
-    if (!on && Session->TeacherMode())
-        CardPanel->SaveCardFiles();
-    Session->SetTeacherMode(on);
+    if (on)
+        Teacher->Enter();
+    else
+        Teacher->Leave();
 }
 
 void TMainFormVuk::SavePupilSettings()
 {
-    const TPupil &pupil = Session->Pupil();
-    if (pupil.FirstName.isEmpty())
-        return;
-    const QString card = CardPanel->CardLinkedToText();
-    QString stored = card;
-    stored.remove(u'"');
-    if (!stored.isEmpty())
-        stored = MakeRelative(stored);
-    QString error;
-    if (!db::SavePupilSettings(pupil.PupilNo, stored, Session->UseVoice(), Session->InsertImages(), -1, -1,
-                               &error))
-        ShowError(error);
+    UserSetup->SavePupilSettings();
 }
 
 void TMainFormVuk::LoadOptions()
@@ -509,11 +548,10 @@ void TMainFormVuk::FormShow()
             "Er zijn nog geen leerlingen ingevoerd. Zal ik de Zidovovi rivirezedo vidavaro starten om "
             "leerlingen in te voeren?");
         if (Confirm(q)) {
-            const QString dir = QFileInfo(db::CdbqovDirectory()).absolutePath();
-            const QString program = QDir(dir).filePath(QStringLiteral("cdbqov"));
+            const QString program = TTeacherMode::CentralDatabaseProgram();
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
             m_closingAccepted = true;
-            if (!RunProgram(program, QApplication::applicationFilePath()))
+            if (!TTeacherMode::StartCentralDatabase())
                 ShowWarning(QStringLiteral("Het leerlingenprogramma \"%1\" kan niet worden gestart.").arg(program));
             return;
         }
@@ -582,9 +620,10 @@ void TMainFormVuk::HandleStartLogin()
     if (m_loginRunning)
         return;
     m_loginRunning = true;
-    // Without a login window the program goes straight on to working, as
-    // after the teacher account's login.
-    const bool accepted = LoginHook ? LoginHook() : true;
+    // The login window, unless another login was plugged in.
+    if (!LoginHook)
+        LoginHook = [this] { return RunLogin(); };
+    const bool accepted = LoginHook();
     m_loginRunning = false;
     if (!accepted) {
         m_closingAccepted = true;
@@ -604,6 +643,7 @@ void TMainFormVuk::HandleStartLogin()
     if (Editor->isVisible())
         Editor->setFocus();
     Texts->NewText();
+    UserSetup->SetEditorFont();
     if (!file.isEmpty() && QFileInfo::exists(file)) {
         // The same file once more, this time without its card.
         QString error;

@@ -31,7 +31,9 @@ class TSpeechQueue;
 class TSpellChecker;
 class TSpellingNotebook;
 class TSpraakForm;
+class TTeacherMode;
 class TTexts;
+class TUserSetup;
 class TWordCompletion;
 class TWordList;
 class TXMemIniFile;
@@ -62,15 +64,22 @@ public:
     void WriteRegistrySettings();
     // Posts the login (message 2023) to this window's event queue.
     void StartLogin();
-    // The login window plugs in here: returns true when accepted. Without
-    // it the program goes straight on to working, as after the teacher
-    // account's login.
+    // The login: returns true when a user logged in. The login window
+    // (RunLogin) unless another login is plugged in before the first
+    // activation (a test that goes straight on to working).
     std::function<bool()> LoginHook;
     // Teacher mode on or off (leaving it writes the open card and tab page).
     void SetTeacherMode(bool on);
     // Stores the pupil's settings at the end of the work (nothing when no
     // pupil is logged in).
     void SavePupilSettings();
+    // --- users, login and teacher mode
+    std::unique_ptr<TUserSetup> UserSetup;
+    TTeacherMode *Teacher = nullptr;
+    // The login window, shown modally; true when a user logged in.
+    bool RunLogin();
+    // "Leerlingen...": the pupil settings window.
+    void Leerlingen1Click();
 
     // Whether the idle phonetic key list is complete.
     bool PhoneticKeysDone() const;

@@ -88,6 +88,7 @@ private slots:
         QVERIFY(SpeechEngineLoad(FakeSpeechModule::path()));
 
         m_form = std::make_unique<TMainFormVuk>();
+        m_form->LoginHook = [] { return true; }; // straight on to working
         QSignalSpy login(m_form.get(), &TMainFormVuk::loginFinished);
         m_form->resize(1280, 900);
         m_form->show();

@@ -120,6 +120,7 @@ private slots:
         inst.writeText("exceptions.txt", {"kado=cadeau"});
         inst.writeText("options.ini", {"[setup]", "GridStep=16", "AnimateResizeTaalkaart=TRUE", "StartURL=https://example.org"});
         TMainFormVuk form;
+        form.LoginHook = [] { return true; }; // straight on to working
         QVERIFY(!QFileInfo::exists(inst.path("updates/a.txt")));
         QVERIFY(!QFileInfo::exists(inst.path("updates/b.txt")));
         QVERIFY(!QFileInfo::exists(inst.path("html/page.html")));
@@ -150,6 +151,7 @@ private slots:
     {
         TestInstallation inst;
         TMainFormVuk form;
+        form.LoginHook = [] { return true; }; // straight on to working
         const TPupilSettings &s = form.Session->Settings();
         QVERIFY(s.SpeakEveryWord && s.SpeakEverySentence && s.SpeakRightMouse && s.UseVoice && s.InsertImages);
         QCOMPARE(s.SuggestWordsAtLength, 1);
@@ -171,6 +173,7 @@ private slots:
         lines << "00000vrolijk" << "00000oog" << "12345" << QStringLiteral("00000") + QString(80, u'a');
         inst.writeText("woorden.txt", lines);
         TMainFormVuk form;
+        form.LoginHook = [] { return true; }; // straight on to working
         const QStringList &keys = form.Words->PhoneticKeys();
         QVERIFY(keys.size() < lines.size()); // nothing computed during creation
         QTRY_VERIFY_WITH_TIMEOUT(form.PhoneticKeysDone(), 20000);
@@ -187,6 +190,7 @@ private slots:
             TestInstallation inst;
             inst.writeBytes("woorden.txt", QByteArray());
             TMainFormVuk form;
+            form.LoginHook = [] { return true; }; // straight on to working
             QTRY_VERIFY(form.PhoneticKeysDone());
             QCOMPARE(form.Label1Text(), QStringLiteral("0"));
         }
@@ -195,6 +199,7 @@ private slots:
             QFile::remove(inst.path("woorden.txt"));
             TestMessages messages;
             TMainFormVuk form;
+            form.LoginHook = [] { return true; }; // straight on to working
             QCOMPARE(messages.log.size(), 1);
             QVERIFY2(messages.log.first().startsWith("fout: ") && messages.log.first().contains("woorden.txt"),
                      qPrintable(messages.log.first()));
@@ -240,6 +245,7 @@ private slots:
         TestInstallation inst;
         addPupil(1);
         TMainFormVuk form;
+        form.LoginHook = [] { return true; }; // straight on to working
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
         form.activateWindow();
@@ -254,6 +260,7 @@ private slots:
         TestInstallation inst;
         addPupil(1);
         TMainFormVuk form;
+        form.LoginHook = [] { return true; }; // straight on to working
         form.LoginHook = [] { return false; };
         form.show();
         QVERIFY(form.isVisible());
@@ -267,6 +274,7 @@ private slots:
         TestMessages messages;
         messages.answers = {TAskAnswer::No};
         TMainFormVuk form;
+        form.LoginHook = [] { return true; }; // straight on to working
         form.show();
         QCOMPARE(messages.log.size(), 1);
         QVERIFY(messages.log.first().startsWith("bevestig: "));
@@ -281,6 +289,7 @@ private slots:
         addPupil(1);
         TestMessages messages;
         TMainFormVuk form;
+        form.LoginHook = [] { return true; }; // straight on to working
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
         form.activateWindow();
@@ -317,6 +326,7 @@ private slots:
         QDir().mkpath(QFileInfo(textPath).absolutePath());
         {
             TMainFormVuk form;
+            form.LoginHook = [] { return true; }; // straight on to working
             form.CardPanel->SetCardLinkedToText(inst.path("taalkaarten/dieren/dieren.tk"));
             form.Editor->textCursor().insertText(QString::fromUtf8("De kat zit op één mat."));
             form.Editor->SetFileName(textPath);
@@ -325,6 +335,7 @@ private slots:
             QCOMPARE(form.windowTitle(), QStringLiteral("Taveno 3 |  | ") + textPath);
         }
         TMainFormVuk form;
+        form.LoginHook = [] { return true; }; // straight on to working
         QVERIFY(form.Texts->OpenTextWithCard(textPath));
         QCOMPARE(form.Editor->toPlainText(), QString::fromUtf8("De kat zit op één mat."));
         QCOMPARE(form.Editor->DocVar("taalkaart"), QStringLiteral("taalkaarten\\dieren\\dieren.tk"));
@@ -352,6 +363,7 @@ private slots:
         const QString withCard = inst.path("gebruikers/leerkracht/teksten/kaart.rtf");
         QDir().mkpath(QFileInfo(withTabs).absolutePath());
         TMainFormVuk form;
+        form.LoginHook = [] { return true; }; // straight on to working
         form.CardPanel->OpenCardOrTabPage(inst.path("taalkaarten/thema.tb"));
         form.Editor->textCursor().insertText("Over dieren.");
         form.Editor->SetFileName(withTabs);
@@ -381,6 +393,7 @@ private slots:
     {
         TestInstallation inst;
         TMainFormVuk form;
+        form.LoginHook = [] { return true; }; // straight on to working
         form.Editor->SetDocVar("achtergrond", "achtergrond\\zee.jpg");
         form.Editor->SetPageColor(QColor(Qt::yellow));
         form.Editor->textCursor().insertText("kat");
@@ -401,6 +414,7 @@ private slots:
         TestInstallation inst;
         {
             TMainFormVuk form;
+            form.LoginHook = [] { return true; }; // straight on to working
             form.CardPanel->SetLastOpenedCard(inst.path("taalkaarten/dieren/kat.tk"));
         }
         QSettings settings(QStringLiteral("Kwintor"), QStringLiteral("Taveno 3"));
@@ -416,6 +430,7 @@ private slots:
         inst.writeText("taalkaarten/dieren.tk", {"[algemeen]", "[cel 1]", "tekst=kat"});
         {
             TMainFormVuk form;
+            form.LoginHook = [] { return true; }; // straight on to working
             form.CardPanel->LoadCard(inst.path("taalkaarten/dieren.tk"));
             form.SetTeacherMode(true);
             form.CardSettings()->WriteString("cel 1", "tekst", "hond");
@@ -429,6 +444,7 @@ private slots:
         QSqlQuery(db::Open(db::kKyv)).exec("INSERT INTO psettings (PupilNo, UseVoice, InsertImages) VALUES (1, 1, 1)");
         {
             TMainFormVuk form;
+            form.LoginHook = [] { return true; }; // straight on to working
             TPupil pupil;
             pupil.PupilNo = 1;
             pupil.FirstName = "Anouk";
@@ -452,6 +468,7 @@ private slots:
         addPupil(1);
         inst.writeText("taalkaarten/vol.tk", {"[algemeen]", "uitvullen taalkaart=true", "[cel 1]", "tekst=kat"});
         TMainFormVuk form;
+        form.LoginHook = [] { return true; }; // straight on to working
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.resize(1600, 1000);
         form.show();
@@ -478,6 +495,7 @@ private slots:
         inst.writeText("taalkaarten/dieren.tk", {"[algemeen]", "[cel 1]", "tekst=dieren", "openen plaatjesmap=plaatjes\\dieren",
                                                  "x=0", "y=0", "w=100", "h=40"});
         TMainFormVuk form;
+        form.LoginHook = [] { return true; }; // straight on to working
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
         form.activateWindow();

@@ -1,0 +1,97 @@
+// A pupil's login with 1,000 pupils in 40 groups: from the login window
+// coming up over "Aan het werk." to the main window ready (settings record
+// checked, folder set up, settings applied, last card loaded, picture folder
+// shown, window closed with the start font set).
+#include "core/database.h"
+#include "core/pupils.h"
+#include "shell/loginform.h"
+#include "shell/mainform.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QSqlQuery>
+#include "benchmain.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kGroups = 40;
+constexpr int kPerGroup = 25;
+TMainFormVuk *g_form = nullptr;
+
+void prepare()
+{
+    static TestInstallation inst;
+    inst.writeText("taalkaarten/dieren/kat.tk", {"[algemeen]", "[cel 1]", "tekst=kat", "x=0", "y=0", "w=80", "h=40",
+                                                 "[cel 2]", "tekst=hond", "x=90", "y=0", "w=80", "h=40"});
+    QSqlDatabase c = db::Open(db::kCdbqov);
+    c.transaction();
+    QSqlQuery q(c);
+    for (int g = 1; g <= kGroups; ++g) {
+        q.prepare(QStringLiteral("INSERT INTO pmaps (PupilMapNo, Name) VALUES (?, ?)"));
+        q.addBindValue(g);
+        q.addBindValue(QStringLiteral("Groep %1").arg(g));
+        q.exec();
+        for (int i = 0; i < kPerGroup; ++i) {
+            const int no = (g - 1) * kPerGroup + i + 1;
+            q.prepare(QStringLiteral("INSERT INTO pupils (PupilNo, PupilMapNo, FirstName, InBetween, LastName)"
+                                     " VALUES (?, ?, ?, ?, ?)"));
+            q.addBindValue(no);
+            q.addBindValue(g);
+            q.addBindValue(QStringLiteral("Leerling%1").arg(no));
+            q.addBindValue(i % 3 == 0 ? QStringLiteral("van 't") : QString());
+            q.addBindValue(QStringLiteral("D'Hondt"));
+            q.exec();
+        }
+    }
+    c.commit();
+    QSqlDatabase k = db::Open(db::kKyv);
+    k.transaction();
+    for (int no = 1; no <= kGroups * kPerGroup; ++no) {
+        TPSettingsRecord r = TPSettingsRecord::NewRecord(no);
+        r.SpeakEveryWord = r.SpeakEverySentence = r.UseVoice = r.InsertImages = true;
+        r.SuggestWordsAtLength = 1;
+        r.MaxSuggestions = 20;
+        pupils::SaveSettings(r);
+    }
+    QSqlQuery(k).exec(QStringLiteral("UPDATE psettings SET LastOpenedTaalKaart = 'taalkaarten\\dieren\\kat.tk'"));
+    k.commit();
+    // The pupils logged in below have pictures of their own.
+    for (int no : {1, 2, 501, 502})
+        for (int p = 0; p < 12; ++p)
+            inst.writePicture(QStringLiteral("gebruikers/%1/plaatjes/plaatje%2.jpg").arg(no).arg(p), 64, 48);
+    static TMainFormVuk form;
+    form.LoginHook = [] { return true; };
+    form.resize(1280, 900);
+    form.show();
+    QCoreApplication::processEvents();
+    g_form = &form;
+}
+
+void BM_PupilLogin(benchmark::State &state)
+{
+    int n = 0;
+    const int pupilsToUse[] = {1, 501, 2, 502};
+    for (auto _ : state) {
+        const int no = pupilsToUse[n++ % 4];
+        g_form->Registry.LastPupilMap = (no - 1) / kPerGroup + 1;
+        g_form->Registry.LastWorked = no;
+        {
+            TLogInForm login(g_form->UserSetup.get());
+            login.WordBankCell1Click();
+            if (login.result() != QDialog::Accepted)
+                state.SkipWithError("login not accepted");
+        }
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(g_form->lbPlaatjes->count());
+        if (g_form->lbPlaatjes->count() != 12)
+            state.SkipWithError("picture folder not shown");
+    }
+}
+BENCHMARK(BM_PupilLogin)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(21)->ReportAggregatesOnly(true);
+
+} // namespace
+
+TAVENO_BENCHMARK_MAIN(prepare)

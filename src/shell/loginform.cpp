@@ -1,0 +1,269 @@
+#include "shell/loginform.h"
+
+#include "cards/cardformat.h"
+#include "cards/cardpanel.h"
+#include "cards/wordbankcell.h"
+#include "core/messages.h"
+#include "core/registrysettings.h"
+#include "shell/pickpupilmapform.h"
+#include "shell/usersetup.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr quint32 kLineColour = 0x00FFB111;
+constexpr quint32 kHoverColour = 0x00C08000;
+constexpr int kCellWidth = 220;
+constexpr int kCellHeight = 64;
+
+} // namespace
+
+QStringList TLogInForm::ChoiceCellScript()
+{
+    return {QStringLiteral("onmouseenter;"), QStringLiteral("ThisCell.LineColor:=$00C08000;"),
+            QStringLiteral("end;"),          QStringLiteral("onmouseleave;"),
+            QStringLiteral("ThisCell.LineColor:=$00FFB111;"), QStringLiteral("end;"),
+            QStringLiteral("onmousedown;"),  QStringLiteral("ThisCell.VisualizeButtonClick;"),
+            QStringLiteral("end;"),          QStringLiteral("onmouseup;"),
+            QStringLiteral("ThisCell.VisualizeButtonUnClick;"), QStringLiteral("end;")};
+}
+
+TLogInForm::TLogInForm(TUserSetup *setup, QWidget *parent)
+    : QDialog(parent)
+    , m_setup(setup)
+{
+    Q_UNUSED(kHoverColour);
+    setObjectName(QStringLiteral("LogInForm"));
+    // No close box: the pupil stops with "Stop met Taveno".
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("Taveno 3")
+                                                                    : QApplication::applicationDisplayName());
+    setModal(true);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xF4, 0xF8, 0xFF));
+    setPalette(pal);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(16, 12, 16, 16);
+    v->setSpacing(12);
+    auto *titleHolder = new QWidget(this);
+    titleHolder->setFixedHeight(70);
+    TitleCell = makeCell(titleHolder, QStringLiteral("TitleCell"), QStringLiteral("Taveno 3"), false);
+    QFont tf = TitleCell->font();
+    tf.setPointSize(26);
+    tf.setBold(true);
+    TitleCell->setFont(tf);
+    TitleCell->setFontColor(Qt::white);
+    TitleCell->setBackColor(ColourFromWin(0x00C08000));
+    TitleCell->setLineColor(ColourFromWin(0x00C08000));
+    TitleCell->setCursor(Qt::ArrowCursor);
+    v->addWidget(titleHolder);
+
+    auto *h = new QHBoxLayout;
+    h->setSpacing(16);
+    DBGrid1 = new QListWidget(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont lf = DBGrid1->font();
+    lf.setPointSize(15);
+    DBGrid1->setFont(lf);
+    DBGrid1->setMinimumWidth(300);
+    DBGrid1->setStyleSheet(QStringLiteral("QListWidget { border: 2px solid #11b1ff; border-radius: 6px; }"
+                                          " QListWidget::item { padding: 4px; }"
+                                          " QListWidget::item:selected { background: #0080c0; color: white; }"));
+    h->addWidget(DBGrid1, 1);
+
+    auto *cells = new QWidget(this);
+    auto *cv = new QVBoxLayout(cells);
+    cv->setContentsMargins(0, 0, 0, 0);
+    cv->setSpacing(14);
+    auto holder = [&] {
+        auto *w = new QWidget(cells);
+        w->setFixedSize(kCellWidth + 4, kCellHeight + 4);
+        cv->addWidget(w);
+        return w;
+    };
+    WordBankCell2 = makeCell(holder(), QStringLiteral("WordBankCell2"), QStringLiteral("Kies een groep."), true);
+    WordBankCell1 = makeCell(holder(), QStringLiteral("WordBankCell1"), QStringLiteral("Aan het werk."), true);
+    cv->addStretch(1);
+    cellStop = makeCell(holder(), QStringLiteral("cellStop"), QStringLiteral("Stop met Taveno"), true);
+    h->addWidget(cells);
+    v->addLayout(h, 1);
+
+    connect(WordBankCell2, &TWordBankCell::OnClick, this, [this] { WordBankCell2Click(); });
+    connect(WordBankCell1, &TWordBankCell::OnClick, this, [this] { WordBankCell1Click(); });
+    connect(cellStop, &TWordBankCell::OnClick, this, [this] { cellStopClick(); });
+    connect(DBGrid1, &QListWidget::itemActivated, this, [this] { WordBankCell1Click(); });
+    PickGroup = [this](const QList<TPupilMap> &maps, int current) { return pickGroupWindow(maps, current); };
+
+    // 1., 2.
+    QString error;
+    if (!pupils::LoadMaps(&m_maps, &error))
+        ShowError(error);
+    ShowGroup(m_setup->Host().Registry->LastPupilMap);
+    SelectPupil(m_setup->Host().Registry->LastWorked);
+    resize(640, 480);
+}
+
+TLogInForm::~TLogInForm()
+{
+    // 8.
+    if (m_setup->Host().WriteRegistrySettings)
+        m_setup->Host().WriteRegistrySettings();
+}
+
+TWordBankCell *TLogInForm::makeCell(QWidget *holder, const QString &name, const QString &text, bool choice)
+{
+    auto *cell = new TWordBankCell(holder);
+    cell->setObjectName(name);
+    cell->setCellText(text);
+    cell->setTextAlign(taCenterCenter);
+    cell->setRoundedCorners(true);
+    cell->setRoundCornerWidth(16);
+    cell->setRoundCornerHeight(16);
+    cell->setShowHint(false);
+    if (choice) {
+        QFont f = cell->font();
+        f.setPointSize(15);
+        f.setBold(true);
+        cell->setFont(f);
+        cell->setFontColor(ColourFromWin(0x00804000));
+        cell->setBackColor(Qt::white);
+        cell->setLineColor(ColourFromWin(kLineColour));
+        cell->setLineWidth(3);
+        cell->setScript(ChoiceCellScript());
+        cell->SetBounds(1, 1, kCellWidth, kCellHeight);
+    } else {
+        cell->SetBounds(0, 0, 608, 64);
+    }
+    cell->show();
+    return cell;
+}
+
+void TLogInForm::ShowGroup(int pupilMapNo)
+{
+    m_mapIndex = m_maps.isEmpty() ? -1 : 0;
+    for (int i = 0; i < m_maps.size(); ++i) {
+        if (m_maps.at(i).PupilMapNo == pupilMapNo) {
+            m_mapIndex = i;
+            break;
+        }
+    }
+    m_pupils.clear();
+    QString error;
+    if (m_mapIndex >= 0 && !pupils::LoadPupils(m_maps.at(m_mapIndex).PupilMapNo, &m_pupils, &error))
+        ShowError(error);
+    DBGrid1->clear();
+    for (const TPupilRecord &p : m_pupils)
+        DBGrid1->addItem(p.FullName());
+    if (!m_pupils.isEmpty())
+        DBGrid1->setCurrentRow(0);
+}
+
+void TLogInForm::SelectPupil(int pupilNo)
+{
+    for (int i = 0; i < m_pupils.size(); ++i) {
+        if (m_pupils.at(i).PupilNo == pupilNo) {
+            DBGrid1->setCurrentRow(i);
+            return;
+        }
+    }
+    if (!m_pupils.isEmpty())
+        DBGrid1->setCurrentRow(0);
+}
+
+int TLogInForm::CurrentMapNo() const
+{
+    return m_mapIndex >= 0 ? m_maps.at(m_mapIndex).PupilMapNo : 0;
+}
+
+const TPupilRecord *TLogInForm::SelectedPupil() const
+{
+    const int row = DBGrid1->currentRow();
+    return row >= 0 && row < m_pupils.size() ? &m_pupils.at(row) : nullptr;
+}
+
+int TLogInForm::pickGroupWindow(const QList<TPupilMap> &maps, int currentMapNo)
+{
+    TPickPupilMapForm picker(maps, currentMapNo, this);
+    picker.move(pos() + QPoint(40, 40));
+    if (picker.exec() != QDialog::Accepted)
+        return -1;
+    return picker.ChosenMapNo();
+}
+
+void TLogInForm::WordBankCell2Click()
+{
+    // The group of the selected pupil is where the picker starts.
+    const TPupilRecord *pupil = SelectedPupil();
+    const int current = pupil ? pupil->PupilMapNo : CurrentMapNo();
+    const int chosen = PickGroup ? PickGroup(m_maps, current) : -1;
+    if (chosen < 0 || m_maps.isEmpty())
+        return;   // "Annuleren": the group stays
+    m_setup->Host().Registry->LastWorked = 0;
+    m_setup->Host().Registry->LastPupilMap = chosen;
+    ShowGroup(chosen);
+}
+
+void TLogInForm::WordBankCell1Click()
+{
+    const TPupilRecord *selected = SelectedPupil();
+    if (!selected)
+        return;
+    const TPupilRecord pupil = *selected;
+    if (pupil.IsTeacherAccount()) {
+        if (m_setup->LoginTeacherAccount())
+            accept();
+        return;
+    }
+    if (m_setup->LoginPupil(pupil))
+        accept();
+}
+
+void TLogInForm::cellStopClick()
+{
+    m_setup->Host().CardPanel->SetCardHeightFrozen(true);
+    reject();
+}
+
+void TLogInForm::done(int result)
+{
+    // 7. the start font and the user folder's sub-folders
+    if (!m_closing && !m_pupils.isEmpty()) {
+        m_closing = true;
+        m_setup->AfterLogin();
+    }
+    QDialog::done(result);
+}
+
+void TLogInForm::keyPressEvent(QKeyEvent *e)
+{
+    // Escape does not end the program: that is what "Stop met Taveno" is for.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        WordBankCell1Click();
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TLogInForm::closeEvent(QCloseEvent *e)
+{
+    // Closed by the desktop (there is no close box): only as "Stop met Taveno".
+    if (result() == QDialog::Accepted || !isVisible()) {
+        QDialog::closeEvent(e);
+        return;
+    }
+    e->ignore();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The login window: the pupils of the current group at the left, and three
+// cells at the right: "Kies een groep." (another group), "Aan het werk."
+// (log the selected pupil in) and "Stop met Taveno" (end the program).
+// Pupils do not type: they pick their group and their name.
+#include "core/pupils.h"
+
+#include <QDialog>
+#include <functional>
+
+class QListWidget;
+class TUserSetup;
+class TWordBankCell;
+
+class TLogInForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TLogInForm(TUserSetup *setup, QWidget *parent = nullptr);
+    ~TLogInForm() override;
+
+    // The script each choice cell runs: its line colour on mouse enter and
+    // leave, and the press look.
+    static QStringList ChoiceCellScript();
+
+    // Makes the group with this number the current one (the first when it
+    // does not exist) and lists its pupils.
+    void ShowGroup(int pupilMapNo);
+    // Selects the pupil with this number (the first when not listed).
+    void SelectPupil(int pupilNo);
+    int CurrentMapNo() const;
+    const QList<TPupilMap> &Maps() const { return m_maps; }
+    const QList<TPupilRecord> &Pupils() const { return m_pupils; }
+    // The selected pupil; nullptr when the list is empty.
+    const TPupilRecord *SelectedPupil() const;
+
+    // The group picker; the program shows TPickPupilMapForm. Returns the
+    // chosen group's number, or -1 when cancelled.
+    std::function<int(const QList<TPupilMap> &maps, int currentMapNo)> PickGroup;
+
+    // The three cells' handlers.
+    void WordBankCell2Click();   // "Kies een groep."
+    void WordBankCell1Click();   // "Aan het werk."
+    void cellStopClick();        // "Stop met Taveno"
+
+    TWordBankCell *TitleCell = nullptr;
+    QListWidget *DBGrid1 = nullptr;
+    TWordBankCell *WordBankCell2 = nullptr;
+    TWordBankCell *WordBankCell1 = nullptr;
+    TWordBankCell *cellStop = nullptr;
+
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    TWordBankCell *makeCell(QWidget *holder, const QString &name, const QString &text, bool choice);
+    int pickGroupWindow(const QList<TPupilMap> &maps, int currentMapNo);
+
+    TUserSetup *m_setup;
+    QList<TPupilMap> m_maps;
+    int m_mapIndex = -1;
+    QList<TPupilRecord> m_pupils;
+    bool m_closing = false;
+};

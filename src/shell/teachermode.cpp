@@ -1,0 +1,217 @@
+#include "shell/teachermode.h"
+
+#include "cards/cardformat.h"
+#include "cards/cardpanel.h"
+#include "cards/wordbankcell.h"
+#include "core/database.h"
+#include "core/messages.h"
+#include "core/session.h"
+#include "core/teacherpassword.h"
+#include "core/userfolders.h"
+#include "media/picturelist.h"
+#include "platform/installfolder.h"
+#include "platform/shellopen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QToolButton>
+
+namespace {
+
+TTeacherMode::PasswordPrompt g_prompt;
+
+QString inputBox(const QString &caption, const QString &prompt)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Annuleren"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    // An empty entry is an answer too: keep it apart from "cancelled".
+    QString text = dialog.textValue();
+    if (text.isNull())
+        text = QStringLiteral("");
+    return text;
+}
+
+} // namespace
+
+const QString TTeacherMode::HintOpen =
+    QStringLiteral("Open het leerkrachtmenu om taalkaarten te wijzigen en Taveno in te stellen");
+const QString TTeacherMode::HintClose = QStringLiteral("Sluit leerkrachtmenu");
+
+TTeacherMode::TTeacherMode(const TUserHost &host, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+{
+}
+
+void TTeacherMode::SetPasswordPrompt(PasswordPrompt prompt)
+{
+    g_prompt = std::move(prompt);
+}
+
+QString TTeacherMode::AskPassword(const QString &caption, const QString &prompt)
+{
+    return g_prompt ? g_prompt(caption, prompt) : inputBox(caption, prompt);
+}
+
+bool TTeacherMode::CheckPassword()
+{
+    TSession *session = m_host.Session;
+    if (!TeacherPasswordSet()) {
+        session->SetTeacherPasswordGiven(true);
+        return true;
+    }
+    if (session->TeacherPasswordGiven())
+        return true;
+    const QString entered = AskPassword(QStringLiteral("Invullen wachtwoord"),
+                                        QStringLiteral("Vul het wachtwoord in en klik op OK"));
+    if (entered.isNull())
+        return false;   // cancelled: nothing changes
+    if (!CheckTeacherPassword(entered)) {
+        ShowError(QStringLiteral("Dat is niet het juiste wachtwoord"));
+        return false;
+    }
+    session->SetTeacherPasswordGiven(true);
+    return true;
+}
+
+void TTeacherMode::Toggle()
+{
+    if (m_host.Session->TeacherMode())
+        Leave();
+    else
+        Enter();
+}
+
+bool TTeacherMode::Enter()
+{
+    TSession *session = m_host.Session;
+    TCardPanel *panel = m_host.CardPanel;
+    if (session->TeacherMode())
+        return true;
+    // 1.
+    if (!CheckPassword())
+        return false;
+    // 2.
+    panel->lbHoogteTaalkaart()->show();
+    if (TWordBankCell *cell = panel->CurrentCell()) {
+        if (QFileInfo(panel->CardFileName()).fileName().compare(QLatin1String("naamloos.tk"), Qt::CaseInsensitive)
+            != 0)
+            cell->setHasEditFocus(true);
+    }
+    // 3.
+    panel->sbDecWordBankHeight()->show();
+    panel->sbIncWordBankHeight()->show();
+    panel->pnEditBank()->show();
+    session->SetTeacherMode(true);
+    session->SetCardEditMode(true);
+    // 4. the menu bar follows teacher mode (the main window shows it)
+    m_host.MainMenu1->setVisible(true);
+    // 5.
+    panel->UpdateEditStatus();
+    // 6.
+    m_host.btTeacher->setToolTip(HintClose);
+    // 7.
+    TPupil pupil = session->Pupil();
+    m_savedUserFolder = pupil.UserFolder;
+    pupil.UserFolder = TeacherFolder();
+    QString error;
+    if (!MakeUserSubFolders(pupil.UserFolder, &error))
+        ShowError(error);
+    session->SetPupil(pupil);
+    const QString pictures = QDir(TeacherFolder()).filePath(QStringLiteral("plaatjes"));
+    session->SetPictureFolder(QDir::toNativeSeparators(pictures));
+    m_host.lbPlaatjesVan->setText(QStringLiteral("Plaatjes van leerkracht"));
+    // 8.
+    panel->lbTips()->show();
+    panel->bvTips()->show();
+    // 9.
+    panel->SetCellsEditable(true);
+    return true;
+}
+
+void TTeacherMode::Leave()
+{
+    TSession *session = m_host.Session;
+    TCardPanel *panel = m_host.CardPanel;
+    if (!session->TeacherMode())
+        return;
+    // 1.
+    panel->lbHoogteTaalkaart()->hide();
+    m_host.MainMenu1->setVisible(false);
+    // 2.
+    if (TWordBankCell *cell = panel->CurrentCell()) {
+        cell->setCursor(CellCursor(CountCellActions(panel->CardFile(), cell->Tag())));
+        cell->setHasEditFocus(false);
+    }
+    // 3.
+    panel->SaveCardFiles();
+    // 4.
+    panel->sbDecWordBankHeight()->hide();
+    panel->sbIncWordBankHeight()->hide();
+    panel->pnEditBank()->hide();
+    session->SetTeacherMode(false);   // card edit mode goes with it
+    panel->UpdateEditStatus();
+    // 5.
+    m_host.btTeacher->setToolTip(HintOpen);
+    // 6.
+    panel->SetCellsEditable(false);
+    // 7.
+    TPupil pupil = session->Pupil();
+    pupil.UserFolder = m_savedUserFolder;
+    session->SetPupil(pupil);
+    const QString pictures = pupil.UserFolder.isEmpty()
+        ? InstallPath(QStringLiteral("\\plaatjes\\standaard"))
+        : QDir::toNativeSeparators(QDir(pupil.UserFolder).filePath(QStringLiteral("plaatjes")));
+    session->SetPictureFolder(pictures);
+    m_host.lbPlaatjesVan->setText(QStringLiteral("Plaatjes van ") + pupil.FirstName);
+    // 8.
+    panel->lbTips()->hide();
+    panel->bvTips()->hide();
+}
+
+void TTeacherMode::Wachtwoord1Click()
+{
+    const QString first = AskPassword(QStringLiteral("Invullen wachtwoord"),
+                                      QStringLiteral("Vul het wachtwoord in en klik op OK"));
+    if (first.isNull())
+        return;
+    const QString second = AskPassword(QStringLiteral("Bvestiging wachtwoord"),
+                                       QStringLiteral("Vul het wachtwoord nogmaals in als controle en klik op OK"));
+    if (second.isNull())
+        return;
+    if (first != second) {
+        ShowInformation(QStringLiteral("Informatie"), QStringLiteral("Het wachtwoord komt niet overeen."));
+        return;
+    }
+    QString error;
+    if (!SetTeacherPassword(first, &error))
+        ShowError(error);
+}
+
+QString TTeacherMode::CentralDatabaseProgram()
+{
+    // The program sits beside the folder of the pupils database.
+    const QString dir = QFileInfo(db::CdbqovDirectory()).absolutePath();
+    return QDir::toNativeSeparators(QDir(dir).filePath(QStringLiteral("cdbqov")));
+}
+
+bool TTeacherMode::StartCentralDatabase()
+{
+    const QString program = CentralDatabaseProgram();
+    if (!QFileInfo(program).isFile() && !QFileInfo(program + QStringLiteral(".exe")).isFile())
+        return false;
+    // Its one argument: this installation's folder, quoted for blanks.
+    return RunProgram(program, QLatin1Char('"') + InstallFolder() + QLatin1Char('"'));
+}

@@ -1,0 +1,234 @@
+#include "shell/usersetup.h"
+
+#include "cards/cardformat.h"
+#include "cards/cardpanel.h"
+#include "core/database.h"
+#include "core/messages.h"
+#include "core/registrysettings.h"
+#include "core/session.h"
+#include "core/userfolders.h"
+#include "media/picturelist.h"
+#include "platform/editor.h"
+#include "platform/installfolder.h"
+#include "platform/storedpath.h"
+#include "shell/teachermode.h"
+#include "shell/texts.h"
+#include "writing/speechengine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTextCharFormat>
+
+TUserSetup::TUserSetup(const TUserHost &host, TTeacherMode *teacher)
+    : m_host(host)
+    , m_teacher(teacher)
+{
+}
+
+QString TUserSetup::LastOpenedCardFor(const QString &stored)
+{
+    QString value = stored;
+    value.remove(u'"');
+    if (!value.isEmpty()) {
+        const QString path = MakeAbsolute(value);
+        if (QFileInfo(path).fileName().compare(QLatin1String("standaard.tk"), Qt::CaseInsensitive) != 0)
+            return path;
+    }
+    return InstallPath(QStringLiteral("\\taalkaarten\\*.tk"));
+}
+
+QString TUserSetup::StoredCard(const QString &card)
+{
+    QString value = card;
+    value.remove(u'"');
+    return value.isEmpty() ? QString() : MakeRelative(value);
+}
+
+bool TUserSetup::CheckPupilSettings(int pupilNo)
+{
+    QString error;
+    if (!pupils::EnsureSettings(pupilNo, &error)) {
+        ShowError(error);
+        return false;
+    }
+    return true;
+}
+
+bool TUserSetup::SetUpUser(const TPupilRecord &pupil)
+{
+    TSession *session = m_host.Session;
+    // 1. the login window is gone from the screen
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // 2. the user folder, with its shortcut when it is new
+    QString error;
+    if (!MakePupilFolder(pupil.PupilNo, pupil.FullName(), nullptr, &error)
+        || !MakeUserSubFolders(PupilFolder(pupil.PupilNo), &error)) {
+        ShowError(error);
+        return false;
+    }
+    TPSettingsRecord record;
+    bool found = false;
+    if (!pupils::LoadSettings(pupil.PupilNo, &record, &found, &error))
+        ShowError(error);   // the pupil works on with the settings of a new record
+    m_pupil = pupil;
+    m_settings = record;
+    // 3.
+    TPupil p;
+    p.PupilNo = pupil.PupilNo;
+    p.PupilMapNo = pupil.PupilMapNo;
+    p.FirstName = pupil.FirstName;
+    p.UserFolder = PupilFolder(pupil.PupilNo);
+    session->SetPupil(p);
+    // 5. where the card picker starts
+    session->SetLastOpenedCard(LastOpenedCardFor(record.LastOpenedTaalKaart));
+    // 6., 7. and the Windows dialogs of the login's last step
+    TPupilSettings s;
+    s.UseVoice = record.UseVoice;
+    s.InsertImages = record.InsertImages;
+    s.SpeakEveryWord = record.SpeakEveryWord;
+    s.SpeakEverySentence = record.SpeakEverySentence;
+    s.SpeakRightMouse = record.SpeakRightMouse;
+    s.SuggestWordsAtLength = record.SuggestWordsAtLength;
+    s.MaxSuggestions = record.MaxSuggestions;
+    s.UseWindowsDialogs = record.UseWinDialogs;
+    session->SetSettings(s);
+    // 8. the installation's speech settings
+    TSpeechOptions speech;
+    if (!pupils::LoadSpeechOptions(&speech, &error))
+        ShowError(error);
+    SNR_SetVoice(speech.VoiceNo);
+    SNR_SetTempo(speech.Speed);
+    SNR_SetPitch(speech.Pitch);
+    SNR_SetVolume(speech.Volume);
+    return true;
+}
+
+bool TUserSetup::LoginPupil(const TPupilRecord &pupil)
+{
+    TSession *session = m_host.Session;
+    // 1.
+    if (!CheckPupilSettings(pupil.PupilNo))
+        return false;
+    // 2. the saved user folder comes back before the new one is set
+    if (session->TeacherMode())
+        m_teacher->Leave();
+    // 3.
+    if (!SetUpUser(pupil))
+        return false;
+    // 4.
+    session->SetTeacherPasswordGiven(false);
+    m_host.Registry->LastWorked = pupil.PupilNo;
+    m_host.Registry->LastPupilMap = pupil.PupilMapNo;
+    // 5. the pupil's own pictures
+    const QString pictures = QDir(session->Pupil().UserFolder).filePath(QStringLiteral("plaatjes"));
+    if (session->PictureFolder() == QDir::toNativeSeparators(pictures))
+        m_host.Pictures->ShowPictureFolder(session->PictureFolder());
+    else
+        session->SetPictureFolder(QDir::toNativeSeparators(pictures));
+    m_host.Pictures->UpdateLabel();
+    // The card the pupil had open when they stopped.
+    const QString card = session->LastOpenedCard();
+    if (!card.contains(u'*') && QFileInfo(card).isFile()
+        && (card.endsWith(QLatin1String(".tk"), Qt::CaseInsensitive)
+            || card.endsWith(QLatin1String(".tb"), Qt::CaseInsensitive))
+        && card.compare(m_host.CardPanel->CardFileName(), Qt::CaseInsensitive) != 0)
+        m_host.CardPanel->OpenCardOrTabPage(card);
+    return true;
+}
+
+bool TUserSetup::LoginTeacherAccount()
+{
+    TSession *session = m_host.Session;
+    if (!session->TeacherPasswordGiven() && !m_teacher->CheckPassword())
+        return false;
+    session->SetTeacherPasswordGiven(true);
+    return true;
+}
+
+void TUserSetup::SetEditorFont()
+{
+    if (m_pupil.PupilNo == 0 || !m_host.Session->Pupil().PupilNo)
+        return;
+    QTextCharFormat f;
+    if (!m_settings.FontName.isEmpty())
+        f.setFontFamilies({m_settings.FontName});
+    if (m_settings.FontSize > 0)
+        f.setFontPointSize(m_settings.FontSize);
+    f.setForeground(ColourFromWin(m_settings.FontColor));
+    f.setFontWeight(m_settings.FontStyleBold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(m_settings.FontStyleItalic);
+    f.setFontUnderline(m_settings.FontStyleUnderLine);
+    f.setFontStrikeOut(m_settings.FontStyleStrikeOut);
+    m_host.Editor->mergeCurrentCharFormat(f);
+}
+
+void TUserSetup::AfterLogin()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SetEditorFont();
+    const QString folder = m_host.Session->Pupil().UserFolder;
+    QString error;
+    if (!folder.isEmpty() && !MakeUserSubFolders(folder, &error))
+        ShowError(error);
+    QApplication::restoreOverrideCursor();
+}
+
+void TUserSetup::SavePupilSettings()
+{
+    const TPupil &pupil = m_host.Session->Pupil();
+    if (pupil.FirstName.isEmpty() || pupil.PupilNo == 0)
+        return;
+    // The record written must still be this pupil's: the central program
+    // may have deleted the pupil, or given the number to somebody else.
+    QString error;
+    bool same = false;
+    if (m_pupil.PupilNo == pupil.PupilNo) {
+        same = pupils::SamePupil(m_pupil, &error);
+    } else {
+        TPupilRecord now;
+        bool found = false;
+        same = pupils::FindPupil(pupil.PupilNo, &now, &found, &error) && found && now.FirstName == pupil.FirstName;
+    }
+    if (!same) {
+        if (!error.isEmpty())
+            ShowError(error);
+        return;
+    }
+    int voice = 0, tempo = -1, pitch = 0, volume = -1;
+    if (SNR_GetSettings(&voice, &tempo, &pitch, &volume) != 0)
+        tempo = volume = -1;
+    if (!db::SavePupilSettings(pupil.PupilNo, StoredCard(m_host.CardPanel->CardLinkedToText()),
+                               m_host.Session->UseVoice(), m_host.Session->InsertImages(), tempo, volume,
+                               &error))
+        ShowError(error);
+}
+
+void TUserSetup::CloseUser()
+{
+    TCardPanel *panel = m_host.CardPanel;
+    TSession *session = m_host.Session;
+    // 1.
+    if (session->CardEditMode())
+        panel->SaveCardFiles();
+    // 2.
+    if (!m_host.Texts->AskSaveText())
+        return;
+    // 3.
+    SavePupilSettings();
+    // 4.
+    m_host.Texts->NewText();
+    panel->HideTabs();
+    panel->SetTabPageFileName(QString());
+    // 5.
+    const bool frozen = panel->CardHeightFrozen();
+    panel->SetCardHeightFrozen(true);
+    panel->LoadCard(TCardPanel::HomeCardPath());
+    panel->SetCardLinkedToText(panel->CardFileName());
+    session->SetPictureFolder(InstallPath(QStringLiteral("\\plaatjes\\standaard")));
+    m_host.lbPlaatjesVan->setText(QStringLiteral("Plaatjes van ") + session->Pupil().FirstName);
+    panel->SetCardHeightFrozen(frozen);
+    // 6.
+    m_host.StartLogin();
+}

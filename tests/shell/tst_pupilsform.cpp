@@ -1,0 +1,170 @@
+// The pupil settings window "Leerlingen": its lists, its three tab sheets
+// and what each control writes. Runs against whatever database db::Open
+// connects to (SQLite by default).
+#include "core/database.h"
+#include "core/pupils.h"
+#include "core/registrysettings.h"
+#include "shell/pupilsform.h"
+#include "support/fixture.h"
+#include "support/messagerecorder.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+void exec(const char *alias, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(db::Open(alias));
+    QVERIFY(q.prepare(sql));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    QVERIFY2(q.exec(), qPrintable(sql));
+}
+
+void school()
+{
+    exec(db::kCdbqov, "INSERT INTO pmaps (PupilMapNo, Name) VALUES (?, ?)", {1, "Groep 3"});
+    exec(db::kCdbqov, "INSERT INTO pmaps (PupilMapNo, Name) VALUES (?, ?)", {2, "Groep 4"});
+    const QVariantList pupils[] = {{1, 1, "Jan", "", "D'Hondt"},
+                                   {2, 1, "Sanne", "van 't", "Hof"},
+                                   {3, 2, QString::fromUtf8("Ünal"), "", QString::fromUtf8("Çelik")}};
+    for (const QVariantList &p : pupils)
+        exec(db::kCdbqov, "INSERT INTO pupils (PupilNo, PupilMapNo, FirstName, InBetween, LastName) VALUES (?, ?, ?, ?, ?)", p);
+}
+
+TPSettingsRecord record(int no)
+{
+    TPSettingsRecord r;
+    bool found = false;
+    pupils::LoadSettings(no, &r, &found);
+    return r;
+}
+
+} // namespace
+
+class TestPupilsForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { db::Disconnect(); }
+
+    // Opens on the given pupil; every control writes its field of that
+    // pupil's record at once (a pupil without one gets it); switching pupils
+    // shows their own values.
+    void editsRecords()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        school();
+        TPSettingsRecord stored = TPSettingsRecord::NewRecord(3);
+        stored.SpeakEverySentence = true;
+        stored.MaxSuggestions = 7;
+        QVERIFY(pupils::SaveSettings(stored));
+        TRegistrySettings registry;
+        TBrPupilsForm form(&registry, 1, 2, nullptr);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Leerlingen"));
+        QCOMPARE(form.lbGroups->count(), 2);
+        QCOMPARE(form.lbPupils->currentItem()->text(), QStringLiteral("Sanne van 't Hof"));
+        QCOMPARE(form.ShownPupilNo(), 2);
+        QVERIFY(!form.RecordExists());
+        QCOMPARE(form.pcSettings->count(), 3);
+        QCOMPARE(form.pcSettings->tabText(0), QStringLiteral("Algemeen"));
+        QCOMPARE(form.pcSettings->tabText(1), QStringLiteral("Spellingschrift"));
+        QCOMPARE(form.pcSettings->tabText(2), QStringLiteral("Spraak"));
+
+        form.cbSpeakEveryWord->setChecked(true);
+        QVERIFY(form.RecordExists());
+        form.cbSpeakEverySentence->setChecked(true);
+        form.cbSpeakRightMouse->setChecked(true);
+        form.cbUseVoice->setChecked(true);
+        form.cbInsertImages->setChecked(true);
+        form.cbUseWinDialogs->setChecked(true);
+        form.cbCheckSpellingOnFly->setChecked(true);
+        form.edSuggestWordsAtLength->setValue(3);
+        form.edMaxSuggestions->setValue(11);
+        TPSettingsRecord r = record(2);
+        QVERIFY(r.SpeakEveryWord && r.SpeakEverySentence && r.SpeakRightMouse && r.UseVoice && r.InsertImages);
+        QVERIFY(r.UseWinDialogs && r.CheckSpellingOnFly);
+        QCOMPARE(r.SuggestWordsAtLength, 3);
+        QCOMPARE(r.MaxSuggestions, 11);
+        QCOMPARE(r.Volume, 8); // the new record's defaults stay
+        QCOMPARE(r.Speed, 3);
+        {
+            TPSettingsRecord other;
+            bool found = true;
+            QVERIFY(pupils::LoadSettings(1, &other, &found));
+            QVERIFY(!found); // nobody else's record appeared
+        }
+
+        // The font and its sample.
+        QFont f(QStringLiteral("DejaVu Serif"));
+        f.setPointSize(40);
+        f.setBold(true);
+        f.setUnderline(true);
+        form.ApplyFont(f, QColor(0, 0, 255));
+        r = record(2);
+        QCOMPARE(r.FontSize, 36); // the dialog offers 8 to 36
+        QVERIFY(r.FontStyleBold && r.FontStyleUnderLine && !r.FontStyleItalic && !r.FontStyleStrikeOut);
+        QCOMPARE(r.FontColor, 0x00FF0000u);
+        QCOMPARE(form.pnFontSample->font().pointSize(), 36);
+        QVERIFY(form.pnFontSample->font().bold());
+        QCOMPARE(form.pnFontSample->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+
+        // Another group and pupil: their values, untouched by showing them.
+        form.SelectGroup(2);
+        QCOMPARE(form.ShownPupilNo(), 3);
+        QVERIFY(form.cbSpeakEverySentence->isChecked());
+        QVERIFY(!form.cbSpeakEveryWord->isChecked());
+        QCOMPARE(form.edMaxSuggestions->value(), 7);
+        QCOMPARE(record(3), stored);
+        QVERIFY(!form.pnFontSample->font().bold());
+
+        form.btCloseClick();
+        QCOMPARE(registry.LastPupilMap, 2);
+        QCOMPARE(registry.LastPupil, 3);
+        QVERIFY(messages.log.isEmpty());
+    }
+
+    // The tab row is drawn by the window: each tab filled with its colour
+    // and the caption in white.
+    void drawnTabs()
+    {
+        TestInstallation inst;
+        school();
+        TBrPupilsForm form(nullptr, 1, 1, nullptr);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTabBar *bar = form.pcSettings->tabBar();
+        const QImage img = bar->grab().toImage();
+        for (int i = 0; i < 3; ++i) {
+            const QRect r = bar->tabRect(i);
+            const QColor fill = img.pixelColor(r.left() + 4, r.bottom() - 6);
+            const QColor expected = i == bar->currentIndex() ? TDrawnTabBar::TabColour()
+                                                             : TDrawnTabBar::TabColour().darker(118);
+            QCOMPARE(fill, expected);
+            bool white = false;
+            for (int x = r.left() + 14; x < r.right() && !white; ++x)
+                for (int y = r.top() + 6; y < r.bottom() - 4 && !white; ++y)
+                    white = img.pixelColor(x, y).lightness() > 240;
+            QVERIFY2(white, "caption drawn in white");
+        }
+        const QString shots = qEnvironmentVariable("TAVENO_SHOTS");
+        if (!shots.isEmpty()) {
+            for (int i = 0; i < 3; ++i) {
+                form.pcSettings->setCurrentIndex(i);
+                form.grab().save(QDir(shots).filePath(QStringLiteral("leerlingen-%1.png").arg(i)));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestPupilsForm)
+#include "tst_pupilsform.moc"
