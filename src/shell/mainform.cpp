@@ -455,7 +455,7 @@ void TMainFormVuk::SavePupilSettings()
     QString error;
     if (!db::SavePupilSettings(pupil.PupilNo, stored, Session->UseVoice(), Session->InsertImages(), -1, -1,
                                &error))
-        ShowError(error);
+        db::ReportError(error);
 }
 
 void TMainFormVuk::LoadOptions()
@@ -503,7 +503,7 @@ void TMainFormVuk::FormShow()
     QString error;
     const int pupils = db::CountPupils(&error);
     if (pupils < 0) {
-        ShowError(error);
+        db::ReportError(error);
     } else if (pupils == 0) {
         const QString q = QStringLiteral(
             "Er zijn nog geen leerlingen ingevoerd. Zal ik de Zidovovi rivirezedo vidavaro starten om "
