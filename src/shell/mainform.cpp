@@ -542,7 +542,7 @@ void TMainFormVuk::FormShow()
     QString error;
     const int pupils = db::CountPupils(&error);
     if (pupils < 0) {
-        ShowError(error);
+        db::ReportError(error);
     } else if (pupils == 0) {
         const QString q = QStringLiteral(
             "Er zijn nog geen leerlingen ingevoerd. Zal ik de Zidovovi rivirezedo vidavaro starten om "

@@ -202,7 +202,7 @@ void TUserSetup::SavePupilSettings()
     if (!db::SavePupilSettings(pupil.PupilNo, StoredCard(m_host.CardPanel->CardLinkedToText()),
                                m_host.Session->UseVoice(), m_host.Session->InsertImages(), tempo, volume,
                                &error))
-        ShowError(error);
+        db::ReportError(error);
 }
 
 void TUserSetup::CloseUser()

@@ -1,5 +1,6 @@
 #include "support/fixture.h"
 
+#include "core/database.h"
 #include "platform/cp1252.h"
 #include "platform/installfolder.h"
 
@@ -8,6 +9,27 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+const QString kAdminConnection = QStringLiteral("taveno-test-admin");
+
+// The server's maintenance database, reached with the libpq variables.
+QSqlDatabase adminDatabase(QString *error)
+{
+    QSqlDatabase d = QSqlDatabase::contains(kAdminConnection)
+        ? QSqlDatabase::database(kAdminConnection, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kAdminConnection);
+    d.setDatabaseName(QStringLiteral("postgres"));
+    d.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    if (!d.isOpen() && !d.open())
+        *error = d.lastError().text();
+    return d;
+}
+} // namespace
 
 TestInstallation::TestInstallation(bool minimal, const QString &folderName)
 {
@@ -35,11 +57,56 @@ TestInstallation::TestInstallation(bool minimal, const QString &folderName)
         makeDir("plaatjes/standaard");
         makeDir("achtergrond");
     }
+    if (OnPostgres() && !createServerDatabase())
+        return;
     m_ok = true;
+}
+
+bool TestInstallation::OnPostgres()
+{
+    return qEnvironmentVariable("TAVENO_TEST_DATABASE").compare(QLatin1String("postgresql"), Qt::CaseInsensitive)
+        == 0;
+}
+
+bool TestInstallation::createServerDatabase()
+{
+    QString error;
+    QSqlDatabase admin = adminDatabase(&error);
+    const QString name = QStringLiteral("taveno_test_")
+        + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    if (error.isEmpty()) {
+        QSqlQuery q(admin);
+        if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(name)))
+            error = q.lastError().text();
+    }
+    if (!error.isEmpty()) {
+        // Fails the test loudly: a PostgreSQL pass without a server is no pass.
+        qFatal("TestInstallation: no database on the PostgreSQL server: %s", qPrintable(error));
+    }
+    m_serverDb = name;
+    db::TServerSettings s;
+    s.backend = db::TBackend::PostgreSQL;
+    s.host = qEnvironmentVariable("PGHOST");
+    s.port = qEnvironmentVariableIsSet("PGPORT") ? qEnvironmentVariableIntValue("PGPORT") : 5432;
+    s.user = qEnvironmentVariable("PGUSER");
+    s.name = name;
+    return db::WriteServerSettings(s, path("setup.ini"));
+}
+
+void TestInstallation::dropServerDatabase()
+{
+    if (m_serverDb.isEmpty())
+        return;
+    db::Disconnect();
+    QString error;
+    QSqlDatabase admin = adminDatabase(&error);
+    if (error.isEmpty())
+        QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDb));
 }
 
 TestInstallation::~TestInstallation()
 {
+    dropServerDatabase();
     if (m_oldInstall.isNull())
         qunsetenv("TAVENO_INSTALLATIEMAP");
     else

@@ -1,6 +1,14 @@
 #pragma once
 // A small installation folder of a test's own in a temporary directory, with
 // the user's settings kept out of reach.
+//
+// With TAVENO_TEST_DATABASE=postgresql in the environment (scripts/test-postgres
+// sets it), each installation also gets a fresh database of its own on the
+// PostgreSQL server that the libpq variables (PGHOST, PGPORT, PGUSER,
+// PGPASSWORD) point at, named in its setup.ini, so every test that opens the
+// databases through db::Open runs against that server; the database is
+// dropped again with the installation. A test source with a line
+// "// Labels: db" gets the CTest label "db" and runs in that second pass.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -31,9 +39,18 @@ public:
     void writePicture(const QString &rel, int w = 32, int h = 32, unsigned rgb = 0xff0000) const;
     void makeDir(const QString &rel) const;
 
+    // True when this test run puts the databases on a PostgreSQL server.
+    static bool OnPostgres();
+    // The server database of this installation (empty on SQLite).
+    QString serverDatabase() const { return m_serverDb; }
+
 private:
+    bool createServerDatabase();
+    void dropServerDatabase();
+
     QTemporaryDir m_tmp;
     QString m_root;
     QByteArray m_oldInstall, m_oldXdg;
     bool m_ok = false;
+    QString m_serverDb;
 };

@@ -1,0 +1,486 @@
+#include "cdbqov/pupilstore.h"
+
+#include "core/database.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString tidy(const QString &s)
+{
+    return s.simplified();
+}
+
+QString dbError(const QString &what, const QSqlQuery &q)
+{
+    return QStringLiteral("%1: %2").arg(what, q.lastError().text());
+}
+
+void setError(QString *errorText, const QString &text)
+{
+    if (errorText)
+        *errorText = text;
+}
+
+// Case-insensitive comparison of A-Z, as the program compares names.
+QString folded(const QString &s)
+{
+    return s.toLower();
+}
+
+} // namespace
+
+QString TNames::FullName() const
+{
+    if (InBetween.isEmpty())
+        return FirstName + u' ' + LastName;
+    return FirstName + u' ' + InBetween + u' ' + LastName;
+}
+
+TNames TNames::Tidied() const
+{
+    return TNames{tidy(FirstName), tidy(InBetween), tidy(LastName)};
+}
+
+bool TPupilRecord::IsTeacher() const
+{
+    return Names.FirstName.compare(QLatin1String("leerkracht"), Qt::CaseInsensitive) == 0;
+}
+
+QString CheckPupilNames(const TNames &given)
+{
+    const TNames n = given.Tidied();
+    if (n.FirstName.isEmpty())
+        return QStringLiteral("Vul de voornaam van de leerling in.");
+    if (n.LastName.isEmpty() && n.FirstName.compare(QLatin1String("leerkracht"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("Vul de achternaam van de leerling in.");
+    const struct
+    {
+        const QString &value;
+        const char *label;
+    } fields[] = {{n.FirstName, "voornaam"}, {n.InBetween, "tussenvoegsel"}, {n.LastName, "achternaam"}};
+    for (const auto &f : fields)
+        if (f.value.size() > kMaxNameLength)
+            return QStringLiteral("De %1 \"%2\" is te lang: hoogstens %3 tekens.")
+                .arg(QLatin1String(f.label), f.value)
+                .arg(kMaxNameLength);
+    return QString();
+}
+
+QString CheckGroupName(const QString &given)
+{
+    const QString name = tidy(given);
+    if (name.isEmpty())
+        return QStringLiteral("Vul de naam van de groep in.");
+    if (name.size() > kMaxNameLength)
+        return QStringLiteral("De naam van de groep \"%1\" is te lang: hoogstens %2 tekens.")
+            .arg(name)
+            .arg(kMaxNameLength);
+    return QString();
+}
+
+QSqlDatabase TPupilStore::database(QString *errorText)
+{
+    return db::Open(db::kCdbqov, errorText);
+}
+
+bool TPupilStore::Open(QString *errorText)
+{
+    return database(errorText).isOpen();
+}
+
+QList<TGroup> TPupilStore::Groups(QString *errorText)
+{
+    QList<TGroup> groups;
+    QSqlDatabase d = database(errorText);
+    if (!d.isOpen())
+        return groups;
+    QSqlQuery q(d);
+    if (!q.exec(QStringLiteral("SELECT m.PupilMapNo, m.Name, COUNT(p.PupilNo) FROM pmaps m"
+                               " LEFT JOIN pupils p ON p.PupilMapNo = m.PupilMapNo"
+                               " GROUP BY m.PupilMapNo, m.Name"))) {
+        setError(errorText, dbError(QStringLiteral("De groepen kunnen niet worden gelezen"), q));
+        return groups;
+    }
+    while (q.next())
+        groups.append(TGroup{q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()});
+    // Sorted here, the same on both back ends ("Groep 10" after "Groep 9").
+    QCollator collator(QLocale(QLocale::Dutch, QLocale::Netherlands));
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(groups.begin(), groups.end(),
+                     [&](const TGroup &a, const TGroup &b) { return collator.compare(a.Name, b.Name) < 0; });
+    return groups;
+}
+
+QList<TPupilRecord> TPupilStore::Pupils(int groupNo, QString *errorText)
+{
+    QList<TPupilRecord> pupils;
+    QSqlDatabase d = database(errorText);
+    if (!d.isOpen())
+        return pupils;
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("SELECT PupilNo, PupilMapNo, FirstName, InBetween, LastName FROM pupils"
+                             " WHERE PupilMapNo = ?"));
+    q.addBindValue(groupNo);
+    if (!q.exec()) {
+        setError(errorText, dbError(QStringLiteral("De leerlingen kunnen niet worden gelezen"), q));
+        return pupils;
+    }
+    while (q.next()) {
+        TPupilRecord p;
+        p.No = q.value(0).toInt();
+        p.GroupNo = q.value(1).toInt();
+        p.Names = TNames{q.value(2).toString(), q.value(3).toString(), q.value(4).toString()};
+        pupils.append(p);
+    }
+    QCollator collator(QLocale(QLocale::Dutch, QLocale::Netherlands));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(pupils.begin(), pupils.end(), [&](const TPupilRecord &a, const TPupilRecord &b) {
+        const int c = collator.compare(a.Names.LastName, b.Names.LastName);
+        return c != 0 ? c < 0 : collator.compare(a.Names.FirstName, b.Names.FirstName) < 0;
+    });
+    return pupils;
+}
+
+bool TPupilStore::groupExists(QSqlDatabase &d, int groupNo, QString *errorText)
+{
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("SELECT 1 FROM pmaps WHERE PupilMapNo = ?"));
+    q.addBindValue(groupNo);
+    if (!q.exec()) {
+        setError(errorText, dbError(QStringLiteral("De groep kan niet worden gelezen"), q));
+        return false;
+    }
+    if (!q.next()) {
+        setError(errorText, QStringLiteral("Die groep bestaat niet meer: een ander heeft hem misschien net "
+                                           "verwijderd. Druk op F5 om de lijsten te vernieuwen."));
+        return false;
+    }
+    return true;
+}
+
+int TPupilStore::findGroup(QSqlDatabase &d, const QString &name, int exceptNo, QString *errorText)
+{
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("SELECT PupilMapNo, Name FROM pmaps WHERE PupilMapNo <> ?"));
+    q.addBindValue(exceptNo);
+    if (!q.exec()) {
+        setError(errorText, dbError(QStringLiteral("De groepen kunnen niet worden gelezen"), q));
+        return -2;
+    }
+    while (q.next())
+        if (folded(q.value(1).toString().simplified()) == folded(name))
+            return q.value(0).toInt();
+    return -1;
+}
+
+int TPupilStore::insertGroup(QSqlDatabase &d, const QString &name, QString *errorText)
+{
+    const int existing = findGroup(d, name, -1, errorText);
+    if (existing == -2)
+        return -1;
+    if (existing >= 0) {
+        setError(errorText, QStringLiteral("Er is al een groep met de naam \"%1\".").arg(name));
+        return -1;
+    }
+    const int no = db::NewNumber(d, "pmaps", "PupilMapNo", errorText);
+    if (no < 0)
+        return -1;
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("INSERT INTO pmaps (PupilMapNo, Name, OrderNo) VALUES (?, ?, ?)"));
+    q.addBindValue(no);
+    q.addBindValue(name);
+    q.addBindValue(no);
+    if (!q.exec()) {
+        setError(errorText, dbError(QStringLiteral("De groep kan niet worden toegevoegd"), q));
+        return -1;
+    }
+    return no;
+}
+
+int TPupilStore::insertPupil(QSqlDatabase &d, int groupNo, const TNames &n, QString *errorText)
+{
+    const int no = db::NewNumber(d, "pupils", "PupilNo", errorText);
+    if (no < 0)
+        return -1;
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("INSERT INTO pupils (PupilNo, PupilMapNo, FirstName, InBetween, LastName)"
+                             " VALUES (?, ?, ?, ?, ?)"));
+    q.addBindValue(no);
+    q.addBindValue(groupNo);
+    q.addBindValue(n.FirstName);
+    q.addBindValue(n.InBetween);
+    q.addBindValue(n.LastName);
+    if (!q.exec()) {
+        setError(errorText, dbError(QStringLiteral("De leerling kan niet worden toegevoegd"), q));
+        return -1;
+    }
+    return no;
+}
+
+int TPupilStore::AddGroup(const QString &given, QString *errorText)
+{
+    const QString name = tidy(given);
+    const QString problem = CheckGroupName(name);
+    if (!problem.isEmpty()) {
+        setError(errorText, problem);
+        return -1;
+    }
+    QSqlDatabase d = database(errorText);
+    if (!d.isOpen())
+        return -1;
+    db::TTransaction tx(d);
+    if (!tx.IsActive()) {
+        setError(errorText, QStringLiteral("De database is bezet: %1").arg(tx.Error()));
+        return -1;
+    }
+    const int no = insertGroup(d, name, errorText);
+    if (no < 0)
+        return -1;
+    if (!tx.Commit()) {
+        setError(errorText, QStringLiteral("De groep kan niet worden opgeslagen: %1").arg(tx.Error()));
+        return -1;
+    }
+    return no;
+}
+
+int TPupilStore::AddPupil(int groupNo, const TNames &given, QString *errorText)
+{
+    const TNames n = given.Tidied();
+    const QString problem = CheckPupilNames(n);
+    if (!problem.isEmpty()) {
+        setError(errorText, problem);
+        return -1;
+    }
+    QSqlDatabase d = database(errorText);
+    if (!d.isOpen())
+        return -1;
+    db::TTransaction tx(d);
+    if (!tx.IsActive()) {
+        setError(errorText, QStringLiteral("De database is bezet: %1").arg(tx.Error()));
+        return -1;
+    }
+    if (!groupExists(d, groupNo, errorText))
+        return -1;
+    const int no = insertPupil(d, groupNo, n, errorText);
+    if (no < 0)
+        return -1;
+    if (!tx.Commit()) {
+        setError(errorText, QStringLiteral("De leerling kan niet worden opgeslagen: %1").arg(tx.Error()));
+        return -1;
+    }
+    return no;
+}
+
+bool TPupilStore::RenameGroup(int groupNo, const QString &given, QString *errorText)
+{
+    const QString name = tidy(given);
+    const QString problem = CheckGroupName(name);
+    if (!problem.isEmpty()) {
+        setError(errorText, problem);
+        return false;
+    }
+    QSqlDatabase d = database(errorText);
+    if (!d.isOpen())
+        return false;
+    db::TTransaction tx(d);
+    if (!tx.IsActive()) {
+        setError(errorText, QStringLiteral("De database is bezet: %1").arg(tx.Error()));
+        return false;
+    }
+    if (!groupExists(d, groupNo, errorText))
+        return false;
+    const int other = findGroup(d, name, groupNo, errorText);
+    if (other == -2)
+        return false;
+    if (other >= 0) {
+        setError(errorText, QStringLiteral("Er is al een groep met de naam \"%1\".").arg(name));
+        return false;
+    }
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("UPDATE pmaps SET Name = ? WHERE PupilMapNo = ?"));
+    q.addBindValue(name);
+    q.addBindValue(groupNo);
+    if (!q.exec()) {
+        setError(errorText, dbError(QStringLiteral("De groep kan niet worden hernoemd"), q));
+        return false;
+    }
+    if (!tx.Commit()) {
+        setError(errorText, QStringLiteral("De groep kan niet worden opgeslagen: %1").arg(tx.Error()));
+        return false;
+    }
+    return true;
+}
+
+bool TPupilStore::RenamePupil(int pupilNo, const TNames &given, QString *errorText)
+{
+    const TNames n = given.Tidied();
+    const QString problem = CheckPupilNames(n);
+    if (!problem.isEmpty()) {
+        setError(errorText, problem);
+        return false;
+    }
+    QSqlDatabase d = database(errorText);
+    if (!d.isOpen())
+        return false;
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("UPDATE pupils SET FirstName = ?, InBetween = ?, LastName = ? WHERE PupilNo = ?"));
+    q.addBindValue(n.FirstName);
+    q.addBindValue(n.InBetween);
+    q.addBindValue(n.LastName);
+    q.addBindValue(pupilNo);
+    if (!q.exec()) {
+        setError(errorText, dbError(QStringLiteral("De leerling kan niet worden gewijzigd"), q));
+        return false;
+    }
+    if (q.numRowsAffected() == 0) {
+        setError(errorText, QStringLiteral("Deze leerling bestaat niet meer: een ander heeft hem misschien net "
+                                           "verwijderd. Druk op F5 om de lijsten te vernieuwen."));
+        return false;
+    }
+    return true;
+}
+
+bool TPupilStore::MovePupils(const QList<int> &pupilNos, int groupNo, QString *errorText)
+{
+    QSqlDatabase d = database(errorText);
+    if (!d.isOpen())
+        return false;
+    db::TTransaction tx(d);
+    if (!tx.IsActive()) {
+        setError(errorText, QStringLiteral("De database is bezet: %1").arg(tx.Error()));
+        return false;
+    }
+    if (!groupExists(d, groupNo, errorText))
+        return false;
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("UPDATE pupils SET PupilMapNo = ? WHERE PupilNo = ?"));
+    for (int no : pupilNos) {
+        q.bindValue(0, groupNo);
+        q.bindValue(1, no);
+        if (!q.exec()) {
+            setError(errorText, dbError(QStringLiteral("De leerlingen kunnen niet worden verplaatst"), q));
+            return false;
+        }
+    }
+    if (!tx.Commit()) {
+        setError(errorText, QStringLiteral("De leerlingen kunnen niet worden verplaatst: %1").arg(tx.Error()));
+        return false;
+    }
+    return true;
+}
+
+bool TPupilStore::DeletePupils(const QList<int> &pupilNos, QString *errorText)
+{
+    QSqlDatabase d = database(errorText);
+    if (!d.isOpen())
+        return false;
+    db::TTransaction tx(d);
+    if (!tx.IsActive()) {
+        setError(errorText, QStringLiteral("De database is bezet: %1").arg(tx.Error()));
+        return false;
+    }
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("DELETE FROM pupils WHERE PupilNo = ?"));
+    for (int no : pupilNos) {
+        q.bindValue(0, no);
+        if (!q.exec()) {
+            setError(errorText, dbError(QStringLiteral("De leerlingen kunnen niet worden verwijderd"), q));
+            return false;
+        }
+    }
+    if (!tx.Commit()) {
+        setError(errorText, QStringLiteral("De leerlingen kunnen niet worden verwijderd: %1").arg(tx.Error()));
+        return false;
+    }
+    return true;
+}
+
+bool TPupilStore::DeleteGroup(int groupNo, QString *errorText)
+{
+    QSqlDatabase d = database(errorText);
+    if (!d.isOpen())
+        return false;
+    db::TTransaction tx(d);
+    if (!tx.IsActive()) {
+        setError(errorText, QStringLiteral("De database is bezet: %1").arg(tx.Error()));
+        return false;
+    }
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("DELETE FROM pupils WHERE PupilMapNo = ?"));
+    q.addBindValue(groupNo);
+    bool ok = q.exec();
+    if (ok) {
+        q.prepare(QStringLiteral("DELETE FROM pmaps WHERE PupilMapNo = ?"));
+        q.addBindValue(groupNo);
+        ok = q.exec();
+    }
+    if (!ok) {
+        setError(errorText, dbError(QStringLiteral("De groep kan niet worden verwijderd"), q));
+        return false;
+    }
+    if (!tx.Commit()) {
+        setError(errorText, QStringLiteral("De groep kan niet worden verwijderd: %1").arg(tx.Error()));
+        return false;
+    }
+    return true;
+}
+
+bool TPupilStore::AddMany(const QList<TNewPupil> &pupils, QString *errorText)
+{
+    for (const TNewPupil &p : pupils) {
+        const QString problem = CheckPupilNames(p.Names);
+        if (!problem.isEmpty()) {
+            setError(errorText, problem);
+            return false;
+        }
+    }
+    QSqlDatabase d = database(errorText);
+    if (!d.isOpen())
+        return false;
+    db::TTransaction tx(d);
+    if (!tx.IsActive()) {
+        setError(errorText, QStringLiteral("De database is bezet: %1").arg(tx.Error()));
+        return false;
+    }
+    QHash<QString, int> made; // folded name of a group made here -> number
+    for (const TNewPupil &p : pupils) {
+        int groupNo = p.GroupNo;
+        if (!p.NewGroupName.isEmpty()) {
+            const QString name = tidy(p.NewGroupName);
+            const QString key = folded(name);
+            if (made.contains(key)) {
+                groupNo = made.value(key);
+            } else {
+                const QString problem = CheckGroupName(name);
+                if (!problem.isEmpty()) {
+                    setError(errorText, problem);
+                    return false;
+                }
+                // Made meanwhile by someone else: use theirs.
+                groupNo = findGroup(d, name, -1, errorText);
+                if (groupNo == -2)
+                    return false;
+                if (groupNo < 0)
+                    groupNo = insertGroup(d, name, errorText);
+                if (groupNo < 0)
+                    return false;
+                made.insert(key, groupNo);
+            }
+        } else if (!groupExists(d, groupNo, errorText)) {
+            return false;
+        }
+        if (insertPupil(d, groupNo, p.Names.Tidied(), errorText) < 0)
+            return false;
+    }
+    if (!tx.Commit()) {
+        setError(errorText, QStringLiteral("De leerlingen kunnen niet worden opgeslagen: %1").arg(tx.Error()));
+        return false;
+    }
+    return true;
+}
