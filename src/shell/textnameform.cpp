@@ -1,11 +1,34 @@
 #include "shell/textnameform.h"
 
-#include "shell/texts.h"
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+QString TextFileNameFor(const QString &typed, QString *problem, const QString &ext)
+{
+    const QString name = typed.trimmed();
+    QString reason;
+    if (name.isEmpty()) {
+        reason = QStringLiteral("Je moet de tekst een naam geven, probeer opnieuw.");
+    } else if (name.contains(u'/') || name.contains(u'\\') || name.contains(u':')) {
+        reason = QStringLiteral("In een naam mag geen / of \\ of : staan. Kies een andere naam.");
+    } else {
+        // The extension replaced: what follows the last dot.
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const QString base = dot > 0 ? name.left(dot) : (dot == 0 ? QString() : name);
+        bool onlyDots = true;
+        for (QChar c : base)
+            onlyDots = onlyDots && (c == u'.' || c == u' ');
+        if (onlyDots)
+            reason = QStringLiteral("Een naam moet letters of cijfers hebben. Kies een andere naam.");
+        else
+            return base + ext;
+    }
+    if (problem)
+        *problem = reason;
+    return {};
+}
 
 TTextNameForm::TTextNameForm(const QString &proposed, QWidget *parent)
     : TAskPupilForm(parent)

@@ -6,6 +6,12 @@
 
 class QLabel;
 
+// The file name for a text name typed by the pupil: its extension replaced
+// by ext (".rtf"), added when it has none. Empty, with a Dutch reason in
+// *problem, when the name cannot be a file in the texts folder: it holds
+// "/", "\" or ":" or has nothing but dots before its extension.
+QString TextFileNameFor(const QString &typed, QString *problem, const QString &ext = QStringLiteral(".rtf"));
+
 class TTextNameForm : public TAskPupilForm
 {
     Q_OBJECT

@@ -21,12 +21,6 @@ class TSession;
 class TSpeechQueue;
 class TSpellingNotebook;
 
-// The file name for a text name typed by the pupil: its extension replaced
-// by ext (".rtf"), added when it has none. Empty, with a Dutch reason in
-// *problem, when the name cannot be a file in the texts folder: it holds
-// "/", "\" or ":" or has nothing but dots before its extension.
-QString TextFileNameFor(const QString &typed, QString *problem, const QString &ext = QStringLiteral(".rtf"));
-
 class TTexts : public QObject
 {
     Q_OBJECT
