@@ -2,6 +2,7 @@
 // started again) writes a text and is killed between edits; the next start
 // offers the text back.
 #include "cards/cardpanel.h"
+#include "core/database.h"
 #include "core/session.h"
 #include "platform/editor.h"
 #include "shell/mainform.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <cstdio>
@@ -20,6 +22,14 @@
 namespace {
 
 const char *const kChildVar = "TAVENO_RECOVERY_CHILD";
+
+// A pupil in the pupils database, so that the start asks nothing.
+void addPupil()
+{
+    QSqlQuery q(db::Open(db::kCdbqov));
+    q.exec(QStringLiteral("INSERT INTO pupils (PupilNo, PupilMapNo, FirstName, LastName) VALUES (1, 1, 'Anouk', 'Jansen')"));
+    db::Disconnect();
+}
 
 void say(const char *line)
 {
@@ -66,6 +76,7 @@ private:
     // Runs the child in inst and kills it once it has typed its third sentence.
     void crashChild()
     {
+        addPupil();
         QProcess child;
         child.setProgram(QCoreApplication::applicationFilePath());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -89,6 +100,7 @@ private:
 
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void cleanup() { db::Disconnect(); }
 
     // "Ja" brings back the text as it was at the last copy, changed and
     // unnamed; saving it removes the copy.
@@ -106,7 +118,7 @@ private slots:
         form.show();
         form.activateWindow();
         QVERIFY(login.count() == 1 || login.wait(10000));
-        QCOMPARE(messages.log.size(), 1);
+        QVERIFY2(messages.log.size() == 1, qPrintable(messages.log.join('\n')));
         QVERIFY(messages.log[0].startsWith("vraag: Tekst terughalen: Je tekst van "));
         QVERIFY(messages.log[0].endsWith(" is niet opgeslagen. Wil je verder werken aan deze tekst?"));
         QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Eerste zin. Tweede zin."));
