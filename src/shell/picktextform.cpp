@@ -175,7 +175,7 @@ QString TPickTextForm::ShownName(const QString &path)
 bool TPickTextForm::SetStartFolder(const QString &folder)
 {
     if (!QFileInfo(folder).isDir()) {
-        ShowError(QStringLiteral("Ik kan de map \"%1\" niet vinden.").arg(folder));
+        SayPupil(QStringLiteral("Openen"), QStringLiteral("Ik kan de map \"%1\" niet vinden.").arg(folder));
         return false;
     }
     m_startFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
@@ -234,7 +234,7 @@ void TPickTextForm::fill(int selectRow)
                       return real.fileName().endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive);
                   });
     } catch (const TUtilsError &e) {
-        ShowError(e.message());
+        SayPupil(QStringLiteral("Openen"), e.message());
     }
     // Folders first, then texts, each by name.
     std::stable_sort(found.begin(), found.end(), [](const QString &a, const QString &b) {

@@ -272,21 +272,21 @@ void TTexts::linkIntoOwnTexts(const QString &path)
 bool TTexts::OpenTextWithCard(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
-        ShowError(QStringLiteral("Ik kan het bestand \"%1\" niet vinden.").arg(path));
+        SayPupil(QStringLiteral("Openen"), QStringLiteral("Ik kan het bestand \"%1\" niet vinden.").arg(path));
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowError(QStringLiteral("Ik kan het bestand \"%1\" niet openen: %2").arg(path, file.errorString()));
+        SayPupil(QStringLiteral("Openen"), QStringLiteral("Ik kan het bestand \"%1\" niet openen: %2").arg(path, file.errorString()));
         return false;
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        ShowError(QStringLiteral("Ik kan het bestand \"%1\" niet lezen: %2").arg(path, file.errorString()));
+        SayPupil(QStringLiteral("Openen"), QStringLiteral("Ik kan het bestand \"%1\" niet lezen: %2").arg(path, file.errorString()));
         return false;
     }
     if (!looksLikeRtf(data)) {
-        ShowError(QStringLiteral("Ik kan \"%1\" niet openen: het is geen RTF-tekst.").arg(path));
+        SayPupil(QStringLiteral("Openen"), QStringLiteral("Ik kan \"%1\" niet openen: het is geen RTF-tekst.").arg(path));
         return false;
     }
     TWaitCursor wait;
@@ -304,7 +304,7 @@ bool TTexts::OpenTextWithCard(const QString &path)
     UpdateCaption();
     Q_EMIT textReplaced();
     if (!read.complete)
-        ShowError(read.errorText + QStringLiteral(" Wat ik kon lezen staat nu als nieuwe tekst klaar; "
+        SayPupil(QStringLiteral("Openen"), read.errorText + QStringLiteral(" Wat ik kon lezen staat nu als nieuwe tekst klaar; "
                                                   "geef die bij het opslaan een nieuwe naam."));
     const QString card = m_editor->DocVar(kCardVar);
     if (!card.isEmpty() && m_panel) {

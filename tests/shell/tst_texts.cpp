@@ -167,9 +167,9 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("missing") << QByteArray() << "fout: Fout: Ik kan het bestand \"%1\" niet vinden." << false;
-        QTest::newRow("not rtf") << QByteArray("Dit is gewoon tekst.") << "fout: Fout: Ik kan \"%1\" niet openen: het is geen RTF-tekst." << false;
-        QTest::newRow("empty") << QByteArray("") << "fout: Fout: Ik kan \"%1\" niet openen: het is geen RTF-tekst." << false;
+        QTest::newRow("missing") << QByteArray() << "zeg: Openen: Ik kan het bestand \"%1\" niet vinden." << false;
+        QTest::newRow("not rtf") << QByteArray("Dit is gewoon tekst.") << "zeg: Openen: Ik kan \"%1\" niet openen: het is geen RTF-tekst." << false;
+        QTest::newRow("empty") << QByteArray("") << "zeg: Openen: Ik kan \"%1\" niet openen: het is geen RTF-tekst." << false;
         QTest::newRow("cut off") << QByteArray("{\\rtf1\\ansi {\\b Half") << "" << true;
     }
     void badFilesKeepTheText()
@@ -197,7 +197,7 @@ private slots:
             // overwrite the damaged original.
             QVERIFY(form.Editor->toPlainText().startsWith("Half"));
             QCOMPARE(form.Editor->FileName(), QString());
-            QVERIFY(messages.log.first().startsWith("fout: Fout: "));
+            QVERIFY(messages.log.first().startsWith("zeg: Openen: "));
         }
         QCOMPARE(readAll(path), content);
     }
@@ -310,7 +310,7 @@ private slots:
         QVERIFY(!picker.btDelete->isEnabled());
         TPickTextForm missing(QString(), true);
         QVERIFY(!missing.SetStartFolder(inst.path("nergens")));
-        QVERIFY(messages.log.last().startsWith("fout: Fout: Ik kan de map"));
+        QVERIFY(messages.log.last().startsWith("zeg: Openen: Ik kan de map"));
     }
 
     // "Openen" with the picker: the text comes back with its card and the
