@@ -161,6 +161,19 @@ void drawIcon(QPainter &p, const QString &n, qreal s)
         p.drawRoundedRect(QRectF(s * 0.08, s * 0.4, s * 0.84, s * 0.35), 3, 3);
         p.setBrush(Qt::white);
         p.drawRect(QRectF(s * 0.28, s * 0.62, s * 0.44, s * 0.3));
+    } else if (n == "pdf") {
+        // A page with a turned corner and a red "PDF" band.
+        page(p, full.adjusted(s * 0.1, 0, -s * 0.1, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xD0, 0x20, 0x20));
+        const QRectF band(s * 0.08, s * 0.52, s * 0.84, s * 0.3);
+        p.drawRoundedRect(band, s * 0.05, s * 0.05);
+        p.setPen(Qt::white);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(int(band.height() * 0.8));
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(band, Qt::AlignCenter, QStringLiteral("PDF"));
     } else if (n == "internet") {
         p.setBrush(QColor(0x4A, 0x9B, 0xE8));
         p.drawEllipse(full);

@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QString>
 
-// name: "stop", "new", "open", "save", "saveas", "print", "internet",
+// name: "stop", "new", "open", "save", "saveas", "pdf", "print", "internet",
 // "closeuser", "paint", "speak", "help", "voiceon", "voiceoff", "imageson",
 // "imagesoff", "checktext", "teacher", "cut", "copy", "paste", "undo",
 // "insertimage", "bold", "italic", "underline", "textcolor", "backcolor",

@@ -20,6 +20,8 @@
 #include "shell/teachermode.h"
 #include "shell/texts.h"
 #include "shell/usersetup.h"
+#include "shell/recovery.h"
+#include "writing/textcheckform.h"
 #include "writing/formatbar.h"
 #include "writing/speechqueue.h"
 #include "writing/spellchecker.h"
@@ -228,6 +230,7 @@ void TMainFormVuk::buildMainButtons()
     btOpenText = MakeToolButton(pnMainButtons, l, "btOpenText", "open", QStringLiteral("Openen"));
     btSave = MakeToolButton(pnMainButtons, l, "btSave", "save", QStringLiteral("Opslaan"));
     btSaveAs = MakeToolButton(pnMainButtons, l, "btSaveAs", "saveas", QStringLiteral("Opslaan als"));
+    btSavePdf = MakeToolButton(pnMainButtons, l, "btSavePdf", "pdf", QStringLiteral("Opslaan als PDF"));
     SpeedButton11 = MakeToolButton(pnMainButtons, l, "SpeedButton11", "print", QStringLiteral("Afdrukken"));
     btToInternet = MakeToolButton(pnMainButtons, l, "btToInternet", "internet", QStringLiteral("Internet"));
     btCloseUser = MakeToolButton(pnMainButtons, l, "btCloseUser", "closeuser", QStringLiteral("Sluit je werk af"));
@@ -399,6 +402,19 @@ void TMainFormVuk::connectWritingHelp()
     connect(btOpenText, &QToolButton::clicked, Texts, &TTexts::OpenTextClick);
     connect(SpeedButton11, &QToolButton::clicked, Texts, &TTexts::Print);
     connect(Session, &TSession::pupilChanged, Texts, &TTexts::UpdateCaption);
+    connect(btSavePdf, &QToolButton::clicked, Texts, [this] { Texts->SaveAsPdf(); });
+    connect(btTeacherCheckText, &QToolButton::clicked, this, [this] {
+        TTeacherCheckTextForm form(Editor->toPlainText(), this);
+        form.exec();
+    });
+    // Unsaved work kept aside: offered back at the next login, written at
+    // once when another card shows, gone when the program closes normally.
+    Recovery = new TRecovery(Texts, Editor, this);
+    connect(this, &TMainFormVuk::loginFinished, Recovery, [this](bool accepted) {
+        if (accepted)
+            Recovery->Offer();
+    });
+    connect(this, &TMainFormVuk::closing, Recovery, &TRecovery::Discard);
 
     connect(SpeedButton8, &QToolButton::clicked, this, [this] {
         if (SpraakForm)
@@ -423,6 +439,7 @@ void TMainFormVuk::connectCards()
     Completion->RevealSecretWord = [c = CellActions](const QString &w) { c->RevealSecretWord(w); };
     Completion->UpdateWordCounter = [c = CellActions] { c->UpdateWordCounter(); };
 
+    connect(CardPanel, &TCardPanel::cardLoaded, Recovery, &TRecovery::WriteNow);
     // The card's speech flags and automatic picture folder follow the card.
     connect(CardPanel, &TCardPanel::cardLoaded, this, [this] {
         Completion->CardNoWordSpeech = CardPanel->CardNoWordSpeech();
@@ -450,6 +467,8 @@ void TMainFormVuk::buildMenu()
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     QMenu *file = MainMenu1->addMenu(QStringLiteral("&Bestand"));
+    QAction *printerSetup = file->addAction(QStringLiteral("Instellen printer..."));
+    connect(printerSetup, &QAction::triggered, this, [this] { Texts->PrinterSetup(); });
     QAction *quit = file->addAction(QStringLiteral("Afsluiten..."));
     connect(quit, &QAction::triggered, this, &QWidget::close);
     // Pupils, password and the central pupils database.

@@ -26,6 +26,7 @@ class TCellActions;
 class TEditor;
 class TFormatBar;
 class TPictureList;
+class TRecovery;
 class TSession;
 class TSpeechQueue;
 class TSpellChecker;
@@ -100,6 +101,7 @@ public:
     TCellActions *CellActions = nullptr;
     TPictureList *Pictures = nullptr;
     TSpraakForm *SpraakForm = nullptr;  // created after the data module, lives for the run
+    TRecovery *Recovery = nullptr;      // the recovery copy of unsaved work
 
     // --- controls -------------------------------------------------------------
     QFrame *pnMainButtons = nullptr;
@@ -127,6 +129,7 @@ public:
                 *SpeedButton8 = nullptr, *SpeedButton15 = nullptr, *btUseVoice = nullptr,
                 *btInsertImages = nullptr, *btTeacherCheckText = nullptr, *btTeacher = nullptr;
     QLabel *lbLeerkrachten = nullptr;
+    QToolButton *btSavePdf = nullptr;   // "Opslaan als PDF"
 
 Q_SIGNALS:
     void firstShown();

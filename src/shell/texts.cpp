@@ -3,16 +3,23 @@
 #include "cards/cardpanel.h"
 #include "core/messages.h"
 #include "core/session.h"
+#include "core/utils.h"
 #include "platform/editor.h"
 #include "platform/installfolder.h"
 #include "platform/rtf/rtf.h"
 #include "platform/storedpath.h"
+#include "shell/picktextform.h"
+#include "shell/textnameform.h"
+#include "writing/pdfexport.h"
 #include "writing/speechqueue.h"
 #include "writing/spellingnotebook.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -22,6 +29,28 @@ namespace {
 
 const QString kCardVar = QStringLiteral("taalkaart");
 const QString kBackgroundVar = QStringLiteral("achtergrond");
+const QString kRtfFilter = QStringLiteral("Word RTF (*.rtf)");
+
+// The hourglass for as long as it lives.
+class TWaitCursor
+{
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool looksLikeRtf(const QByteArray &data)
+{
+    qsizetype i = 0;
+    while (i < data.size() && (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t'))
+        ++i;
+    return data.mid(i, 5) == "{\\rtf";
+}
+
+bool isNewName(const QString &fileName)
+{
+    return fileName.isEmpty() || fileName.compare(QStringLiteral("nieuw"), Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
@@ -34,12 +63,47 @@ TTexts::TTexts(QWidget *window, TEditor *editor, TSession *session, TCardPanel *
     , m_panel(panel)
     , m_speech(speech)
     , m_notebook(notebook)
+    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
+    AskTextName = [this](const QString &caption, const QString &proposed) {
+        TTextNameForm form(proposed, m_window);
+        form.setCaption(caption);
+        if (form.exec() != QDialog::Accepted)
+            return QStringLiteral("-");
+        return form.Name();
+    };
+    PickText = [this](const QString &start) {
+        const bool teacher = m_session && (m_session->TeacherMode() || m_session->CardEditMode());
+        TPickTextForm picker(m_session ? m_session->Pupil().FirstName : QString(), teacher, m_window);
+        if (!picker.SetStartFolder(start) || picker.exec() != QDialog::Accepted)
+            return QString();
+        return picker.ChosenFile();
+    };
+    OpenFileDialog = [this](const QString &start, const QString &filter) {
+        QFileDialog dialog(m_window, QStringLiteral("Openen"), start, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
+    SaveFileDialog = [this](const QString &proposed, const QString &filter) {
+        QFileDialog dialog(m_window, QStringLiteral("Opslaan als"), proposed, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.pdf")) ? QStringLiteral("pdf")
+                                                                          : QStringLiteral("rtf"));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
+    PrintDialog = [this](QPrinter *printer) {
+        QPrintDialog dialog(printer, m_window);
+        return dialog.exec() == QDialog::Accepted;
+    };
 }
+
+TTexts::~TTexts() = default;
 
 QString TTexts::Caption() const
 {
-    const QString file = m_editor->FileName().isEmpty() ? QStringLiteral("nieuw") : m_editor->FileName();
+    const QString file = isNewName(m_editor->FileName()) ? QStringLiteral("nieuw") : m_editor->FileName();
     const QString name = m_session ? m_session->Pupil().FirstName : QString();
     return QStringLiteral("Taveno 3 | ") + name + QStringLiteral(" | ") + file;
 }
@@ -50,25 +114,44 @@ void TTexts::UpdateCaption()
         m_window->setWindowTitle(Caption());
 }
 
+QString TTexts::UserFolder() const
+{
+    if (m_session && !m_session->Pupil().UserFolder.isEmpty())
+        return m_session->Pupil().UserFolder;
+    return InstallPath(QStringLiteral("\\gebruikers\\leerkracht"));
+}
+
 QString TTexts::TextsFolder() const
 {
-    QString dir = m_session && !m_session->Pupil().UserFolder.isEmpty()
-        ? m_session->Pupil().UserFolder
-        : InstallPath(QStringLiteral("\\gebruikers\\leerkracht"));
-    if (QFileInfo(dir + QStringLiteral("/teksten")).isDir())
-        dir += QStringLiteral("/teksten");
-    if (!QFileInfo(dir).isDir())
-        dir = QDir::homePath();
-    return QDir::toNativeSeparators(dir);
+    const QString dir = QDir(UserFolder()).filePath(QStringLiteral("teksten"));
+    if (QFileInfo(dir).isDir() || QDir().mkpath(dir))
+        return QDir::toNativeSeparators(dir);
+    return QDir::toNativeSeparators(QDir::homePath());
+}
+
+void TTexts::setUserFolder(const QString &folder)
+{
+    if (!m_session)
+        return;
+    TPupil pupil = m_session->Pupil();
+    pupil.UserFolder = QDir::toNativeSeparators(folder);
+    m_session->SetPupil(pupil);
+}
+
+QString TTexts::textName() const
+{
+    const QString file = m_editor->FileName();
+    return isNewName(file) ? QStringLiteral("nieuw") : QFileInfo(file).completeBaseName();
 }
 
 void TTexts::NewText()
 {
+    m_editor->SetDocVar(kBackgroundVar, QString());
+    m_editor->viewport()->update();
     if (m_speech)
         m_speech->ClearQueue();
     if (m_notebook)
         m_notebook->Clear();
-    m_editor->SetDocVar(kBackgroundVar, QString());
     m_editor->SetPageColor(QColor());
     m_editor->clear();
     m_editor->document()->clearUndoRedoStacks();
@@ -78,6 +161,7 @@ void TTexts::NewText()
     m_editor->mergeCurrentCharFormat(size);
     m_editor->document()->setModified(false);
     UpdateCaption();
+    Q_EMIT textReplaced();
 }
 
 bool TTexts::AskSaveText()
@@ -86,7 +170,7 @@ bool TTexts::AskSaveText()
         return true;
     switch (AskYesNo(QStringLiteral("Opslaan"), QStringLiteral("Je werk is gewijzigd. Wil je het opslaan?"))) {
     case TAskAnswer::Yes:
-        return SaveText();
+        return SaveText(false);
     case TAskAnswer::No:
         return true;
     case TAskAnswer::Cancel:
@@ -95,32 +179,94 @@ bool TTexts::AskSaveText()
     return false;
 }
 
-bool TTexts::SaveText(bool askName)
+// The path a text (or its PDF) is written to: the system's save dialog or
+// the name window. False when nothing is to be written (the pupil told).
+bool TTexts::askTargetPath(bool saveAs, const QString &caption, const QString &ext, const QString &filter,
+                           QString *target)
+{
+    const QString current = m_editor->FileName();
+    const QString proposed = saveAs && !isNewName(current) ? QFileInfo(current).completeBaseName() : QString();
+    QString name;
+    if (m_session && m_session->UseWindowsDialogs()) {
+        const QString start = isNewName(current) ? QDir(UserFolder()).filePath(proposed)
+                                                 : QDir(UserFolder()).filePath(QFileInfo(current).fileName());
+        const QString chosen = SaveFileDialog(start, filter);
+        if (!chosen.isEmpty()) {
+            QFileInfo info(chosen);
+            QString problem;
+            const QString file = TextFileNameFor(info.fileName(), &problem, ext);
+            if (file.isEmpty()) {
+                SayPupil(QStringLiteral("Naam tekst"), problem);
+                return false;
+            }
+            setUserFolder(info.absolutePath());
+            *target = QDir(info.absolutePath()).filePath(file);
+            return true;
+        }
+    } else {
+        name = AskTextName(caption, proposed);
+        if (name == QLatin1String("-"))
+            return false;
+    }
+    QString problem;
+    const QString file = TextFileNameFor(name, &problem, ext);
+    if (file.isEmpty()) {
+        SayPupil(QStringLiteral("Naam tekst"), problem);
+        return false;
+    }
+    *target = QDir(TextsFolder()).filePath(file);
+    return true;
+}
+
+bool TTexts::SaveText(bool saveAs)
 {
     QString path = m_editor->FileName();
-    if (askName || path.isEmpty()) {
-        path = QFileDialog::getSaveFileName(m_window, QStringLiteral("Opslaan als"),
-                                            path.isEmpty() ? TextsFolder() : path,
-                                            QStringLiteral("Teksten (*.rtf)"));
-        if (path.isEmpty())
+    if (isNewName(path) || saveAs) {
+        if (!askTargetPath(saveAs, QStringLiteral("Opslaan tekst"), QStringLiteral(".rtf"), kRtfFilter, &path))
             return false;
-        if (!path.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive))
-            path += QStringLiteral(".rtf");
     }
+    TWaitCursor wait;
+    StampCard();
+
+    QString error;
+    const QFileInfo info(path);
+    // Writing through a new file would replace a write-protected one.
+    if (info.exists() && !info.isWritable())
+        error = QStringLiteral("Het bestand \"%1\" is beveiligd tegen schrijven.").arg(QDir::toNativeSeparators(path));
+    if (!error.isEmpty() || !SaveRtfFile(path, m_editor->document(), &error)) {
+        SayPupil(QStringLiteral("Opslaan"), QStringLiteral("Je tekst is niet opgeslagen. ") + error);
+        return false;
+    }
+    m_editor->SetFileName(QDir::toNativeSeparators(path));
+    m_editor->document()->setModified(false);
+    linkIntoOwnTexts(path);
+    UpdateCaption();
+    Q_EMIT textSaved();
+    return true;
+}
+
+void TTexts::StampCard()
+{
     // The tab page when one is open, else the card linked to the text.
     QString card = m_panel ? m_panel->TabPageFileName() : QString();
     if (card.isEmpty() && m_panel)
         card = m_panel->CardLinkedToText();
+    const bool modified = m_editor->document()->isModified();
     m_editor->SetDocVar(kCardVar, card.isEmpty() ? QString() : MakeRelative(card));
-    QString error;
-    if (!SaveRtfFile(path, m_editor->document(), &error)) {
-        SayPupil(QStringLiteral("Opslaan"), error);
-        return false;
-    }
-    m_editor->SetFileName(path);
-    m_editor->document()->setModified(false);
-    UpdateCaption();
-    return true;
+    m_editor->document()->setModified(modified);
+}
+
+// A text saved outside the pupil's own texts folder gets a shortcut there,
+// so that the text picker finds it.
+void TTexts::linkIntoOwnTexts(const QString &path)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    const QString own = QDir::cleanPath(QDir(UserFolder()).filePath(QStringLiteral("teksten")));
+    if (folder.compare(own, Qt::CaseInsensitive) == 0 || !m_session || m_session->Pupil().PupilNo <= 0)
+        return;
+    const QString texts = InstallPath(QStringLiteral("\\gebruikers\\%1\\teksten").arg(m_session->Pupil().PupilNo));
+    if (QFileInfo(texts).isDir())
+        CreateShortcut(QDir(texts).filePath(QFileInfo(path).fileName() + QStringLiteral(".lnk")), path);
 }
 
 bool TTexts::OpenTextWithCard(const QString &path)
@@ -129,19 +275,37 @@ bool TTexts::OpenTextWithCard(const QString &path)
         SayPupil(QStringLiteral("Openen"), QStringLiteral("Ik kan het bestand \"%1\" niet vinden.").arg(path));
         return false;
     }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        SayPupil(QStringLiteral("Openen"), QStringLiteral("Ik kan het bestand \"%1\" niet openen: %2").arg(path, file.errorString()));
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        SayPupil(QStringLiteral("Openen"), QStringLiteral("Ik kan het bestand \"%1\" niet lezen: %2").arg(path, file.errorString()));
+        return false;
+    }
+    if (!looksLikeRtf(data)) {
+        SayPupil(QStringLiteral("Openen"), QStringLiteral("Ik kan \"%1\" niet openen: het is geen RTF-tekst.").arg(path));
+        return false;
+    }
+    TWaitCursor wait;
     if (m_speech)
         m_speech->ClearQueue();
     if (m_notebook)
         m_notebook->Clear();
-    QString error;
-    const bool whole = LoadRtfFile(path, m_editor->document(), &error);
+    const RtfReadResult read = ReadRtf(data, m_editor->document());
     m_editor->ApplyDocumentPageSettings();
-    m_editor->SetFileName(path);
+    // The program's own margins, whatever the file held.
+    m_editor->SetPageMargins(1000, 800, 1000, 800);
+    m_editor->SetFileName(read.complete ? QDir::toNativeSeparators(path) : QString());
     m_editor->document()->clearUndoRedoStacks();
     m_editor->document()->setModified(false);
     UpdateCaption();
-    if (!whole)
-        SayPupil(QStringLiteral("Openen"), error);
+    Q_EMIT textReplaced();
+    if (!read.complete)
+        SayPupil(QStringLiteral("Openen"), read.errorText + QStringLiteral(" Wat ik kon lezen staat nu als nieuwe tekst klaar; "
+                                                  "geef die bij het opslaan een nieuwe naam."));
     const QString card = m_editor->DocVar(kCardVar);
     if (!card.isEmpty() && m_panel) {
         const QString full = MakeAbsolute(card);
@@ -152,7 +316,7 @@ bool TTexts::OpenTextWithCard(const QString &path)
             m_panel->SetCurrentCell(nullptr);
         }
     }
-    return whole;
+    return read.complete;
 }
 
 void TTexts::OpenTextClick()
@@ -163,10 +327,23 @@ void TTexts::OpenTextClick()
 
 void TTexts::ChooseAndOpenText()
 {
-    const QString path = QFileDialog::getOpenFileName(m_window, QStringLiteral("Openen"), TextsFolder(),
-                                                      QStringLiteral("Teksten (*.rtf)"));
-    if (path.isEmpty())
-        return;
+    QString path;
+    if (m_session && m_session->UseWindowsDialogs()) {
+        QString start;
+        try {
+            start = MyDocumentsFolder();
+        } catch (const TUtilsError &) {
+            start = UserFolder();
+        }
+        path = OpenFileDialog(start, kRtfFilter);
+        if (path.isEmpty())
+            return;
+        setUserFolder(QFileInfo(path).absolutePath());
+    } else {
+        path = PickText(TextsFolder());
+        if (path.isEmpty())
+            return;
+    }
     OpenTextWithCard(path);
     m_editor->moveCursor(QTextCursor::Start);
 }
@@ -187,28 +364,87 @@ void TTexts::LoadStartText(const QString &path)
     m_editor->document()->clearUndoRedoStacks();
     m_editor->document()->setModified(false);
     UpdateCaption();
+    Q_EMIT textReplaced();
+}
+
+bool TTexts::RestoreText(const QString &copyPath, const QString &originalName)
+{
+    QString error;
+    if (!LoadRtfFile(copyPath, m_editor->document(), &error)) {
+        SayPupil(QStringLiteral("Openen"), error);
+        if (m_editor->document()->isEmpty())
+            return false;
+    }
+    m_editor->ApplyDocumentPageSettings();
+    m_editor->SetPageMargins(1000, 800, 1000, 800);
+    m_editor->SetFileName(originalName);
+    m_editor->document()->clearUndoRedoStacks();
+    UpdateCaption();
+    const QString card = m_editor->DocVar(kCardVar);
+    if (!card.isEmpty() && m_panel) {
+        const QString full = MakeAbsolute(card);
+        if (QFileInfo(full).isFile()
+            && (full.endsWith(QStringLiteral(".tk")) || full.endsWith(QStringLiteral(".tb")))) {
+            m_panel->OpenCardOrTabPage(full);
+            m_panel->SetCurrentCell(nullptr);
+        }
+    }
+    // Not saved yet: it stays a changed text until the pupil saves it.
+    m_editor->document()->setModified(true);
+    m_editor->moveCursor(QTextCursor::End);
+    return true;
 }
 
 void TTexts::Print()
 {
-    QPrinter printer;
+    QPrinter &printer = *m_printer;
     // The print job, and a file printer's proposal, are named after the
     // text: "verhaal" for verhaal.rtf, "nieuw" for a new text.
-    const QString file = m_editor->FileName();
-    printer.setDocName(file.isEmpty() ? QStringLiteral("nieuw") : QFileInfo(file).completeBaseName());
+    printer.setDocName(textName());
     // Without a printer the dialog can only write a PDF file: propose the
     // text's own name in the pupil's texts folder. With printers the dialog
     // proposes a PDF file in the current folder when that lies below the
     // home folder: let that be the texts folder.
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
+    if (QPrinterInfo::availablePrinters().isEmpty() || printer.outputFormat() == QPrinter::PdfFormat) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QDir(TextsFolder()).filePath(printer.docName() + QStringLiteral(".pdf")));
     }
     const QString previous = QDir::currentPath();
     QDir::setCurrent(TextsFolder());
-    QPrintDialog dialog(&printer, m_window);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted = PrintDialog(&printer);
     QDir::setCurrent(previous);
-    if (accepted)
-        m_editor->document()->print(&printer);
+    if (!accepted)
+        return;
+    QString error;
+    TWaitCursor wait;
+    // The text's own margins: the page is painted from the paper's corner.
+    printer.setFullPage(true);
+    if (!PaintPages(m_editor->document(), &printer, false, &error))
+        SayPupil(QStringLiteral("Afdrukken"), QStringLiteral("Je tekst is niet afgedrukt. ") + error);
+}
+
+void TTexts::PrinterSetup()
+{
+    QPageSetupDialog dialog(m_printer.get(), m_window);
+    dialog.exec();
+}
+
+bool TTexts::SaveAsPdf()
+{
+    QString path;
+    if (!askTargetPath(true, QStringLiteral("Opslaan als PDF"), QStringLiteral(".pdf"),
+                       QStringLiteral("PDF (*.pdf)"), &path))
+        return false;
+    TWaitCursor wait;
+    QString error;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isWritable())
+        error = QStringLiteral("Het bestand \"%1\" is beveiligd tegen schrijven.").arg(QDir::toNativeSeparators(path));
+    if (!error.isEmpty() || !ExportPdf(m_editor->document(), path, textName(), &error)) {
+        SayPupil(QStringLiteral("Opslaan als PDF"), QStringLiteral("Er is geen PDF gemaakt. ") + error);
+        return false;
+    }
+    SayPupil(QStringLiteral("Opslaan als PDF"),
+             QStringLiteral("Je tekst staat nu in \"%1\".").arg(QFileInfo(path).fileName()));
+    return true;
 }

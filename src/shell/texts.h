@@ -1,13 +1,19 @@
 #pragma once
 // The pupil's text: starting a new one, the question whether changed work
-// may be dropped, opening a text together with the card or tab page it
-// names, saving, a card's start text, printing and the window caption.
-// The card panel and the cell actions reach these through their host
-// interfaces, which the main window fills from this unit.
+// may be dropped, opening a text (with the text picker or the system's
+// dialog) together with the card or tab page it names, saving with and
+// without a new name, a card's start text, printing, the printer set-up, a
+// PDF copy and the window caption. The card panel and the cell actions
+// reach these through their host interfaces, which the main window fills
+// from this unit.
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class QPrinter;
 class QWidget;
 class TCardPanel;
 class TEditor;
@@ -21,47 +27,93 @@ class TTexts : public QObject
 public:
     TTexts(QWidget *window, TEditor *editor, TSession *session, TCardPanel *panel,
            TSpeechQueue *speech, TSpellingNotebook *notebook, QObject *parent = nullptr);
+    ~TTexts() override;
 
     // A new, empty text: the page background ("achtergrond") and the paper
     // colour go, the speech queue and the spelling notebook are emptied, the
     // text is named "nieuw", unchanged, and typing starts at 14 points.
     void NewText();
     // True when the caller may go on: an unchanged text at once; a changed
-    // text after the pupil's answer ("Ja" saves first, "Nee" drops,
-    // "Annuleer" stays).
+    // text after the pupil's answer ("Ja" saves first and gives whether
+    // that worked, "Nee" drops, "Annuleer" stays).
     bool AskSaveText();
-    // Saves the text as RTF under its name with the card or tab page it
-    // belongs to, or asks for a name first (also with askName). True when saved.
-    bool SaveText(bool askName = false);
+    // Saves the text as RTF with the card or tab page it belongs to; a new
+    // text, or saveAs, asks for a name first. A failed save is told and
+    // leaves the text and its name as they were. True when saved.
+    bool SaveText(bool saveAs = false);
     // Opens an RTF text and the card or tab page its "taalkaart" names (the
-    // open tab page closed first). False when the file is missing or could
-    // only partly be read (the pupil has been told).
+    // open tab page closed first). A missing, unreadable or non-RTF file is
+    // told and the text in the editor stays. A damaged file opens as far as
+    // it can be read, as a new text, so that saving never overwrites the
+    // original. True when the file was read whole.
     bool OpenTextWithCard(const QString &path);
     // The open button: the save question, then ChooseAndOpenText.
     void OpenTextClick();
-    // The choice of a text in the pupil's texts folder, opened with its card
-    // (the cell action that opens a text has asked the save question).
+    // Lets the pupil choose a text (the picker, or the system's dialog when
+    // the pupil uses those) and opens it with its card; the insertion point
+    // goes to the start.
     void ChooseAndOpenText();
     // The new-text button and the cell action that starts a new text.
     void NewTextClick();
     // Loads a card's start text as a new, unchanged text.
     void LoadStartText(const QString &path);
+    // A recovery copy as the text in the editor, changed, under the name of
+    // the text it was made from (empty: a new text). False when unreadable.
+    bool RestoreText(const QString &copyPath, const QString &originalName);
     // Prints through the print dialog; a file printer proposes the text's
-    // own name in the pupil's folder.
+    // own name as a PDF in the pupil's texts folder.
     void Print();
+    // The printer set-up; it holds for the next prints.
+    void PrinterSetup();
+    // "Opslaan als PDF": the text as it looks on paper in a PDF file, named
+    // as texts are named. True when written.
+    bool SaveAsPdf();
+    // Stores the card the text belongs to in "taalkaart": the open tab
+    // page, else the card linked to the text.
+    void StampCard();
     // "Taveno 3 | <first name> | <file or nieuw>".
     void UpdateCaption();
     QString Caption() const;
 
-    // The folder texts are saved to and opened from: the pupil's "teksten",
-    // else the teacher's, else the home folder.
+    // The user's folder: the pupil's, else the teacher's.
+    QString UserFolder() const;
+    // The folder texts are saved to and opened from: the user folder's
+    // "teksten" (made when missing), else the home folder.
     QString TextsFolder() const;
+    // The printer prints and the printer set-up change.
+    QPrinter *Printer() const { return m_printer.get(); }
+
+    // The windows the pupil answers in; tests put their own answers here.
+    // The name for a text (caption, proposed name): the name, or "-" for
+    // "Annuleren".
+    std::function<QString(const QString &caption, const QString &proposed)> AskTextName;
+    // The text picker from a start folder: the chosen text, or empty.
+    std::function<QString(const QString &startFolder)> PickText;
+    // The system's open and save dialogs (start folder or proposed path,
+    // filter): the chosen path, or empty.
+    std::function<QString(const QString &start, const QString &filter)> OpenFileDialog;
+    std::function<QString(const QString &proposed, const QString &filter)> SaveFileDialog;
+    // The print dialog; true when confirmed.
+    std::function<bool(QPrinter *printer)> PrintDialog;
+
+Q_SIGNALS:
+    // The text was saved under its name.
+    void textSaved();
+    // Another text (new, opened or restored) took the editor's place.
+    void textReplaced();
 
 private:
+    bool askTargetPath(bool saveAs, const QString &caption, const QString &ext, const QString &filter,
+                       QString *target);
+    void setUserFolder(const QString &folder);
+    void linkIntoOwnTexts(const QString &path);
+    QString textName() const;
+
     QPointer<QWidget> m_window;
     QPointer<TEditor> m_editor;
     QPointer<TSession> m_session;
     QPointer<TCardPanel> m_panel;
     QPointer<TSpeechQueue> m_speech;
     QPointer<TSpellingNotebook> m_notebook;
+    std::unique_ptr<QPrinter> m_printer;
 };

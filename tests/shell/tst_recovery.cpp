@@ -1,0 +1,184 @@
+// The recovery copy, tried the hard way: a child process (this program,
+// started again) writes a text and is killed between edits; the next start
+// offers the text back.
+#include "cards/cardpanel.h"
+#include "core/database.h"
+#include "core/session.h"
+#include "platform/editor.h"
+#include "shell/mainform.h"
+#include "shell/recovery.h"
+#include "shell/texts.h"
+#include "support/fixture.h"
+#include "support/messagerecorder.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+
+const char *const kChildVar = "TAVENO_RECOVERY_CHILD";
+
+// A pupil in the pupils database, so that the start asks nothing.
+void addPupil()
+{
+    QSqlQuery q(db::Open(db::kCdbqov));
+    q.exec(QStringLiteral("INSERT INTO pupils (PupilNo, PupilMapNo, FirstName, LastName) VALUES (1, 1, 'Anouk', 'Jansen')"));
+    db::Disconnect();
+}
+
+void say(const char *line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// The child: starts the program, types, and reports each copy written.
+// It never ends by itself; the test kills it.
+int runChild()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    TestMessages messages;
+    TMainFormVuk form;
+    QSignalSpy login(&form, &TMainFormVuk::loginFinished);
+    form.show();
+    form.activateWindow();
+    if (!(login.count() == 1 || login.wait(10000)))
+        return 2;
+    QSignalSpy written(form.Recovery, &TRecovery::written);
+    QTest::keyClicks(form.Editor, "Eerste zin.");
+    if (!written.wait(10000))
+        return 3;
+    say("kopie 1");
+    QTest::keyClicks(form.Editor, " Tweede zin.");
+    // Within 30 seconds of the last copy: none yet, until a card changes.
+    if (form.Recovery->PendingWriteMs() < 20000)
+        return 4;
+    form.CardPanel->LoadCard(TCardPanel::HomeCardPath());
+    if (written.count() != 2)
+        return 5;
+    say("kopie 2");
+    QTest::keyClicks(form.Editor, " Derde zin.");
+    say("klaar");
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class TestRecovery : public QObject
+{
+    Q_OBJECT
+private:
+    // Runs the child in inst and kills it once it has typed its third sentence.
+    void crashChild()
+    {
+        addPupil();
+        QProcess child;
+        child.setProgram(QCoreApplication::applicationFilePath());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kChildVar, "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start();
+        QVERIFY(child.waitForStarted());
+        QByteArray out;
+        while (!out.contains("klaar")) {
+            QVERIFY2(child.state() == QProcess::Running || child.bytesAvailable() > 0,
+                     qPrintable("child ended: " + QString::number(child.exitCode()) + " " + out));
+            child.waitForReadyRead(200);
+            out += child.readAllStandardOutput();
+        }
+        QVERIFY(out.contains("kopie 1\nkopie 2\n"));
+        child.kill();
+        QVERIFY(child.waitForFinished());
+    }
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void cleanup() { db::Disconnect(); }
+
+    // "Ja" brings back the text as it was at the last copy, changed and
+    // unnamed; saving it removes the copy.
+    void crashThenGoOn()
+    {
+        TestInstallation inst;
+        crashChild();
+        const QString folder = inst.path("gebruikers/leerkracht");
+        QVERIFY(QFileInfo::exists(TRecovery::CopyPath(folder)));
+
+        TestMessages messages;
+        messages.answers = {TAskAnswer::Yes};
+        TMainFormVuk form;
+        QSignalSpy login(&form, &TMainFormVuk::loginFinished);
+        form.show();
+        form.activateWindow();
+        QVERIFY(login.count() == 1 || login.wait(10000));
+        QVERIFY2(messages.log.size() == 1, qPrintable(messages.log.join('\n')));
+        QVERIFY(messages.log[0].startsWith("vraag: Tekst terughalen: Je tekst van "));
+        QVERIFY(messages.log[0].endsWith(" is niet opgeslagen. Wil je verder werken aan deze tekst?"));
+        QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Eerste zin. Tweede zin."));
+        QVERIFY(form.Editor->document()->isModified());
+        QCOMPARE(form.Editor->FileName(), QString());
+        // It came back with the card that was shown.
+        QCOMPARE(form.CardPanel->CardFileName(), TCardPanel::HomeCardPath());
+
+        form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("gered"); };
+        QVERIFY(form.Texts->SaveText());
+        QVERIFY(!QFileInfo::exists(TRecovery::CopyPath(folder)));
+        QVERIFY(!QFileInfo::exists(TRecovery::NotePath(folder)));
+        QVERIFY(QFileInfo::exists(folder + "/teksten/gered.rtf"));
+        QVERIFY(form.close());
+    }
+
+    // "Nee" removes the copy: the next start asks nothing. Closing normally
+    // after dropping changes leaves no copy either.
+    void crashThenDrop()
+    {
+        TestInstallation inst;
+        crashChild();
+        const QString folder = inst.path("gebruikers/leerkracht");
+        {
+            TestMessages messages;
+            messages.answers = {TAskAnswer::No};
+            TMainFormVuk form;
+            QSignalSpy login(&form, &TMainFormVuk::loginFinished);
+            form.show();
+            form.activateWindow();
+            QVERIFY(login.count() == 1 || login.wait(10000));
+            QCOMPARE(messages.log.size(), 1);
+            QVERIFY(form.Editor->toPlainText().isEmpty());
+            QVERIFY(!QFileInfo::exists(TRecovery::CopyPath(folder)));
+
+            QSignalSpy written(form.Recovery, &TRecovery::written);
+            QTest::keyClicks(form.Editor, "Nog iets.");
+            QVERIFY(written.wait(5000));
+            QVERIFY(QFileInfo::exists(TRecovery::CopyPath(folder)));
+            messages.answers = {TAskAnswer::No};
+            QVERIFY(form.close());
+            QVERIFY(!QFileInfo::exists(TRecovery::CopyPath(folder)));
+        }
+        TestMessages messages;
+        TMainFormVuk form;
+        QSignalSpy login(&form, &TMainFormVuk::loginFinished);
+        form.show();
+        form.activateWindow();
+        QVERIFY(login.count() == 1 || login.wait(10000));
+        QVERIFY(messages.log.isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(kChildVar))
+        return runChild();
+    TestRecovery test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_recovery.moc"

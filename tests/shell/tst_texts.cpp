@@ -1,0 +1,456 @@
+#include "cards/cardpanel.h"
+#include "core/session.h"
+#include "platform/editor.h"
+#include "platform/rtf/rtf.h"
+#include "shell/mainform.h"
+#include "shell/picktextform.h"
+#include "shell/textnameform.h"
+#include "shell/texts.h"
+#include "support/fixture.h"
+#include "support/messagerecorder.h"
+#include "writing/pdfexport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QTimer>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A pupil logged in with their own folder under gebruikers.
+void logIn(TMainFormVuk &form, const TestInstallation &inst, int no = 7)
+{
+    TPupil pupil;
+    pupil.PupilNo = no;
+    pupil.FirstName = QStringLiteral("Anouk");
+    pupil.UserFolder = inst.path(QStringLiteral("gebruikers/%1").arg(no));
+    QDir().mkpath(pupil.UserFolder + QStringLiteral("/teksten"));
+    form.Session->SetPupil(pupil);
+}
+
+// Runs action when the next modal window is up.
+template <typename F>
+void whenModal(F action)
+{
+    QTimer::singleShot(0, qApp, [action] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        action(QApplication::activeModalWidget());
+    });
+}
+
+} // namespace
+
+class TestTexts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << "verhaal" << "verhaal.rtf";
+        QTest::newRow("other extension") << "verhaal.txt" << "verhaal.rtf";
+        QTest::newRow("blanks") << "  mijn verhaal " << "mijn verhaal.rtf";
+        QTest::newRow("last extension") << "ik.en.jij" << "ik.en.rtf";
+        QTest::newRow("slash") << "../verhaal" << "";
+        QTest::newRow("backslash") << "..\\..\\verhaal" << "";
+        QTest::newRow("colon") << "c:verhaal" << "";
+        QTest::newRow("dots") << ".." << "";
+        QTest::newRow("extension only") << ".rtf" << "";
+        QTest::newRow("empty") << "  " << "";
+    }
+    void fileNames()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, file);
+        QString problem;
+        QCOMPARE(TextFileNameFor(typed, &problem), file);
+        QCOMPARE(problem.isEmpty(), !file.isEmpty());
+    }
+
+    // A new text gets its name in the name window and lands in the pupil's
+    // texts folder; "Opslaan als" proposes that name and overwrites with
+    // it; a cancelled or unusable name saves nothing.
+    void savingNamesTheText()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        TMainFormVuk form;
+        logIn(form, inst);
+        const QString texts = inst.path("gebruikers/7/teksten");
+        QStringList proposals;
+        QStringList names{"verhaal.txt", "verhaal", "-", "", "../../weg"};
+        form.Texts->AskTextName = [&](const QString &caption, const QString &proposed) {
+            proposals << caption + '|' + proposed;
+            return names.takeFirst();
+        };
+        form.Editor->textCursor().insertText("De kat.");
+        QVERIFY(form.Texts->SaveText());
+        QCOMPARE(form.Editor->FileName(), QDir::toNativeSeparators(texts + "/verhaal.rtf"));
+        QVERIFY(!form.Editor->document()->isModified());
+        QCOMPARE(form.windowTitle(), "Taveno 3 | Anouk | " + QDir::toNativeSeparators(texts + "/verhaal.rtf"));
+
+        form.Editor->textCursor().insertText(" En de hond.");
+        QVERIFY(form.Texts->SaveText(true));
+        QCOMPARE(proposals, QStringList({"Opslaan tekst|", "Opslaan tekst|verhaal"}));
+        QVERIFY(readAll(texts + "/verhaal.rtf").contains("En de hond."));
+        QCOMPARE(QDir(texts).entryList(QDir::Files), QStringList{"verhaal.rtf"});
+
+        // Annuleren, an empty name, a name that climbs out of the folder.
+        form.Editor->textCursor().insertText(" Klaar.");
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!form.Texts->SaveText(true));
+        QCOMPARE(messages.log, QStringList({"zeg: Naam tekst: Je moet de tekst een naam geven, probeer opnieuw.",
+                                            "zeg: Naam tekst: In een naam mag geen / of \\ of : staan. Kies een "
+                                            "andere naam."}));
+        QVERIFY(form.Editor->document()->isModified());
+        QVERIFY(!readAll(texts + "/verhaal.rtf").contains("Klaar."));
+        QVERIFY(!QFileInfo::exists(inst.path("gebruikers/weg.rtf")));
+        QVERIFY(!QFileInfo::exists(inst.path("weg.rtf")));
+    }
+
+    // A save that cannot be written is told as failed; the text, its name
+    // and the file on disk stay as they were, and the save question keeps
+    // the work.
+    void failedSaveKeepsEverything()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        TMainFormVuk form;
+        logIn(form, inst);
+        const QString path = inst.path("gebruikers/7/teksten/verhaal.rtf");
+        inst.writeBytes("gebruikers/7/teksten/verhaal.rtf", "{\\rtf1 oud}");
+        if (geteuid() != 0) {
+            QFile::setPermissions(path, QFile::ReadOwner);
+            QVERIFY(form.Texts->OpenTextWithCard(path));
+            form.Editor->textCursor().insertText("nieuw ");
+            QVERIFY(!form.Texts->SaveText());
+            QVERIFY(messages.log.last().startsWith("zeg: Opslaan: Je tekst is niet opgeslagen. Het bestand"));
+            QCOMPARE(readAll(path), QByteArray("{\\rtf1 oud}"));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        // The folder is gone and a file sits in its place.
+        form.Texts->NewText();
+        form.Editor->textCursor().insertText("Mijn werk");
+        form.Editor->SetFileName(inst.path("gebruikers/7/geen/verhaal.rtf"));
+        inst.writeBytes("gebruikers/7/geen", "een bestand waar een map hoort");
+        messages.clear();
+        messages.answers = {TAskAnswer::Yes};
+        QVERIFY(!form.Texts->AskSaveText());
+        QCOMPARE(messages.log.size(), 2);
+        QVERIFY(messages.log[1].startsWith("zeg: Opslaan: Je tekst is niet opgeslagen. "));
+        QCOMPARE(form.Editor->FileName(), inst.path("gebruikers/7/geen/verhaal.rtf"));
+        QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Mijn werk"));
+        QVERIFY(form.Editor->document()->isModified());
+    }
+
+    void badFilesKeepTheText_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("missing") << QByteArray() << "zeg: Openen: Ik kan het bestand \"%1\" niet vinden." << false;
+        QTest::newRow("not rtf") << QByteArray("Dit is gewoon tekst.") << "zeg: Openen: Ik kan \"%1\" niet openen: het is geen RTF-tekst." << false;
+        QTest::newRow("empty") << QByteArray("") << "zeg: Openen: Ik kan \"%1\" niet openen: het is geen RTF-tekst." << false;
+        QTest::newRow("cut off") << QByteArray("{\\rtf1\\ansi {\\b Half") << "" << true;
+    }
+    void badFilesKeepTheText()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QFETCH(bool, replaced);
+        TestInstallation inst;
+        TestMessages messages;
+        TMainFormVuk form;
+        const QString before = inst.path("voor.rtf");
+        form.Editor->textCursor().insertText("Mijn werk");
+        form.Editor->SetFileName(before);
+        const QString path = inst.path("slecht.rtf");
+        if (QTest::currentDataTag() != QLatin1String("missing"))
+            inst.writeBytes("slecht.rtf", content);
+        QVERIFY(!form.Texts->OpenTextWithCard(path));
+        QCOMPARE(messages.log.size(), 1);
+        if (!replaced) {
+            QCOMPARE(messages.log.first(), message.arg(path));
+            QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Mijn werk"));
+            QCOMPARE(form.Editor->FileName(), before);
+        } else {
+            // What could be read opens as a new text: saving cannot
+            // overwrite the damaged original.
+            QVERIFY(form.Editor->toPlainText().startsWith("Half"));
+            QCOMPARE(form.Editor->FileName(), QString());
+            QVERIFY(messages.log.first().startsWith("zeg: Openen: "));
+        }
+        QCOMPARE(readAll(path), content);
+    }
+
+    // The picker lists folders and texts (shortcuts by their target), lets
+    // a pupil go into sub-folders but never out of the texts folder, and
+    // asks before deleting; a deleted link leaves its target alone.
+    void pupilPicker()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        const QString root = inst.path("gebruikers/7/teksten");
+        inst.writeBytes("gebruikers/7/teksten/a.rtf", "{\\rtf1 a}");
+        inst.writeBytes("gebruikers/7/teksten/B.RTF", "{\\rtf1 b}");
+        inst.writeBytes("gebruikers/7/teksten/notities.txt", "x");
+        inst.writeBytes("gebruikers/7/teksten/oud/c.rtf", "{\\rtf1 c}");
+        inst.writeBytes("elders/ver.rtf", "{\\rtf1 ver}");
+        inst.writeBytes("elders/geheim.rtf", "{\\rtf1 geheim}");
+        QVERIFY(QFile::link(inst.path("elders/ver.rtf"), root + "/ver.rtf.lnk"));
+        QVERIFY(QFile::link(inst.path("elders"), root + "/uit"));
+
+        TPickTextForm picker("Anouk", false);
+        QCOMPARE(picker.windowTitle(), QStringLiteral("teksten van Anouk"));
+        QVERIFY(picker.SetStartFolder(root));
+        QStringList shown;
+        for (int i = 0; i < picker.ListBox2->count(); ++i)
+            shown << picker.ListBox2->item(i)->text();
+        QCOMPARE(shown, QStringList({"oud", "uit", "a.rtf", "B.RTF", "ver.rtf"}));
+        QVERIFY(!picker.btHome->isEnabled());
+        QVERIFY(!picker.btBack->isEnabled());
+        QVERIFY(picker.btDelete->isEnabled());
+        QCOMPARE(picker.ListBox2->sizeHintForRow(0), 24);
+
+        // A linked folder outside the texts stays closed.
+        QVERIFY(picker.SelectName("uit"));
+        picker.Choose();
+        QCOMPARE(picker.CurrentFolder(), QDir::cleanPath(root));
+        QCOMPARE(messages.log.last(), QStringLiteral("zeg: Openen: Deze map kun je niet openen."));
+
+        // Into a sub-folder; no way up.
+        QVERIFY(picker.SelectName("oud"));
+        picker.Choose();
+        QCOMPARE(picker.CurrentFolder(), QDir::cleanPath(root + "/oud"));
+        QVERIFY(!picker.btBack->isEnabled());
+        picker.GoBack();
+        picker.GoHome();
+        QCOMPARE(picker.CurrentFolder(), QDir::cleanPath(root + "/oud"));
+
+        // No choice made.
+        picker.ListBox2->clearSelection();
+        messages.clear();
+        picker.Choose();
+        QCOMPARE(messages.log, QStringList{"informatie: Informatie: Maak een keuze of klik op Annuleren."});
+
+        // Deleting asks; "Nee" keeps the text.
+        TPickTextForm again("Anouk", false);
+        QVERIFY(again.SetStartFolder(root));
+        QVERIFY(again.SelectName("a.rtf"));
+        messages.clear();
+        messages.answers = {TAskAnswer::No};
+        again.DeleteSelected();
+        QCOMPARE(messages.log, QStringList{"vraag: Verwijderen: Wilt u deze tekst verwijderen?"});
+        QVERIFY(QFileInfo::exists(root + "/a.rtf"));
+        // The last entry deleted: the one before it is selected.
+        QVERIFY(again.SelectName("ver.rtf"));
+        messages.answers = {TAskAnswer::Yes};
+        again.DeleteSelected();
+        QVERIFY(!QFileInfo::exists(root + "/ver.rtf.lnk"));
+        QVERIFY(QFileInfo::exists(inst.path("elders/ver.rtf")));
+        QCOMPARE(again.ListBox2->currentItem()->text(), QStringLiteral("B.RTF"));
+        // A linked folder: the link goes, not what it points to.
+        QVERIFY(again.SelectName("uit"));
+        messages.clear();
+        messages.answers = {TAskAnswer::Yes};
+        again.DeleteSelected();
+        QCOMPARE(messages.log, QStringList{"vraag: Verwijderen: Wilt u deze map verwijderen?"});
+        QVERIFY(QFileInfo::exists(inst.path("elders/geheim.rtf")));
+        QCOMPARE(again.ListBox2->currentItem()->text(), QStringLiteral("a.rtf"));
+        QVERIFY(again.SelectName("oud"));
+        messages.answers = {TAskAnswer::Yes};
+        again.DeleteSelected();
+        QVERIFY(!QFileInfo::exists(root + "/oud"));
+
+        // A shortcut gives its target.
+        QVERIFY(QFile::link(inst.path("elders/ver.rtf"), root + "/ver.rtf.lnk"));
+        TPickTextForm third("Anouk", false);
+        QVERIFY(third.SetStartFolder(root));
+        QVERIFY(third.SelectName("ver.rtf"));
+        third.Choose();
+        QCOMPARE(third.result(), int(QDialog::Accepted));
+        QCOMPARE(third.ChosenFile(), inst.path("elders/ver.rtf"));
+    }
+
+    // In teacher mode the picker goes up to the users' folder and no further.
+    void teacherPicker()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        inst.makeDir("gebruikers/leerkracht/teksten");
+        TPickTextForm picker(QString(), true);
+        QVERIFY(picker.SetStartFolder(inst.path("gebruikers/leerkracht/teksten")));
+        QVERIFY(picker.btHome->isEnabled());
+        QVERIFY(picker.btBack->isEnabled());
+        picker.GoBack();
+        picker.GoBack();
+        QCOMPARE(QDir::toNativeSeparators(picker.CurrentFolder()), inst.path("gebruikers"));
+        QVERIFY(!picker.btBack->isEnabled());
+        picker.GoHome();
+        QCOMPARE(QDir::toNativeSeparators(picker.CurrentFolder()), inst.path("gebruikers/leerkracht/teksten"));
+        QVERIFY(!picker.btDelete->isEnabled());
+        TPickTextForm missing(QString(), true);
+        QVERIFY(!missing.SetStartFolder(inst.path("nergens")));
+        QVERIFY(messages.log.last().startsWith("zeg: Openen: Ik kan de map"));
+    }
+
+    // "Openen" with the picker: the text comes back with its card and the
+    // insertion point at its start.
+    void openWithPickerBringsTheCard()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        inst.writeText("taalkaarten/dieren.tk", {"[algemeen]", "[cel 1]", "tekst=kat"});
+        TMainFormVuk form;
+        logIn(form, inst);
+        form.CardPanel->OpenCardOrTabPage(inst.path("taalkaarten/dieren.tk"));
+        form.CardPanel->SetCardLinkedToText(inst.path("taalkaarten/dieren.tk"));
+        form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("dieren"); };
+        form.Editor->textCursor().insertText("De kat en de hond.");
+        QVERIFY(form.Texts->SaveText());
+        form.CardPanel->LoadCard(TCardPanel::HomeCardPath());
+        form.Texts->NewText();
+
+        whenModal([](QWidget *w) {
+            auto *picker = qobject_cast<TPickTextForm *>(w);
+            QVERIFY(picker);
+            QCOMPARE(picker->windowTitle(), QStringLiteral("teksten van Anouk"));
+            QVERIFY(picker->SelectName("dieren.rtf"));
+            picker->btOk->click();
+        });
+        form.Texts->OpenTextClick();
+        QCOMPARE(form.Editor->toPlainText(), QStringLiteral("De kat en de hond."));
+        QVERIFY(form.CardPanel->CardFileName().endsWith("dieren.tk"));
+        QCOMPARE(form.Editor->textCursor().position(), 0);
+        QVERIFY(messages.log.isEmpty());
+    }
+
+    // With the system's dialogs a text saved elsewhere moves the user
+    // folder there and gets a shortcut in the pupil's own texts.
+    void systemDialogsAndShortcut()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        TMainFormVuk form;
+        logIn(form, inst);
+        form.Session->SetUseWindowsDialogs(true);
+        inst.makeDir("usb");
+        QString proposedSeen;
+        form.Texts->SaveFileDialog = [&](const QString &proposed, const QString &filter) {
+            proposedSeen = proposed;
+            return filter.contains("*.rtf") ? inst.path("usb/reis.txt") : QString();
+        };
+        form.Editor->textCursor().insertText("Op reis.");
+        QVERIFY(form.Texts->SaveText());
+        QVERIFY(QDir::toNativeSeparators(proposedSeen).startsWith(inst.path("gebruikers/7")));
+        QCOMPARE(form.Editor->FileName(), inst.path("usb/reis.rtf"));
+        QCOMPARE(form.Session->Pupil().UserFolder, inst.path("usb"));
+        const QString link = inst.path("gebruikers/7/teksten/reis.rtf.lnk");
+        QCOMPARE(QFileInfo(link).symLinkTarget(), inst.path("usb/reis.rtf"));
+
+        form.Texts->NewText();
+        form.Texts->OpenFileDialog = [&](const QString &, const QString &) { return inst.path("usb/reis.rtf"); };
+        form.Texts->ChooseAndOpenText();
+        QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Op reis."));
+        QVERIFY(messages.log.isEmpty());
+    }
+
+    // Printing to a file proposes the text's own name in the pupil's texts;
+    // "Opslaan als PDF" writes the text with its table, picture and paper
+    // colour, named as texts are named.
+    void printAndPdf()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        TMainFormVuk form;
+        logIn(form, inst);
+        const QString texts = inst.path("gebruikers/7/teksten");
+        QTextCursor c = form.Editor->textCursor();
+        c.insertText("Mijn huis.");
+        QTextTable *table = c.insertTable(2, 2);
+        table->cellAt(0, 0).firstCursorPosition().insertText("kamer");
+        c.movePosition(QTextCursor::End);
+        QImage red(40, 30, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QTextImageFormat image;
+        image.setName(AddRtfPicture(form.Editor->document(), red));
+        image.setWidth(40);
+        image.setHeight(30);
+        c.insertImage(image);
+        for (int i = 0; i < 80; ++i)
+            c.insertText("\nNog een regel over mijn huis.");
+        form.Editor->SetPageColor(QColor(255, 255, 200));
+        form.Editor->SetFileName(texts + "/huis.rtf");
+
+        QString proposed;
+        form.Texts->PrintDialog = [&](QPrinter *printer) {
+            proposed = printer->outputFileName();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(texts + "/afdruk.pdf");
+            return true;
+        };
+        form.Texts->Print();
+        if (!proposed.isEmpty())
+            QCOMPARE(proposed, QDir(texts).filePath("huis.pdf"));
+        QCOMPARE(form.Texts->Printer()->docName(), QStringLiteral("huis"));
+        QVERIFY(readAll(texts + "/afdruk.pdf").startsWith("%PDF-"));
+
+        QStringList asked;
+        form.Texts->AskTextName = [&](const QString &caption, const QString &p) {
+            asked << caption + '|' + p;
+            return p;
+        };
+        QVERIFY(form.Texts->SaveAsPdf());
+        QCOMPARE(asked, QStringList{"Opslaan als PDF|huis"});
+        const QByteArray pdf = readAll(texts + "/huis.pdf");
+        QVERIFY(pdf.startsWith("%PDF-"));
+        QCOMPARE(pdf.count("/Type /Page\n"), 2);
+        QVERIFY(pdf.contains("/Subtype /Image"));
+        QCOMPARE(messages.log, QStringList{"zeg: Opslaan als PDF: Je tekst staat nu in \"huis.pdf\"."});
+        // A PDF that cannot be written is told.
+        messages.clear();
+        inst.writeBytes("gebruikers/7/teksten/kapot.pdf/x", "map in de weg");
+        form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("kapot"); };
+        QVERIFY(!form.Texts->SaveAsPdf());
+        QVERIFY(messages.log.value(0).startsWith("zeg: Opslaan als PDF: Er is geen PDF gemaakt. "));
+    }
+
+    // The name window says at once when a name cannot be used.
+    void nameWindow()
+    {
+        TTextNameForm form("verhaal");
+        QCOMPARE(form.windowTitle(), QStringLiteral("Opslaan tekst"));
+        QCOMPARE(form.lbPrompt->text(), QStringLiteral("Geef de tekst een nieuwe naam"));
+        QCOMPARE(form.edText->selectedText(), QStringLiteral("verhaal"));
+        QVERIFY(form.btOk->isEnabled());
+        form.edText->setText("../verhaal");
+        QVERIFY(!form.btOk->isEnabled());
+        QVERIFY(!form.lbHint->isHidden());
+        form.edText->setText("mijn verhaal");
+        QVERIFY(form.btOk->isEnabled());
+        QVERIFY(form.lbHint->isHidden());
+        QCOMPARE(form.Name(), QStringLiteral("mijn verhaal"));
+    }
+};
+
+QTEST_MAIN(TestTexts)
+#include "tst_texts.moc"
