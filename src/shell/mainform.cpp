@@ -17,6 +17,8 @@
 #include "platform/xmeminifile.h"
 #include "shell/texts.h"
 #include "writing/formatbar.h"
+#include "writing/pagesetupform.h"
+#include "writing/tablelinesform.h"
 #include "writing/speechqueue.h"
 #include "writing/spellchecker.h"
 #include "writing/spellingnotebook.h"
@@ -142,6 +144,9 @@ void TMainFormVuk::FormCreate()
     buildMainButtons();
     buildWorkArea();
     pnEditButtons = new TFormatBar(Editor, this);
+    SetUpPageForm = new TSetUpPageForm(Editor, this);
+    TableLinesForm = new TTableLinesForm(Editor, this);
+    pnEditButtons->SetToolWindows(SetUpPageForm, TableLinesForm);
     buildMenu();
     connectWritingHelp();
     connectCards();
