@@ -249,7 +249,8 @@ void TEditor::layoutDesk()
         : 0;
     const int avail = width() - sb;
     const int side = qMax(kDeskSide, (avail - page) / 2);
-    const QMargins want(side, kDeskTop, side, 0);
+    const int right = qMax(kDeskSide, avail - page - side);
+    const QMargins want(side, kDeskTop, right, 0);
     if (viewportMargins() != want)
         setViewportMargins(want);
     extendScrollRange();
@@ -715,7 +716,7 @@ void TEditor::SetColumnWidth(QTextTable *table, int column, qreal width)
         widths.clear();
         for (int c = 0; c < table->columns(); ++c) {
             const qreal w = edges.value(c) >= 0 && edges.value(c + 1) >= 0 ? (edges.value(c + 1) - edges.value(c)) / s : 60;
-            widths.append(QTextLength(QTextLength::FixedLength, qMax<qreal>(12, w - 2 * tf.cellPadding())));
+            widths.append(QTextLength(QTextLength::FixedLength, qMax<qreal>(12, w)));
         }
     }
     const qreal minWidth = 12;
@@ -832,8 +833,8 @@ void TEditor::mouseReleaseEvent(QMouseEvent *e)
         const qreal left = edges.value(m_dragColumn, -1);
         if (left >= 0) {
             const qreal x = pos.x() + horizontalScrollBar()->value();
-            SetColumnWidth(m_dragTable, m_dragColumn,
-                           (x - left) / scale() - 2 * m_dragTable->format().cellPadding());
+            // a column's width is the whole cell, padding included
+            SetColumnWidth(m_dragTable, m_dragColumn, (x - left) / scale());
         }
         m_dragTable = nullptr;
         viewport()->update();

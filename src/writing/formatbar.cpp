@@ -316,9 +316,10 @@ void TFormatBar::btPickBackGroundImage()
         m_editor->setFocus();
         return;
     }
-    const TPicture size = ReadPictureSize(file);
-    if (!size.fullSize.isValid()) {
-        ShowError(size.errorText);
+    // a picture that cannot be read is refused now, not at every paint
+    const TPicture check = ReadPicture(file, QSize(32, 32), TPictureFit::Inside);
+    if (!check.ok()) {
+        ShowError(check.errorText);
         m_editor->setFocus();
         return;
     }

@@ -173,7 +173,8 @@ QTextTable *InsertTable(QTextCursor &cursor, int columns, int rows, double textW
     tf.setAlignment(Qt::AlignLeft);
     tf.setCellPadding(kCellPadding);
     QList<QTextLength> widths;
-    const double w = std::max(12.0, textWidth / columns - 2 * kCellPadding - kLineWidth);
+    // a column's width is its whole cell, padding included
+    const double w = std::max(12.0, textWidth / columns);
     for (int i = 0; i < columns; ++i)
         widths.append(QTextLength(QTextLength::FixedLength, w));
     tf.setColumnWidthConstraints(widths);
@@ -208,7 +209,7 @@ void splitWidth(QTextTable *table, int from, int added)
     if (w.size() != table->columns() || from < 0 || from >= w.size() || added < 0 || added >= w.size())
         return;
     const qreal base = w[from].type() == QTextLength::FixedLength ? w[from].rawValue() : 60;
-    const qreal half = std::max<qreal>(12, base / 2 - kCellPadding);
+    const qreal half = std::max<qreal>(12, base / 2);
     w[from] = QTextLength(QTextLength::FixedLength, half);
     w[added] = QTextLength(QTextLength::FixedLength, half);
     tf.setColumnWidthConstraints(w);

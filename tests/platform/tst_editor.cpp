@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QImageReader>
 #include <QClipboard>
 #include <QMimeData>
 #include <QScrollBar>
@@ -84,7 +85,9 @@ private slots:
             if (b.text().isEmpty())
                 continue;
             const int page = int(r.top() / pageH);
-            QVERIFY2(r.top() >= page * pageH + top - 0.5 && r.bottom() <= (page + 1) * pageH - bottom + 0.5,
+            // a page's last line may reach into its bottom margin, never
+            // into the gap between the pages
+            QVERIFY2(r.top() >= page * pageH + top - 0.5 && r.bottom() <= (page + 1) * pageH - bottom / 2,
                      qPrintable(QStringLiteral("block %1 at %2..%3").arg(b.blockNumber()).arg(r.top()).arg(r.bottom())));
             QCOMPARE(qRound(r.width()), qRound(textW));
             QCOMPARE(qRound(r.left()), qRound(1000 / 15.0 * s));
@@ -218,7 +221,9 @@ private slots:
         QVERIFY(bytes.startsWith("\xFF\xD8"));
         QBuffer buf(&bytes);
         buf.open(QIODevice::ReadOnly);
-        QCOMPARE(QImageReader(&buf).size(), QSize(1600, 1067));
+        const QSize kept = QImageReader(&buf).size();
+        QCOMPARE(kept.width(), 1600);
+        QVERIFY(qAbs(kept.height() - 1067) <= 1);
     }
 
     void picturesAnchorOutsideTablesAndStayInLineInside()

@@ -15,6 +15,7 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -112,7 +113,7 @@ private slots:
         QTextBlockFormat centre;
         centre.setAlignment(Qt::AlignHCenter);
         c.mergeBlockFormat(centre);
-        c.insertBlock();
+        c.insertBlock(QTextBlockFormat());
         c.insertText("lijst");
         c.createList(QTextListFormat::ListDisc);
         QTRY_VERIFY(m_bar->btUndo->isEnabled());
