@@ -1,23 +1,40 @@
 #pragma once
-// The pupil's rich-text editor: a QTextEdit laid out as an A4 page, with the
-// operations the program needs (word completion event, typed input, document
-// variables, page colour, zoom).
+// The pupil's rich-text editor: a QTextEdit that shows its text on white A4
+// pages with their margins, centred on a grey desk, with the operations the
+// program needs (word completion event, typed input, document variables,
+// page colour and background picture, zoom, pictures that are moved and
+// resized with the mouse, table columns resized with the mouse).
+//
+// The document is laid out in pages: its page size is the A4 page at the
+// current zoom and the root frame's margins are the page margins, so every
+// page keeps its top and bottom margin free. Pages follow each other in the
+// document's own coordinates; the gaps between them are painted over the
+// margins.
 #include <QColor>
 #include <QMap>
+#include <QPixmap>
+#include <QPointer>
 #include <QTextEdit>
+
+#include <memory>
+
+class TEditorPictures;
+class QTextTable;
+class TZoomDevice;
 
 class TEditor : public QTextEdit
 {
     Q_OBJECT
 public:
     explicit TEditor(QWidget *parent = nullptr);
+    ~TEditor() override;
 
     // A character above code 31 that ends a word: every character below 'A'
     // except the digits, and '[', '\\', ']', '{', '}' and the euro sign
     // (U+20AC, byte 0x80 in Windows-1252).
     static bool IsWordDelimiter(QChar c);
 
-    // Page margins in twips (1/1440 inch); the text area is an A4 page width.
+    // Page margins in twips (1/1440 inch).
     void SetPageMargins(int left, int top, int right, int bottom);
     int MarginLeft() const { return m_margins[0]; }
     int MarginTop() const { return m_margins[1]; }
@@ -27,6 +44,9 @@ public:
     void ApplyDocumentPageSettings();
     static constexpr int kA4WidthTwips = 11906;
     static constexpr int kA4HeightTwips = 16838;
+    // The width between the side margins in document pixels (1/96 inch,
+    // the unit of picture sizes and table column widths).
+    qreal TextWidthPixels() const;
 
     // Inserts text at the insertion point as if it were typed: it takes the
     // current character format and replaces a selection.
@@ -41,13 +61,51 @@ public:
     QColor PageColor() const;
     void SetPageColor(const QColor &c);
 
-    // Zoom in percent of the normal size (25..500); sets the page width.
+    // The picture behind every page: its path is the document variable
+    // "achtergrond" (empty: none). The picture is decoded once per path and
+    // kept; setting a path (also the same one again) or removing it drops the
+    // kept picture. A missing file leaves the pages plain and is looked for
+    // again at the next paint; a file that cannot be read is tried once.
+    void SetBackgroundPicture(const QString &path);
+    QString BackgroundPicture() const;
+    // The decoded picture kept for the current path (null when none).
+    QPixmap KeptBackground() const { return m_background; }
+
+    // Zoom in percent of the normal size. Any value from 0 up is kept as
+    // given; the page is drawn at no less than 10 percent.
     int Zoom() const { return m_zoom; }
     void SetZoom(int percent);
+
+    // The number of pages the text fills and the rectangle of a page in
+    // viewport coordinates.
+    int PageCount() const;
+    QRect PageRect(int page) const;
 
     // The file shown in the caption; empty for a new text.
     QString FileName() const { return m_fileName; }
     void SetFileName(const QString &f) { m_fileName = f; }
+
+    // The picture selected with the mouse: the document position of its
+    // object character, or -1.
+    int SelectedPicture() const { return m_selectedPicture; }
+    // The rectangle a picture object at a document position takes, in
+    // viewport coordinates (empty when pos holds no picture).
+    QRect PictureRect(int pos) const;
+    // Selects the picture at pos (or none with -1).
+    void SelectPicture(int pos);
+    // Gives the picture at pos a new width in document pixels; its height
+    // follows so that the proportions stay. One undo step.
+    void ResizePicture(int pos, qreal width);
+    // Moves the picture at pos to the document position target (a position
+    // in the text as it is before the move). One undo step.
+    void MovePicture(int pos, int target);
+
+    // The column edge of a table under a viewport point: the table and the
+    // column left of the edge, or nullptr.
+    QTextTable *TableEdgeAt(const QPoint &viewportPos, int *column) const;
+    // Sets the width of one column of a table in document pixels (fixed).
+    // One undo step.
+    static void SetColumnWidth(QTextTable *table, int column, qreal width);
 
 Q_SIGNALS:
     // Raised when a word delimiter above code 31 is typed, before it enters
@@ -57,15 +115,58 @@ Q_SIGNALS:
     void KeyReleased(int key, Qt::KeyboardModifiers modifiers);
     // Right mouse button pressed at a viewport position.
     void RightMouseDown(const QPoint &pos);
+    void ZoomChanged(int percent);
+    // A background picture that exists but cannot be read (Dutch message).
+    void BackgroundFailed(const QString &message);
 
 protected:
+    bool event(QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     void applyPageLayout();
+    void applyPageSize();
+    void layoutDesk();
+    void extendScrollRange();
+    void paintDesk(QPainter &p);
+    void paintPages(QPainter &p, const QRect &clip);
+    void paintOverlay(QPainter &p);
+    void ensureBackground(const QSize &pageSize);
+    qreal scale() const;      // device pixels per document pixel
+    qreal pageWidthPx() const;
+    qreal pageHeightPx() const;
+    int pictureAt(const QPoint &viewportPos) const;
+    int handleAt(const QPoint &viewportPos) const;
+
     int m_margins[4] = {1000, 800, 1000, 800};
     int m_zoom = 100;
     QString m_fileName;
+    std::unique_ptr<TZoomDevice> m_zoomDevice;
+    TEditorPictures *m_pictures = nullptr;
+
+    // background picture kept for m_backgroundPath
+    QString m_backgroundPath;
+    QPixmap m_background;
+    QPixmap m_backgroundScaled;
+    bool m_backgroundFailed = false;
+
+    // mouse work on pictures and table edges
+    enum class Drag { None, Resize, Move, Column };
+    Drag m_drag = Drag::None;
+    int m_selectedPicture = -1;
+    int m_handle = -1;
+    QPoint m_dragStart;
+    QPoint m_dragNow;
+    QPointer<QTextTable> m_dragTable;
+    int m_dragColumn = -1;
 };

@@ -13,11 +13,28 @@ bool IsLineBreak(QChar c);
 // "!", "." or "?".
 bool EndsSentence(QChar c);
 
-// Inserts a picture object at the editor's insertion point, in the line
-// like a character, at the picture's pixel size on the screen (its size in
-// twips is pixels x 1440 / the screen's pixels per inch). name is kept as
-// the picture's file name in the document.
-void InsertEditorPicture(QTextEdit *editor, const QImage &image, const QString &name);
+// Where an inserted picture goes: in the line like a character, or anchored
+// to its paragraph at the left margin (inside a table it stays in the line).
+enum class TPicturePlace { InLine, AtLeftMargin };
+
+// The longest side a picture is kept at in a text: enough for a sharp
+// picture across the page, far less than a camera photo.
+constexpr int kMaxStoredPictureSide = 1600;
+
+// Inserts a picture object at the editor's insertion point, at the
+// picture's pixel size on the screen (its size in twips is pixels x 1440 /
+// the screen's pixels per inch), made smaller where it would not fit
+// between the page margins. A picture larger than kMaxStoredPictureSide is
+// kept at that size (opaque pictures as JPEG data). name is kept as the
+// picture's file name in the document.
+void InsertEditorPicture(QTextEdit *editor, const QImage &image, const QString &name,
+                         TPicturePlace place = TPicturePlace::InLine);
+
+// Reads a picture file (decoded no larger than it is kept) and inserts it
+// as InsertEditorPicture does. False with a Dutch message when the file
+// cannot be read; nothing is inserted then.
+bool InsertEditorPictureFile(QTextEdit *editor, const QString &path, TPicturePlace place,
+                             QString *error = nullptr);
 
 // A character that does not belong to a word: the typed word delimiters,
 // control characters, line and paragraph breaks, table cell boundaries and

@@ -23,6 +23,8 @@
 #include "shell/recovery.h"
 #include "writing/textcheckform.h"
 #include "writing/formatbar.h"
+#include "writing/pagesetupform.h"
+#include "writing/tablelinesform.h"
 #include "writing/speechqueue.h"
 #include "writing/spellchecker.h"
 #include "writing/spellingnotebook.h"
@@ -148,6 +150,9 @@ void TMainFormVuk::FormCreate()
     buildMainButtons();
     buildWorkArea();
     pnEditButtons = new TFormatBar(Editor, this);
+    SetUpPageForm = new TSetUpPageForm(Editor, this);
+    TableLinesForm = new TTableLinesForm(Editor, this);
+    pnEditButtons->SetToolWindows(SetUpPageForm, TableLinesForm);
     buildMenu();
     connectWritingHelp();
     connectCards();

@@ -25,6 +25,8 @@ class TCardPanelHost;
 class TCellActions;
 class TEditor;
 class TFormatBar;
+class TSetUpPageForm;
+class TTableLinesForm;
 class TPictureList;
 class TRecovery;
 class TSession;
@@ -106,6 +108,9 @@ public:
     // --- controls -------------------------------------------------------------
     QFrame *pnMainButtons = nullptr;
     TFormatBar *pnEditButtons = nullptr;
+    // the page settings and table windows, made hidden at start-up
+    TSetUpPageForm *SetUpPageForm = nullptr;
+    TTableLinesForm *TableLinesForm = nullptr;
     QSplitter *Splitter2 = nullptr;
     QSplitter *spEditScreen = nullptr;
     QWidget *pnWordBanks = nullptr;

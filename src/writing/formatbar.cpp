@@ -1,9 +1,24 @@
 #include "writing/formatbar.h"
 
+#include "core/messages.h"
 #include "core/toolicons.h"
 #include "platform/editor.h"
+#include "platform/editorwords.h"
+#include "platform/installfolder.h"
+#include "platform/pictureloader.h"
+#include "writing/pagesetupform.h"
+#include "writing/tableedit.h"
+#include "writing/tablelinesform.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QTextTable>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -44,6 +59,22 @@ TFormatBar::TFormatBar(TEditor *editor, QWidget *parent)
     : QFrame(parent)
     , m_editor(editor)
 {
+    m_pictureFolder = InstallPath(QString());
+    m_backgroundFolder = InstallPath(QStringLiteral("\\achtergrond"));
+    AskFile = [this](const QString &caption, const QString &folder, const QString &filter) {
+        return QFileDialog::getOpenFileName(this, caption, folder, filter);
+    };
+    AskColour = [this](const QColor &current, const QString &caption) {
+        return QColorDialog::getColor(current, this, caption);
+    };
+    AskTable = [this](int *columns, int *rows) {
+        TInsertTableForm form(this);
+        if (form.exec() != QDialog::Accepted)
+            return false;
+        *columns = form.ColumnCount();
+        *rows = form.RowCount();
+        return true;
+    };
     build();
     connectEditor();
     QStringList families = QFontDatabase::families();
@@ -97,12 +128,31 @@ void TFormatBar::build()
     sbTable = MakeToolButton(this, l, "sbTable", "table", QStringLiteral("Tabel maken"), s);
     sbTableLines = MakeToolButton(this, l, "sbTableLines", "tablelines", QStringLiteral("Werkbalk lijnen"), s);
     l->addStretch(1);
-    for (QToolButton *b : {btLeftJustify, btCenterJustify, btRightJustify})
+    for (QToolButton *b : {btLeftJustify, btCenterJustify, btRightJustify, SpeedButton9})
         b->setCheckable(true);
-    // The page background, page settings and table tools come with the
-    // formatting tool windows; until then they are shown but not active.
-    for (QToolButton *b : {sbSetUpPage, btSettings, sbTable, sbTableLines})
-        b->setEnabled(false);
+    // shown once their windows are there
+    btSettings->setEnabled(false);
+    sbTableLines->setEnabled(false);
+}
+
+void TFormatBar::SetToolWindows(TSetUpPageForm *pageSetup, TTableLinesForm *tableLines)
+{
+    m_pageSetup = pageSetup;
+    m_tableLines = tableLines;
+    btSettings->setEnabled(pageSetup != nullptr);
+    sbTableLines->setEnabled(tableLines != nullptr);
+}
+
+void TFormatBar::SetPictureFolder(const QString &folder)
+{
+    if (folder.size() <= 255)
+        m_pictureFolder = folder;
+}
+
+void TFormatBar::SetBackgroundFolder(const QString &folder)
+{
+    if (folder.size() <= 255)
+        m_backgroundFolder = folder;
 }
 
 void TFormatBar::connectEditor()
@@ -110,11 +160,17 @@ void TFormatBar::connectEditor()
     connect(m_editor, &QTextEdit::currentCharFormatChanged, this, [this] { EditorCharacterAttrChange(); });
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] { EditorCharacterAttrChange(); });
     connect(m_editor, &QTextEdit::undoAvailable, btUndo, &QWidget::setEnabled);
-    btUndo->setEnabled(false);
+    connect(m_editor, &QTextEdit::copyAvailable, this, [this] { updateClipboardButtons(); });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateClipboardButtons(); });
+    connect(m_editor, &TEditor::BackgroundFailed, this, [](const QString &message) { ShowError(message); });
+    btUndo->setEnabled(m_editor->document()->isUndoAvailable());
     connect(btCut, &QToolButton::clicked, m_editor, &QTextEdit::cut);
     connect(btCopy, &QToolButton::clicked, m_editor, &QTextEdit::copy);
+    // a picture alone on the clipboard comes in as a picture (the editor's
+    // own paste does that)
     connect(btPaste, &QToolButton::clicked, m_editor, &QTextEdit::paste);
     connect(btUndo, &QToolButton::clicked, m_editor, &QTextEdit::undo);
+    connect(btInsertImage, &QToolButton::clicked, this, &TFormatBar::btInsertImageClick);
     connect(cbFonts, &QComboBox::textActivated, this, [this](const QString &family) {
         if (m_guard)
             return;
@@ -123,16 +179,7 @@ void TFormatBar::connectEditor()
         m_editor->mergeCurrentCharFormat(f);
         m_editor->setFocus();
     });
-    connect(cbFontSize, &QComboBox::textActivated, this, [this](const QString &text) {
-        bool ok = false;
-        const double size = text.toDouble(&ok);
-        if (ok && size > 0 && size <= 1638) {
-            QTextCharFormat f;
-            f.setFontPointSize(size);
-            m_editor->mergeCurrentCharFormat(f);
-        }
-        m_editor->setFocus();
-    });
+    connect(cbFontSize, &QComboBox::textActivated, this, &TFormatBar::FontSizeChange);
     connect(btBold, &QToolButton::clicked, this, [this](bool down) {
         if (m_guard)
             return;
@@ -154,42 +201,211 @@ void TFormatBar::connectEditor()
         f.setFontUnderline(down);
         m_editor->mergeCurrentCharFormat(f);
     });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(m_editor->textColor(), this, QStringLiteral("Letterkleur"));
-        if (c.isValid())
-            m_editor->setTextColor(c);
-        m_editor->setFocus();
-    });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(Qt::yellow, this, QStringLiteral("Achtergrondkleur letter"));
-        if (c.isValid())
-            m_editor->setTextBackgroundColor(c);
-        m_editor->setFocus();
-    });
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFormatBar::SpeedButton1Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFormatBar::SpeedButton3Click);
+    connect(sbSetUpPage, &QToolButton::clicked, this, &TFormatBar::btPickBackGroundImage);
+    connect(btSettings, &QToolButton::clicked, this, [this] { ShowToolWindow(m_pageSetup, btSettings); });
     int align = 0;
     for (QToolButton *b : {btLeftJustify, btCenterJustify, btRightJustify})
         connect(b, &QToolButton::clicked, this, [this, a = align++] { AlignClick(a); });
-    connect(SpeedButton6, &QToolButton::clicked, this, [this] {
-        QTextBlockFormat f = m_editor->textCursor().blockFormat();
-        f.setIndent(f.indent() + 1);
-        m_editor->textCursor().mergeBlockFormat(f);
+    connect(SpeedButton6, &QToolButton::clicked, this, &TFormatBar::SpeedButton6Click);
+    connect(SpeedButton7, &QToolButton::clicked, this, &TFormatBar::SpeedButton7Click);
+    connect(SpeedButton9, &QToolButton::clicked, this, &TFormatBar::SpeedButton9Click);
+    connect(sbTable, &QToolButton::clicked, this, &TFormatBar::sbTableClick);
+    connect(sbTableLines, &QToolButton::clicked, this, [this] { ShowToolWindow(m_tableLines, sbTableLines); });
+
+    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu *menu = puEditorPopup();
+        menu->exec(m_editor->mapToGlobal(pos));
+        menu->deleteLater();
     });
-    connect(SpeedButton7, &QToolButton::clicked, this, [this] {
-        QTextBlockFormat f = m_editor->textCursor().blockFormat();
-        f.setIndent(qMax(0, f.indent() - 1));
-        m_editor->textCursor().mergeBlockFormat(f);
-    });
-    connect(SpeedButton9, &QToolButton::clicked, this, [this] {
+    updateClipboardButtons();
+}
+
+void TFormatBar::updateClipboardButtons()
+{
+    if (!m_editor)
+        return;
+    const QMimeData *md = QApplication::clipboard()->mimeData();
+    btPaste->setEnabled(md && (md->hasImage() || md->hasText() || md->hasHtml()));
+    const bool selected = m_editor->textCursor().hasSelection();
+    btCut->setEnabled(selected);
+    btCopy->setEnabled(selected);
+}
+
+QMenu *TFormatBar::puEditorPopup()
+{
+    auto *menu = new QMenu(m_editor);
+    menu->setObjectName(QStringLiteral("puEditor"));
+    const bool selected = m_editor->textCursor().hasSelection();
+    const QMimeData *md = QApplication::clipboard()->mimeData();
+    const bool canPaste = md && (md->hasImage() || md->hasText() || md->hasHtml());
+    btPaste->setEnabled(canPaste);
+    QAction *undo = menu->addAction(QStringLiteral("Ongedaan maken"), m_editor, &QTextEdit::undo);
+    undo->setEnabled(m_editor->document()->isUndoAvailable());
+    menu->addAction(QStringLiteral("Knippen"), m_editor, &QTextEdit::cut)->setEnabled(selected);
+    menu->addAction(QStringLiteral("Kopieren"), m_editor, &QTextEdit::copy)->setEnabled(selected);
+    menu->addAction(QStringLiteral("Plakken"), m_editor, &QTextEdit::paste)->setEnabled(canPaste);
+    menu->addAction(QStringLiteral("Verwijderen"), this, [this] {
         QTextCursor c = m_editor->textCursor();
-        if (QTextList *list = c.currentList()) {
-            list->remove(c.block());
-            QTextBlockFormat f = c.blockFormat();
+        c.removeSelectedText();
+    })->setEnabled(selected);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Alles selecteren"), m_editor, &QTextEdit::selectAll);
+    return menu;
+}
+
+void TFormatBar::btInsertImageClick()
+{
+    const QString file = AskFile(QStringLiteral("Invoegen plaatje"), m_pictureFolder,
+                                 QStringLiteral("Alle plaatjes (*.gif *.jpg *.jpeg *.png *.bmp *.ico *.emf *.wmf);;"
+                                                "GIF Image (*.gif);;JPEG Image File (*.jpg);;"
+                                                "JPEG Image File (*.jpeg);;PNG (*.png);;Bitmaps (*.bmp);;"
+                                                "EMF (*.emf);;Metafiles (*.wmf)"));
+    if (file.isEmpty()) {
+        m_editor->setFocus();
+        return;
+    }
+    QString error;
+    if (!InsertEditorPictureFile(m_editor, file, TPicturePlace::AtLeftMargin, &error))
+        ShowError(error);
+    SetPictureFolder(QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+    m_editor->setFocus();
+}
+
+void TFormatBar::FontSizeChange(const QString &text)
+{
+    bool ok = false;
+    const int size = text.trimmed().toInt(&ok);
+    if (!ok || size < 1 || size > 1638) {
+        ShowError(QStringLiteral("\"%1\" is geen geldige lettergrootte. Kies een heel getal van 1 tot en met 1638.")
+                      .arg(text));
+        EditorCharacterAttrChange();
+    } else {
+        QTextCharFormat f;
+        f.setFontPointSize(size);
+        m_editor->mergeCurrentCharFormat(f);
+    }
+    m_editor->setFocus();
+}
+
+void TFormatBar::SpeedButton1Click()
+{
+    const QColor c = AskColour(m_editor->textColor(), QStringLiteral("Letterkleur"));
+    if (c.isValid())
+        m_editor->setTextColor(c);
+    m_editor->setFocus();
+}
+
+void TFormatBar::SpeedButton3Click()
+{
+    const QBrush bg = m_editor->currentCharFormat().background();
+    const QColor current = bg.style() != Qt::NoBrush ? bg.color() : QColor(Qt::white);
+    const QColor c = AskColour(current, QStringLiteral("Achtergrondkleur letter"));
+    if (c.isValid())
+        m_editor->setTextBackgroundColor(c);
+    m_editor->setFocus();
+}
+
+void TFormatBar::btPickBackGroundImage()
+{
+    const QString file = AskFile(QStringLiteral("Achtergrondplaatje"), m_backgroundFolder,
+                                 QStringLiteral("JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
+    if (file.isEmpty()) {
+        m_editor->setFocus();
+        return;
+    }
+    // a picture that cannot be read is refused now, not at every paint
+    const TPicture check = ReadPicture(file, QSize(32, 32), TPictureFit::Inside);
+    if (!check.ok()) {
+        ShowError(check.errorText);
+        m_editor->setFocus();
+        return;
+    }
+    m_editor->SetBackgroundPicture(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+    SetBackgroundFolder(QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+    m_editor->setFocus();
+}
+
+void TFormatBar::sbTableClick()
+{
+    int columns = 2, rows = 1;
+    if (AskTable(&columns, &rows)) {
+        QTextCursor c = m_editor->textCursor();
+        if (InsertTable(c, columns, rows, m_editor->TextWidthPixels()))
+            m_editor->setTextCursor(c);
+    }
+    m_editor->setFocus();
+}
+
+void TFormatBar::SpeedButton6Click()
+{
+    QTextCursor c = m_editor->textCursor();
+    if (QTextList *list = c.currentList()) {
+        QTextListFormat f = list->format();
+        f.setIndent(f.indent() + 1);
+        list->setFormat(f);
+    } else {
+        QTextBlockFormat f = c.blockFormat();
+        f.setIndent(f.indent() + 1);
+        c.mergeBlockFormat(f);
+    }
+    m_editor->setFocus();
+}
+
+void TFormatBar::SpeedButton7Click()
+{
+    QTextCursor c = m_editor->textCursor();
+    if (QTextList *list = c.currentList()) {
+        QTextListFormat f = list->format();
+        f.setIndent(qMax(1, f.indent() - 1));
+        list->setFormat(f);
+    } else {
+        QTextBlockFormat f = c.blockFormat();
+        f.setIndent(qMax(0, f.indent() - 1));
+        c.mergeBlockFormat(f);
+    }
+    m_editor->setFocus();
+}
+
+void TFormatBar::SpeedButton9Click()
+{
+    QTextCursor c = m_editor->textCursor();
+    c.beginEditBlock();
+    if (QTextList *list = c.currentList()) {
+        // every selected paragraph leaves the list
+        const QTextBlock first = m_editor->document()->findBlock(c.selectionStart());
+        const QTextBlock last = m_editor->document()->findBlock(c.selectionEnd());
+        for (QTextBlock b = first; b.isValid(); b = b.next()) {
+            if (QTextList *l = b.textList())
+                l->remove(b);
+            QTextCursor bc(b);
+            QTextBlockFormat f = bc.blockFormat();
             f.setIndent(0);
-            c.setBlockFormat(f);
-        } else {
-            c.createList(QTextListFormat::ListDisc);
+            bc.setBlockFormat(f);
+            if (b == last)
+                break;
         }
-    });
+        Q_UNUSED(list);
+    } else {
+        c.createList(QTextListFormat::ListDisc);
+    }
+    c.endEditBlock();
+    EditorCharacterAttrChange();
+    m_editor->setFocus();
+}
+
+void TFormatBar::ShowToolWindow(QWidget *window, QToolButton *under)
+{
+    if (!window || !under)
+        return;
+    window->adjustSize();
+    const QPoint below = mapToGlobal(QPoint(under->x(), height()));
+    window->move(below.x() - window->width() / 2, below.y() + 23);
+    window->show();
+    window->raise();
+    m_editor->setFocus();
 }
 
 void TFormatBar::AlignClick(int align)
@@ -201,6 +417,7 @@ void TFormatBar::AlignClick(int align)
     btLeftJustify->setChecked(align == 0);
     btCenterJustify->setChecked(align == 1);
     btRightJustify->setChecked(align == 2);
+    m_editor->setFocus();
 }
 
 void TFormatBar::EditorCharacterAttrChange()
@@ -218,6 +435,8 @@ void TFormatBar::EditorCharacterAttrChange()
     btBold->setChecked(font.bold());
     btItalic->setChecked(font.italic());
     btUnderline->setChecked(font.underline());
+    SpeedButton9->setChecked(m_editor->textCursor().currentList() != nullptr);
+    updateClipboardButtons();
     const Qt::Alignment a = m_editor->alignment();
     if (!(a & Qt::AlignJustify)) {
         btLeftJustify->setChecked(a & Qt::AlignLeft || a & Qt::AlignLeading);

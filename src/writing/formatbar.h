@@ -1,14 +1,20 @@
 #pragma once
 // The formatting tool bar pnEditButtons above the editor: cut, copy, paste,
 // undo, picture, font and size, bold, italic, underline, text and
-// background colour, alignment, indent, list, and the page and table tools.
-// The buttons follow the formatting at the editor's insertion point.
+// background colour, the page background picture and page settings,
+// alignment, indent, list, and the table tools; and the editor's context
+// menu. The buttons follow the formatting at the editor's insertion point.
 #include <QFrame>
 #include <QPointer>
 
+#include <functional>
+
 class QComboBox;
+class QMenu;
 class QToolButton;
 class TEditor;
+class TSetUpPageForm;
+class TTableLinesForm;
 
 class TFormatBar : public QFrame
 {
@@ -16,11 +22,44 @@ class TFormatBar : public QFrame
 public:
     TFormatBar(TEditor *editor, QWidget *parent = nullptr);
 
-    // Brings the font, size, style and alignment buttons in line with the
-    // editor's insertion point.
+    // The page settings and table windows, made once at start-up; the
+    // buttons btSettings and sbTableLines show them.
+    void SetToolWindows(TSetUpPageForm *pageSetup, TTableLinesForm *tableLines);
+
+    // Brings the font, size, style, alignment, list and clipboard buttons
+    // in line with the editor's insertion point.
     void EditorCharacterAttrChange();
     // 0 left, 1 centred, 2 right.
     void AlignClick(int align);
+
+    void btInsertImageClick();
+    void FontSizeChange(const QString &text);
+    void SpeedButton1Click(); // text colour
+    void SpeedButton3Click(); // background colour of the characters
+    void btPickBackGroundImage();
+    void sbTableClick();
+    void SpeedButton6Click(); // indent one step further
+    void SpeedButton7Click(); // indent one step back
+    void SpeedButton9Click(); // bullet list on or off
+    // Shows a tool window centred under the button that was clicked.
+    void ShowToolWindow(QWidget *window, QToolButton *under);
+
+    // The editor's context menu puEditor, as it is when it opens.
+    QMenu *puEditorPopup();
+
+    // The folders the picture and background dialogs start in; each follows
+    // the folder of the last file chosen.
+    QString PictureFolder() const { return m_pictureFolder; }
+    QString BackgroundFolder() const { return m_backgroundFolder; }
+    void SetPictureFolder(const QString &folder);
+    void SetBackgroundFolder(const QString &folder);
+
+    // The dialogs, replaceable where no one can answer them: the file asked
+    // for (empty: cancelled), a colour (invalid: cancelled), and the table
+    // size (false: cancelled).
+    std::function<QString(const QString &caption, const QString &folder, const QString &filter)> AskFile;
+    std::function<QColor(const QColor &current, const QString &caption)> AskColour;
+    std::function<bool(int *columns, int *rows)> AskTable;
 
     QToolButton *btCut = nullptr, *btCopy = nullptr, *btPaste = nullptr, *btUndo = nullptr,
                 *btInsertImage = nullptr, *btBold = nullptr, *btItalic = nullptr,
@@ -35,7 +74,12 @@ public:
 private:
     void build();
     void connectEditor();
+    void updateClipboardButtons();
 
     QPointer<TEditor> m_editor;
+    QPointer<TSetUpPageForm> m_pageSetup;
+    QPointer<TTableLinesForm> m_tableLines;
+    QString m_pictureFolder;
+    QString m_backgroundFolder;
     bool m_guard = false;
 };

@@ -1,0 +1,349 @@
+// The editor's page view, its background picture and zoom, and pictures
+// and table columns worked on with the mouse.
+#include "platform/editor.h"
+#include "platform/editorpictures.h"
+#include "platform/editorwords.h"
+#include "platform/rtf/rtf.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImageReader>
+#include <QClipboard>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QtTest>
+
+namespace {
+
+QImage solid(QSize size, QColor c)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
+
+// The first picture's position in the document, or -1.
+int firstPicture(const QTextDocument *doc)
+{
+    for (int i = 0; i < doc->characterCount(); ++i)
+        if (doc->characterAt(i) == QChar::ObjectReplacementCharacter)
+            return i;
+    return -1;
+}
+
+QTextImageFormat pictureFormat(QTextDocument *doc, int pos)
+{
+    QTextCursor c(doc);
+    c.setPosition(pos + 1);
+    return c.charFormat().toImageFormat();
+}
+
+void fill(TEditor &e, int paragraphs)
+{
+    QTextCursor c(e.document());
+    for (int i = 0; i < paragraphs; ++i) {
+        c.insertText(QStringLiteral("Regel %1 van een lange tekst over de zee en de hond.").arg(i));
+        c.insertBlock();
+    }
+}
+
+} // namespace
+
+class TestEditor : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    std::unique_ptr<TEditor> shown()
+    {
+        auto e = std::make_unique<TEditor>();
+        e->resize(1000, 700);
+        e->show();
+        QCoreApplication::processEvents();
+        return e;
+    }
+
+private slots:
+    void textStaysInsideThePagesMargins()
+    {
+        auto e = shown();
+        fill(*e, 200);
+        QCoreApplication::processEvents();
+        QVERIFY(e->PageCount() >= 3);
+        const qreal s = e->viewport()->logicalDpiX() / 96.0;
+        const qreal pageH = std::round(TEditor::kA4HeightTwips / 15.0 * s);
+        const qreal top = 800 / 15.0 * s, bottom = 800 / 15.0 * s;
+        const qreal textW = (TEditor::kA4WidthTwips - 2000) / 15.0 * s;
+        for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next()) {
+            const QRectF r = e->document()->documentLayout()->blockBoundingRect(b);
+            if (b.text().isEmpty())
+                continue;
+            const int page = int(r.top() / pageH);
+            // a page's last line may reach into its bottom margin, never
+            // into the gap between the pages
+            QVERIFY2(r.top() >= page * pageH + top - 0.5 && r.bottom() <= (page + 1) * pageH - bottom / 2,
+                     qPrintable(QStringLiteral("block %1 at %2..%3").arg(b.blockNumber()).arg(r.top()).arg(r.bottom())));
+            QCOMPARE(qRound(r.width()), qRound(textW));
+            QCOMPARE(qRound(r.left()), qRound(1000 / 15.0 * s));
+        }
+        // the page stands in the middle of the desk
+        const QRect vp = e->viewport()->geometry();
+        const int sb = e->verticalScrollBar()->sizeHint().width();
+        QVERIFY(qAbs(vp.left() - (e->width() - sb - vp.right() - 1)) <= 2);
+        // the last page can be scrolled into view whole
+        QVERIFY(e->verticalScrollBar()->maximum() + e->viewport()->height() >= e->PageCount() * pageH);
+    }
+
+    void pagesDeskAndBackgroundArePainted()
+    {
+        auto e = shown();
+        fill(*e, 90);
+        const QString bg = m_dir.filePath("zee.jpg");
+        QVERIFY(solid(QSize(300, 400), QColor(0, 0, 255)).save(bg, "JPEG"));
+        e->SetBackgroundPicture(bg);
+        QCoreApplication::processEvents();
+        QImage shot = e->grab().toImage();
+        const QRect vp = e->viewport()->geometry();
+        // desk beside the page, the picture on the page (in its margin)
+        const QColor desk = shot.pixelColor(vp.left() / 2, vp.top() + 100);
+        QVERIFY(desk.red() > 120 && desk.red() < 190 && qAbs(desk.red() - desk.blue()) < 20);
+        const QColor onPage = shot.pixelColor(vp.left() + 10, vp.top() + 10);
+        QVERIFY2(onPage.blue() > 200 && onPage.red() < 60, qPrintable(onPage.name()));
+        // the gap between page 1 and 2 is desk
+        e->verticalScrollBar()->setValue(int(e->PageRect(0).height()) - 100);
+        QCoreApplication::processEvents();
+        shot = e->grab().toImage();
+        const QRect page1 = e->PageRect(0).translated(vp.topLeft());
+        const QColor gap = shot.pixelColor(vp.left() + 200, page1.bottom() + 6);
+        QCOMPARE(gap.name(), desk.name());
+
+        // decoded once: painting again keeps the same picture
+        const qint64 key = e->KeptBackground().cacheKey();
+        e->grab();
+        QCOMPARE(e->KeptBackground().cacheKey(), key);
+        // another picture replaces it at once
+        const QString bg2 = m_dir.filePath("bos.jpg");
+        QVERIFY(solid(QSize(300, 400), QColor(0, 200, 0)).save(bg2, "JPEG"));
+        e->SetBackgroundPicture(bg2);
+        e->verticalScrollBar()->setValue(0);
+        shot = e->grab().toImage();
+        QVERIFY(shot.pixelColor(vp.left() + 10, vp.top() + 10).green() > 150);
+        // a text that names another background drops the kept one too
+        e->SetDocVar(QStringLiteral("achtergrond"), QString());
+        shot = e->grab().toImage();
+        QVERIFY(e->KeptBackground().isNull());
+        QCOMPARE(shot.pixelColor(vp.left() + 10, vp.top() + 10), QColor(Qt::white));
+        // paper colour
+        e->SetPageColor(QColor(255, 238, 204));
+        shot = e->grab().toImage();
+        QCOMPARE(shot.pixelColor(vp.left() + 10, vp.top() + 10).name(), QString("#ffeecc"));
+    }
+
+    void missingAndUnreadableBackgrounds()
+    {
+        auto e = shown();
+        QSignalSpy failed(e.get(), &TEditor::BackgroundFailed);
+        const QString later = m_dir.filePath("later.jpg");
+        e->SetBackgroundPicture(later);
+        e->grab();
+        QVERIFY(e->KeptBackground().isNull());
+        QVERIFY(solid(QSize(50, 70), Qt::red).save(later, "JPEG"));
+        e->grab(); // looked for again at the next paint
+        QVERIFY(!e->KeptBackground().isNull());
+        QCOMPARE(failed.count(), 0);
+
+        const QString broken = m_dir.filePath("kapot.jpg");
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("geen plaatje");
+        f.close();
+        e->SetBackgroundPicture(broken);
+        e->grab();
+        e->grab();
+        QTRY_COMPARE(failed.count(), 1); // said once, not at every paint
+        QVERIFY(e->KeptBackground().isNull());
+    }
+
+    void zoomScalesTextAndPictures()
+    {
+        auto e = shown();
+        fill(*e, 3);
+        QTextCursor c(e->document());
+        c.movePosition(QTextCursor::End);
+        e->setTextCursor(c);
+        InsertEditorPicture(e.get(), solid(QSize(120, 60), Qt::red), "rood");
+        const int pos = firstPicture(e->document());
+        const QRect r100 = e->PictureRect(pos);
+        const qreal w100 = e->document()->documentLayout()->blockBoundingRect(e->document()->begin()).width();
+        e->SetZoom(200);
+        QCOMPARE(e->Zoom(), 200);
+        const QRect r200 = e->PictureRect(pos);
+        QVERIFY(qAbs(r200.width() - 2 * r100.width()) <= 2);
+        QVERIFY(qAbs(r200.height() - 2 * r100.height()) <= 2);
+        const qreal w200 = e->document()->documentLayout()->blockBoundingRect(e->document()->begin()).width();
+        QVERIFY(qAbs(w200 - 2 * w100) <= 2);
+        // zoom 0 is kept but the page is still drawn
+        e->SetZoom(0);
+        QCOMPARE(e->Zoom(), 0);
+        QVERIFY(e->PageRect(0).width() > 10);
+        QVERIFY(!e->document()->isUndoAvailable() || e->document()->isModified());
+    }
+
+    void marginsComeBackAfterClearingWithoutAnUndoStep()
+    {
+        auto e = shown();
+        fill(*e, 2);
+        e->clear();
+        e->document()->clearUndoRedoStacks();
+        QTRY_COMPARE(qRound(e->document()->rootFrame()->frameFormat().leftMargin()), qRound(1000 / 15.0));
+        QVERIFY(!e->document()->isUndoAvailable());
+    }
+
+    void hugePicturesAreKeptAtASensibleSize()
+    {
+        auto e = shown();
+        QImage camera(6000, 4000, QImage::Format_RGB32);
+        camera.fill(QColor(90, 120, 60));
+        InsertEditorPicture(e.get(), camera, "foto.jpg");
+        const int pos = firstPicture(e->document());
+        const QTextImageFormat f = pictureFormat(e->document(), pos);
+        QVERIFY(f.width() <= e->TextWidthPixels() + 0.5);
+        QVERIFY(qAbs(f.height() / f.width() - 4000.0 / 6000.0) < 0.01);
+        const QVariant res = e->document()->resource(QTextDocument::ImageResource, QUrl(f.name()));
+        QCOMPARE(res.typeId(), QMetaType::QByteArray);
+        QByteArray bytes = res.toByteArray();
+        QVERIFY(bytes.startsWith("\xFF\xD8"));
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        const QSize kept = QImageReader(&buf).size();
+        QCOMPARE(kept.width(), 1600);
+        QVERIFY(qAbs(kept.height() - 1067) <= 1);
+    }
+
+    void picturesAnchorOutsideTablesAndStayInLineInside()
+    {
+        auto e = shown();
+        QTextCursor c = e->textCursor();
+        c.insertText("voor ");
+        e->setTextCursor(c);
+        InsertEditorPicture(e.get(), solid(QSize(40, 40), Qt::red), "a", TPicturePlace::AtLeftMargin);
+        QCOMPARE(pictureFormat(e->document(), 5).property(RtfPictureAnchorProperty).toInt(), int(RtfAnchorLeftMargin));
+        c = e->textCursor();
+        c.movePosition(QTextCursor::End);
+        QTextTable *t = c.insertTable(1, 2);
+        e->setTextCursor(t->cellAt(0, 1).firstCursorPosition());
+        InsertEditorPicture(e.get(), solid(QSize(40, 40), Qt::blue), "b", TPicturePlace::AtLeftMargin);
+        const int inCell = t->cellAt(0, 1).firstPosition();
+        QCOMPARE(e->document()->characterAt(inCell), QChar(QChar::ObjectReplacementCharacter));
+        QVERIFY(!pictureFormat(e->document(), inCell).hasProperty(RtfPictureAnchorProperty));
+    }
+
+    void picturesAreResizedMovedAndDeletedWithTheMouse()
+    {
+        auto e = shown();
+        QTextCursor c = e->textCursor();
+        c.insertText("De hond ");
+        e->setTextCursor(c);
+        InsertEditorPicture(e.get(), solid(QSize(200, 100), Qt::red), "hond");
+        c = e->textCursor();
+        c.insertText(" loopt weg.");
+        e->setTextCursor(c);
+        const int pos = 8;
+        QCOMPARE(e->document()->characterAt(pos), QChar(QChar::ObjectReplacementCharacter));
+        const QRect r = e->PictureRect(pos);
+        QVERIFY(!r.isEmpty());
+
+        // a click selects it
+        QTest::mouseClick(e->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(e->SelectedPicture(), pos);
+        QCOMPARE(e->textCursor().selectedText(), QString(QChar::ObjectReplacementCharacter));
+
+        // the bottom right corner drawn 100 pixels to the left: half as
+        // wide, proportions kept
+        QTest::mousePress(e->viewport(), Qt::LeftButton, {}, r.bottomRight());
+        QTest::mouseMove(e->viewport(), r.bottomRight() - QPoint(100, 0));
+        QTest::mouseRelease(e->viewport(), Qt::LeftButton, {}, r.bottomRight() - QPoint(100, 0));
+        QTextImageFormat f = pictureFormat(e->document(), pos);
+        const qreal s = e->viewport()->logicalDpiX() / 96.0;
+        QVERIFY2(qAbs(f.width() - (r.width() - 100) / s) <= 2, qPrintable(QString::number(f.width())));
+        QVERIFY(qAbs(f.height() / f.width() - 0.5) < 0.02);
+        e->undo();
+        QVERIFY(qAbs(pictureFormat(e->document(), pos).width() - r.width() / s) <= 1);
+
+        // dragged to the end of the sentence, as one undo step
+        const QRect now = e->PictureRect(pos);
+        const QRect end = e->cursorRect([&] {
+            QTextCursor cc(e->document());
+            cc.movePosition(QTextCursor::End);
+            return cc;
+        }());
+        QTest::mousePress(e->viewport(), Qt::LeftButton, {}, now.center());
+        QTest::mouseMove(e->viewport(), end.center());
+        QTest::mouseRelease(e->viewport(), Qt::LeftButton, {}, end.center());
+        const QString moved = e->document()->toPlainText();
+        QCOMPARE(moved, QString("De hond  loopt weg.") + QChar(QChar::ObjectReplacementCharacter));
+        e->undo();
+        QCOMPARE(e->document()->characterAt(pos), QChar(QChar::ObjectReplacementCharacter));
+
+        // selected and deleted with the Delete key
+        e->SelectPicture(pos);
+        QTest::keyClick(e.get(), Qt::Key_Delete);
+        QCOMPARE(firstPicture(e->document()), -1);
+        QCOMPARE(e->document()->toPlainText(), QString("De hond  loopt weg."));
+    }
+
+    void tableColumnsAreResizedWithTheMouse()
+    {
+        auto e = shown();
+        QTextTableFormat tf;
+        tf.setBorderCollapse(true);
+        tf.setCellPadding(5);
+        tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 150), QTextLength(QTextLength::FixedLength, 150),
+                                      QTextLength(QTextLength::FixedLength, 150)});
+        QTextCursor c = e->textCursor();
+        QTextTable *t = c.insertTable(2, 3, tf);
+        t->cellAt(0, 0).firstCursorPosition().insertText("een");
+        QCoreApplication::processEvents();
+        // the edge between the first and second column
+        const QRectF second = e->document()->documentLayout()->blockBoundingRect(t->cellAt(0, 1).firstCursorPosition().block());
+        const QPoint edge(int(second.left() - 5 - e->horizontalScrollBar()->value()),
+                          int(second.center().y() - e->verticalScrollBar()->value()));
+        int column = -1;
+        QCOMPARE(e->TableEdgeAt(edge, &column), t);
+        QCOMPARE(column, 0);
+        QTest::mousePress(e->viewport(), Qt::LeftButton, {}, edge);
+        QTest::mouseMove(e->viewport(), edge + QPoint(60, 0));
+        QTest::mouseRelease(e->viewport(), Qt::LeftButton, {}, edge + QPoint(60, 0));
+        const QList<QTextLength> w = t->format().columnWidthConstraints();
+        const qreal s = e->viewport()->logicalDpiX() / 96.0;
+        QVERIFY2(qAbs(w[0].rawValue() - (150 + 60 / s)) <= 2, qPrintable(QString::number(w[0].rawValue())));
+        // the edge moved between its two columns: the table is as wide
+        QVERIFY(qAbs(w[0].rawValue() + w[1].rawValue() - 300) < 0.5);
+        QCOMPARE(w[2].rawValue(), 150.0);
+    }
+
+    void pastedPictureAloneBecomesAPictureTextStaysText()
+    {
+        auto e = shown();
+        auto *shot = new QMimeData;
+        shot->setImageData(solid(QSize(64, 48), Qt::green));
+        QApplication::clipboard()->setMimeData(shot);
+        e->paste();
+        QCOMPARE(firstPicture(e->document()), 0);
+        auto *text = new QMimeData;
+        text->setText("hallo");
+        text->setImageData(solid(QSize(64, 48), Qt::green));
+        QApplication::clipboard()->setMimeData(text);
+        e->paste();
+        QVERIFY(e->document()->toPlainText().endsWith("hallo"));
+    }
+};
+
+QTEST_MAIN(TestEditor)
+#include "tst_editor.moc"

@@ -1,0 +1,158 @@
+// A text formatted with the program's own tools (a table with its lines, a
+// picture from a camera file, a background picture and a paper colour)
+// opens in LibreOffice Writer with all of it.
+#include "platform/editor.h"
+#include "platform/editorwords.h"
+#include "platform/rtf/rtf.h"
+#include "writing/tableedit.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextTable>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace {
+
+// What the check needs from a flat ODF text.
+struct FlatOdf
+{
+    QHash<QString, QHash<QString, QString>> cellStyles; // name -> attribute -> value
+    QList<QList<QString>> rows;                         // cell style names
+    QList<QString> cellTexts;
+    QList<QPair<QString, QString>> frames;              // svg:width, svg:height
+    int images = 0;
+    QHash<QString, QString> userFields;
+    QString pageBackground;
+
+    bool parse(const QByteArray &xml)
+    {
+        QXmlStreamReader r(xml);
+        QString style;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (!r.isStartElement())
+                continue;
+            const auto a = r.attributes();
+            const QString n = r.qualifiedName().toString();
+            if (n == "style:style")
+                style = a.value("style:family") == QLatin1String("table-cell") ? a.value("style:name").toString() : QString();
+            else if (n == "style:table-cell-properties" && !style.isEmpty())
+                for (const auto &at : a)
+                    cellStyles[style][at.qualifiedName().toString()] = at.value().toString();
+            else if (n == "style:page-layout-properties" && a.hasAttribute("fo:background-color"))
+                pageBackground = a.value("fo:background-color").toString();
+            else if (n == "table:table-row")
+                rows.append({});
+            else if (n == "table:table-cell" && !rows.isEmpty()) {
+                rows.last().append(a.value("table:style-name").toString());
+                cellTexts.append(r.readElementText(QXmlStreamReader::IncludeChildElements));
+            } else if (n == "draw:frame")
+                frames.append({a.value("svg:width").toString(), a.value("svg:height").toString()});
+            else if (n == "draw:image")
+                ++images;
+            else if (n == "text:user-field-decl")
+                userFields.insert(a.value("text:name").toString(), a.value("office:string-value").toString());
+        }
+        return !r.hasError();
+    }
+
+    QString border(const QString &cellStyle, const QString &side) const
+    {
+        const auto s = cellStyles.value(cellStyle);
+        return s.value("fo:border-" + side, s.value("fo:border"));
+    }
+};
+
+double cm(const QString &len)
+{
+    if (len.endsWith("cm"))
+        return len.chopped(2).toDouble();
+    if (len.endsWith("in"))
+        return len.chopped(2).toDouble() * 2.54;
+    if (len.endsWith("mm"))
+        return len.chopped(2).toDouble() / 10;
+    return -1;
+}
+
+} // namespace
+
+class TestRtfLibreOfficeFormat : public QObject
+{
+    Q_OBJECT
+private slots:
+    void libreOfficeOpensATableAPictureAndABackground()
+    {
+        const QString soffice = QStandardPaths::findExecutable("soffice");
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+
+        TEditor editor;
+        editor.resize(900, 600);
+        QTextCursor c = editor.textCursor();
+        c.insertText("Op vakantie");
+        editor.setTextCursor(c);
+        const QString photo = tmp.filePath("foto.jpg");
+        QImage camera(4000, 3000, QImage::Format_RGB32);
+        camera.fill(QColor(30, 120, 200));
+        QVERIFY(camera.save(photo, "JPEG"));
+        QString error;
+        QVERIFY(InsertEditorPictureFile(&editor, photo, TPicturePlace::InLine, &error));
+        c = editor.textCursor();
+        c.insertBlock();
+        QTextTable *t = InsertTable(c, 3, 2, editor.TextWidthPixels());
+        QVERIFY(t);
+        t->cellAt(0, 0).firstCursorPosition().insertText("zee");
+        t->cellAt(1, 2).firstCursorPosition().insertText("strand");
+        QVERIFY(ApplyLinePreset(t->cellAt(0, 0).firstCursorPosition(), LinePreset(5)));
+        editor.SetBackgroundPicture(QStringLiteral("c:\\achtergrond\\zee.jpg"));
+        editor.SetPageColor(QColor(204, 238, 255));
+
+        QFile out(tmp.filePath("vakantie.rtf"));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(WriteRtf(editor.document()));
+        out.close();
+
+        QProcess p;
+        p.setProgram(soffice);
+        p.setArguments({QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(tmp.filePath("profile")).toString(),
+                        "--headless", "--norestore", "--convert-to", "fodt", "--outdir", tmp.filePath("out"),
+                        tmp.filePath("vakantie.rtf")});
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start();
+        QVERIFY(p.waitForFinished(180000));
+        QFile conv(tmp.filePath("out/vakantie.fodt"));
+        QVERIFY2(conv.open(QIODevice::ReadOnly), p.readAll().constData());
+        FlatOdf odf;
+        QVERIFY(odf.parse(conv.readAll()));
+
+        // the table: two rows of three, the first cell without lines
+        QCOMPARE(odf.rows.size(), 2);
+        QCOMPARE(odf.rows.at(0).size(), 3);
+        QVERIFY(odf.cellTexts.contains("zee"));
+        QVERIFY(odf.cellTexts.contains("strand"));
+        for (const char *s : {"left", "top", "right", "bottom"})
+            QCOMPARE(odf.border(odf.rows.at(0).at(0), s), QString("none"));
+        for (const char *s : {"left", "top", "right", "bottom"})
+            QVERIFY2(odf.border(odf.rows.at(1).at(1), s).contains("solid"), s);
+        QCOMPARE(odf.border(odf.rows.at(0).at(1), "left"), QString("none")); // shared with the first cell
+
+        // the picture, as wide as the text between the margins, 4:3
+        QCOMPARE(odf.images, 1);
+        QCOMPARE(odf.frames.size(), 1);
+        const double w = cm(odf.frames.at(0).first), h = cm(odf.frames.at(0).second);
+        QVERIFY2(qAbs(w - editor.TextWidthPixels() / 96 * 2.54) < 0.1, qPrintable(odf.frames.at(0).first));
+        QVERIFY(qAbs(h / w - 0.75) < 0.01);
+
+        // the background: its path kept with the text, the paper colour shown
+        QCOMPARE(odf.userFields.value("achtergrond"), QString("c:\\achtergrond\\zee.jpg"));
+        QCOMPARE(odf.pageBackground, QString("#cceeff"));
+    }
+};
+
+QTEST_MAIN(TestRtfLibreOfficeFormat)
+#include "tst_rtflibreoffice_format.moc"

@@ -1,0 +1,366 @@
+// The formatting tool bar with its two tool windows, working on a real
+// editor: hints, states that follow the insertion point, what each button
+// does, and what a formatted text keeps through saving and opening.
+#include "platform/editor.h"
+#include "platform/rtf/rtf.h"
+#include "support/fixture.h"
+#include "support/messagerecorder.h"
+#include "writing/formatbar.h"
+#include "writing/pagesetupform.h"
+#include "writing/tablelinesform.h"
+
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextList>
+#include <QTextTable>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+int pictureCount(const QTextDocument *doc)
+{
+    int n = 0;
+    for (int i = 0; i < doc->characterCount(); ++i)
+        n += doc->characterAt(i) == QChar::ObjectReplacementCharacter;
+    return n;
+}
+
+QTextTable *firstTable(const QTextDocument *doc)
+{
+    for (QTextFrame *f : doc->rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            return t;
+    return nullptr;
+}
+
+} // namespace
+
+class TestFormatBar : public QObject
+{
+    Q_OBJECT
+private:
+    TestInstallation m_install;
+    TestMessages m_messages;
+    QTemporaryDir m_dir;
+    std::unique_ptr<QWidget> m_window;
+    TEditor *m_editor = nullptr;
+    TFormatBar *m_bar = nullptr;
+    TSetUpPageForm *m_page = nullptr;
+    TTableLinesForm *m_lines = nullptr;
+
+private slots:
+    void init()
+    {
+        m_window = std::make_unique<QWidget>();
+        auto *v = new QVBoxLayout(m_window.get());
+        m_editor = new TEditor(m_window.get());
+        m_bar = new TFormatBar(m_editor, m_window.get());
+        m_page = new TSetUpPageForm(m_editor, m_window.get());
+        m_lines = new TTableLinesForm(m_editor, m_window.get());
+        m_bar->SetToolWindows(m_page, m_lines);
+        v->addWidget(m_bar);
+        v->addWidget(m_editor);
+        m_window->resize(1100, 700);
+        m_window->show();
+        m_messages.clear();
+    }
+
+    void cleanup() { m_window.reset(); }
+
+    void everyButtonHasItsHintAndWorks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("hint");
+        const char *rows[][2] = {
+            {"btCut", "Knippen"}, {"btCopy", "Kopiëren"}, {"btPaste", "Plakken"}, {"btUndo", "Oeps"},
+            {"btInsertImage", "Invoegen plaatje"}, {"cbFonts", "Lettertype"}, {"cbFontSize", "Lettergrootte"},
+            {"btBold", "Vet"}, {"btItalic", "Schuin"}, {"btUnderline", "Onderstreept"},
+            {"SpeedButton1", "Letterkleur"}, {"SpeedButton3", "Achtergrondkleur letter"},
+            {"sbSetUpPage", "Achtergrondplaatje"}, {"btSettings", "Werkbalk achtergrond"},
+            {"btLeftJustify", "Links uitlijnen"}, {"btCenterJustify", "Centreren"},
+            {"btRightJustify", "Rechts uitlijnen"}, {"SpeedButton6", "Inspringen"}, {"SpeedButton7", "Terug"},
+            {"SpeedButton9", "Lijst"}, {"sbTable", "Tabel maken"}, {"sbTableLines", "Werkbalk lijnen"}};
+        for (const auto &r : rows)
+            QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromUtf8(r[1]);
+    }
+
+    void everyButtonHasItsHintAndWorks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, hint);
+        QWidget *w = m_bar->findChild<QWidget *>(name);
+        QVERIFY(w);
+        QCOMPARE(w->toolTip(), hint);
+        // nothing is left switched off: only the clipboard and undo
+        // buttons wait for something to work on
+        if (!QStringList{"btCut", "btCopy", "btPaste", "btUndo"}.contains(name))
+            QVERIFY(w->isEnabled());
+    }
+
+    void buttonsFollowTheInsertionPoint()
+    {
+        QVERIFY(!m_bar->btUndo->isEnabled());
+        QTextCursor c = m_editor->textCursor();
+        c.insertText("gewoon ");
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        bold.setFontItalic(true);
+        bold.setFontPointSize(24);
+        c.insertText("vet", bold);
+        QTextBlockFormat centre;
+        centre.setAlignment(Qt::AlignHCenter);
+        c.mergeBlockFormat(centre);
+        c.insertBlock(QTextBlockFormat());
+        c.insertText("lijst");
+        c.createList(QTextListFormat::ListDisc);
+        QTRY_VERIFY(m_bar->btUndo->isEnabled());
+
+        QTextCursor at(m_editor->document());
+        at.setPosition(9);
+        m_editor->setTextCursor(at);
+        QVERIFY(m_bar->btBold->isChecked());
+        QVERIFY(m_bar->btItalic->isChecked());
+        QVERIFY(!m_bar->btUnderline->isChecked());
+        QCOMPARE(m_bar->cbFontSize->currentText(), QString("24"));
+        QVERIFY(m_bar->btCenterJustify->isChecked());
+        QVERIFY(!m_bar->btLeftJustify->isChecked());
+        QVERIFY(!m_bar->SpeedButton9->isChecked());
+        at.setPosition(3);
+        m_editor->setTextCursor(at);
+        QVERIFY(!m_bar->btBold->isChecked());
+        at.movePosition(QTextCursor::End);
+        m_editor->setTextCursor(at);
+        QVERIFY(m_bar->SpeedButton9->isChecked());
+        QVERIFY(m_bar->btLeftJustify->isChecked());
+        // a selection enables cut and copy
+        QVERIFY(!m_bar->btCut->isEnabled());
+        at.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+        m_editor->setTextCursor(at);
+        QVERIFY(m_bar->btCut->isEnabled() && m_bar->btCopy->isEnabled());
+    }
+
+    void buttonsFormatTheText()
+    {
+        QTextCursor c = m_editor->textCursor();
+        c.insertText("een zin");
+        c.select(QTextCursor::BlockUnderCursor);
+        m_editor->setTextCursor(c);
+        m_bar->btBold->click();
+        m_bar->btUnderline->click();
+        m_bar->btRightJustify->click();
+        m_bar->AskColour = [](const QColor &, const QString &caption) {
+            return caption == "Letterkleur" ? QColor(200, 10, 30) : QColor(255, 255, 0);
+        };
+        m_bar->SpeedButton1->click();
+        m_bar->SpeedButton3->click();
+        m_bar->FontSizeChange("18");
+        m_bar->cbFonts->textActivated("DejaVu Serif");
+        const QTextCharFormat f = m_editor->textCursor().charFormat();
+        QVERIFY(f.font().bold());
+        QVERIFY(f.fontUnderline());
+        QCOMPARE(f.foreground().color(), QColor(200, 10, 30));
+        QCOMPARE(f.background().color(), QColor(255, 255, 0));
+        QCOMPARE(f.fontPointSize(), 18.0);
+        QCOMPARE(f.fontFamilies().toStringList().value(0), QString("DejaVu Serif"));
+        QCOMPARE(m_editor->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QVERIFY(m_bar->btRightJustify->isChecked() && !m_bar->btLeftJustify->isChecked());
+
+        // indent, back, list on and off
+        m_bar->SpeedButton6->click();
+        QCOMPARE(m_editor->textCursor().blockFormat().indent(), 1);
+        m_bar->SpeedButton7->click();
+        QCOMPARE(m_editor->textCursor().blockFormat().indent(), 0);
+        m_bar->SpeedButton9->click();
+        QVERIFY(m_editor->textCursor().currentList());
+        QVERIFY(m_bar->SpeedButton9->isChecked());
+        m_bar->SpeedButton9->click();
+        QVERIFY(!m_editor->textCursor().currentList());
+
+        // a size that is no whole number: a message, the size stays
+        m_bar->FontSizeChange("groot");
+        QVERIFY(m_messages.contains("geen geldige lettergrootte"));
+        QCOMPARE(m_editor->textCursor().charFormat().fontPointSize(), 18.0);
+        QCOMPARE(m_bar->cbFontSize->currentText(), QString("18"));
+    }
+
+    void insertsPicturesFromFiles()
+    {
+        const QString good = m_dir.filePath("plaatjes/kat.jpg");
+        QDir().mkpath(m_dir.filePath("plaatjes"));
+        QImage img(80, 60, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        QVERIFY(img.save(good, "JPEG"));
+        QString asked;
+        m_bar->AskFile = [&](const QString &, const QString &folder, const QString &) {
+            asked = folder;
+            return good;
+        };
+        m_bar->btInsertImage->click();
+        QCOMPARE(pictureCount(m_editor->document()), 1);
+        QTextCursor c(m_editor->document());
+        c.setPosition(1);
+        QCOMPARE(c.charFormat().property(RtfPictureAnchorProperty).toInt(), int(RtfAnchorLeftMargin));
+        QCOMPARE(QDir::fromNativeSeparators(m_bar->PictureFolder()), m_dir.filePath("plaatjes"));
+
+        // in a table cell the picture stands in the line
+        m_bar->AskTable = [](int *cols, int *rows) { *cols = 2; *rows = 1; return true; };
+        m_bar->sbTable->click();
+        QVERIFY(m_editor->textCursor().currentTable());
+        m_bar->btInsertImage->click();
+        QCOMPARE(pictureCount(m_editor->document()), 2);
+        QVERIFY(!m_editor->textCursor().charFormat().hasProperty(RtfPictureAnchorProperty));
+        QCOMPARE(asked, m_bar->PictureFolder());
+
+        // a file that is no picture: a message and nothing inserted
+        const QString bad = m_dir.filePath("kapot.jpg");
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("tekst");
+        f.close();
+        m_bar->AskFile = [&](const QString &, const QString &, const QString &) { return bad; };
+        m_bar->btInsertImage->click();
+        QCOMPARE(pictureCount(m_editor->document()), 2);
+        QVERIFY(m_messages.contains("kapot.jpg"));
+    }
+
+    void tablesOfTheAskedSize_data()
+    {
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("wantCols");
+        QTest::addColumn<int>("wantRows");
+        QTest::newRow("3x2") << 3 << 2 << 3 << 2;
+        QTest::newRow("no columns") << 0 << 2 << 1 << 2;
+        QTest::newRow("negative columns") << -4 << 1 << 1 << 1;
+        QTest::newRow("no rows") << 3 << 0 << 0 << 0;
+    }
+
+    void tablesOfTheAskedSize()
+    {
+        QFETCH(int, cols);
+        QFETCH(int, rows);
+        QFETCH(int, wantCols);
+        QFETCH(int, wantRows);
+        m_bar->AskTable = [&](int *c, int *r) { *c = cols; *r = rows; return true; };
+        m_bar->sbTable->click();
+        QTextTable *t = firstTable(m_editor->document());
+        if (wantRows == 0) {
+            QVERIFY(!t);
+            return;
+        }
+        QVERIFY(t);
+        QCOMPARE(t->columns(), wantCols);
+        QCOMPARE(t->rows(), wantRows);
+        const QTextTableCellFormat cf = t->cellAt(wantRows - 1, wantCols - 1).format().toTableCellFormat();
+        QVERIFY(cf.leftBorder() > 0 && cf.bottomBorder() > 0 && cf.rightBorder() > 0 && cf.topBorder() > 0);
+        const QList<QTextLength> w = t->format().columnWidthConstraints();
+        QCOMPARE(w.size(), wantCols);
+        QCOMPARE(w.first().rawValue(), w.last().rawValue());
+    }
+
+    void backgroundPictureIsChosenAndRemoved()
+    {
+        QDir().mkpath(m_dir.filePath("achtergrond"));
+        const QString sea = m_dir.filePath("achtergrond/zee.jpg");
+        QImage img(40, 60, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        QVERIFY(img.save(sea, "JPEG"));
+        m_bar->AskFile = [&](const QString &, const QString &, const QString &filter) {
+            return filter.contains("*.jpg") ? sea : QString();
+        };
+        m_bar->sbSetUpPage->click();
+        QCOMPARE(QDir::fromNativeSeparators(m_editor->DocVar("achtergrond")), sea);
+        QCOMPARE(QDir::fromNativeSeparators(m_bar->BackgroundFolder()), m_dir.filePath("achtergrond"));
+        m_editor->grab();
+        QVERIFY(!m_editor->KeptBackground().isNull());
+
+        m_page->btDeleteBackGround->click();
+        QCOMPARE(m_editor->DocVar("achtergrond"), QString());
+        m_editor->grab();
+        QVERIFY(m_editor->KeptBackground().isNull());
+
+        // a file that is not a picture is refused with a message
+        const QString bad = m_dir.filePath("achtergrond/nep.jpg");
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("geen jpeg");
+        f.close();
+        m_bar->AskFile = [&](const QString &, const QString &, const QString &) { return bad; };
+        m_bar->sbSetUpPage->click();
+        QCOMPARE(m_editor->DocVar("achtergrond"), QString());
+        QCOMPARE(m_messages.log.size(), 1);
+    }
+
+    void pageSettingsWindow()
+    {
+        m_bar->btSettings->click();
+        QVERIFY(m_page->isVisible());
+        const QPoint under = m_bar->mapToGlobal(QPoint(m_bar->btSettings->x(), m_bar->height()));
+        QCOMPARE(m_page->x(), under.x() - m_page->width() / 2);
+        QCOMPARE(m_page->windowTitle(), QString("Instellingen"));
+
+        m_editor->SetZoom(30);
+        m_page->btZoomOut->click();
+        QCOMPARE(m_editor->Zoom(), 5);
+        m_page->btZoomOut->click();
+        QCOMPARE(m_editor->Zoom(), 0);
+        m_page->btZoomIn->click();
+        QCOMPARE(m_editor->Zoom(), 25);
+        m_page->btNormaal->click();
+        QCOMPARE(m_editor->Zoom(), 100);
+
+        m_page->AskColour = [](const QColor &) { return QColor(255, 238, 204); };
+        m_page->SpeedButton1->click();
+        QCOMPARE(m_editor->PageColor(), QColor(255, 238, 204));
+        QVERIFY(m_editor->document()->isModified());
+        m_page->SpeedButton2->click();
+        QVERIFY(!m_editor->PageColor().isValid());
+    }
+
+    void formattedTextKeepsEverythingThroughSaving()
+    {
+        const QString sea = m_dir.filePath("zee2.jpg");
+        QImage bg(40, 60, QImage::Format_RGB32);
+        bg.fill(Qt::blue);
+        QVERIFY(bg.save(sea, "JPEG"));
+        const QString photo = m_dir.filePath("foto.jpg");
+        QImage camera(3000, 2000, QImage::Format_RGB32);
+        camera.fill(QColor(120, 80, 40));
+        QVERIFY(camera.save(photo, "JPEG"));
+        m_bar->AskFile = [&](const QString &, const QString &, const QString &filter) {
+            return filter.startsWith("JPEG") ? sea : photo;
+        };
+        m_bar->AskTable = [](int *c, int *r) { *c = 3; *r = 2; return true; };
+        m_editor->textCursor().insertText("Mijn vakantie");
+        m_bar->btInsertImage->click();
+        m_bar->sbTable->click();
+        m_editor->textCursor().insertText("cel");
+        m_lines->LinesClick(5); // the first cell without lines
+        m_bar->sbSetUpPage->click();
+        m_page->AskColour = [](const QColor &) { return QColor(204, 238, 255); };
+        m_page->SpeedButton1->click();
+
+        const QString file = m_dir.filePath("vakantie.rtf");
+        QString error;
+        QVERIFY2(SaveRtfFile(file, m_editor->document(), &error), qPrintable(error));
+        QTextDocument back;
+        QVERIFY(LoadRtfFile(file, &back, &error));
+        QCOMPARE(pictureCount(&back), 1);
+        QTextTable *t = firstTable(&back);
+        QVERIFY(t);
+        QCOMPARE(t->rows(), 2);
+        QCOMPARE(t->columns(), 3);
+        QCOMPARE(t->cellAt(0, 0).format().toTableCellFormat().leftBorder(), 0.0);
+        QVERIFY(t->cellAt(1, 1).format().toTableCellFormat().leftBorder() > 0);
+        QCOMPARE(QDir::fromNativeSeparators(DocVar(&back, "achtergrond")), sea);
+        QCOMPARE(PageSettings(&back).pageColor, QColor(204, 238, 255));
+        // the photo is kept small: the file is far below the photo's size
+        QVERIFY(QFileInfo(file).size() < 2 * 1024 * 1024);
+    }
+};
+
+QTEST_MAIN(TestFormatBar)
+#include "tst_formatbar.moc"
