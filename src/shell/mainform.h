@@ -25,7 +25,9 @@ class TCardPanelHost;
 class TCellActions;
 class TEditor;
 class TFormatBar;
+class TFilmPlayer;
 class TPictureList;
+class TPictureView;
 class TSession;
 class TSpeechQueue;
 class TSpellChecker;
@@ -90,6 +92,7 @@ public:
     TSpellChecker *SpellChecker = nullptr;
     TCellActions *CellActions = nullptr;
     TPictureList *Pictures = nullptr;
+    TFilmPlayer *Film = nullptr;       // films of cells, with the film buttons
     TSpraakForm *SpraakForm = nullptr;  // created after the data module, lives for the run
 
     // --- controls -------------------------------------------------------------
@@ -107,7 +110,7 @@ public:
     QLabel *pnPlaatjes = nullptr;
     QFrame *pnPasteInfo = nullptr;
     QLabel *lbPlaatjesVan = nullptr;
-    QListWidget *lbPlaatjes = nullptr;
+    TPictureView *lbPlaatjes = nullptr;
     QMenuBar *MainMenu1 = nullptr;
     QLabel *Label1 = nullptr;
     QProgressBar *pb = nullptr;
