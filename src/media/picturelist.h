@@ -1,41 +1,116 @@
 #pragma once
-// The picture list lbPlaatjes at the right of the editor: the pictures of the
-// session's current picture folder, each drawn small with its name. It
-// follows the session: whoever changes the current picture folder (the
-// login, a card, a cell, the folder choice) changes what the list shows, and
-// the label lbPlaatjesVan reads "Plaatjes van " and the pupil's first name
-// ("leerkracht" in teacher mode).
+// The picture folder at the lower right of the main window: the header
+// pnPlaatjes with its five buttons, the information panel pnPasteInfo
+// ("Plaatjes van " and the name) and the picture list lbPlaatjes. It follows
+// the session: whoever changes the current picture folder (the login,
+// teacher mode, a card, a cell, the folder choice) changes what the list
+// shows. Pupils paste pictures from the clipboard into the folder, delete
+// them, and put them into the text by a double click or by dragging them
+// onto the editor; teachers also cut, copy, paste and delete through a popup
+// menu. Deleted pictures go to the desktop's trash.
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QAction;
+class QFrame;
 class QLabel;
-class QListWidget;
+class QMenu;
+class QTextEdit;
+class QToolButton;
+class TPictureModel;
+class TPictureView;
 class TSession;
 
-// The picture files of a folder: its own files (no sub-folders, no hidden
-// files) ending in ".bmp" or ".jpg" in any letter case; a name beginning
-// with "_" only with showAll. Full native paths, sorted without regard to
-// letter case. A folder that does not exist gives none.
-QStringList PictureFilesOfFolder(const QString &folder, bool showAll);
+// Moves a file or a folder (with its contents) to the desktop's trash;
+// where there is no trash it is deleted. True when it is gone (also when it
+// was gone already); errorText gets a Dutch reason otherwise.
+bool MoveToTrashOrDelete(const QString &path, QString *errorText = nullptr);
+
+// The generated name of a pasted picture without a name: the tick count as
+// eight upper-case hexadecimal digits and ".bmp".
+QString TickPictureName(quint32 ticks);
+
+// The file a pasted picture is stored in: folder, separator and the typed
+// name with its extension replaced by ".bmp" (added when it has none). The
+// name is a file name: separators and characters no file name may hold
+// become "_", so a name can never point outside the folder.
+QString PasteTarget(const QString &folder, const QString &typedName);
 
 class TPictureList : public QObject
 {
     Q_OBJECT
 public:
-    TPictureList(QListWidget *lbPlaatjes, QLabel *lbPlaatjesVan, TSession *session, bool showAll,
-                 QObject *parent = nullptr);
+    // The controls are the main window's; the header buttons and the
+    // information text are added to pnPlaatjes and pnPasteInfo here.
+    TPictureList(TPictureView *lbPlaatjes, QLabel *pnPlaatjes, QFrame *pnPasteInfo, QLabel *lbPlaatjesVan,
+                 TSession *session, bool showAll, QTextEdit *editor, QObject *parent = nullptr);
 
-    // Fills the list with the pictures of the folder.
+    // Shows the pictures of the folder (it need not exist).
     void ShowPictureFolder(const QString &folder);
     // "Plaatjes van " and the first name, or "Plaatjes van leerkracht".
     void UpdateLabel();
 
-    static constexpr int ThumbnailSize = 64;
+    // The header buttons and popup items.
+    void btHomePlaatjesmapClick();
+    void btOpenPictureMapClick();
+    void sbScannerClick();
+    // Stores the clipboard's picture in the current folder.
+    void Plakken5Click();
+    // Delete through the header button (pupil's question) and the popup
+    // (teacher's question).
+    void sbCutPictureBookClick();
+    void Verwijderen2Click();
+    // Puts the selected picture on the clipboard; cut marks it to go when
+    // the next paste succeeds.
+    void Kopieren5Click(bool cut);
+    void lbPlaatjesDblClick();
+    void lbPlaatjesClick();
+    // Double click on the header: the picture list takes the right-hand panel.
+    void pnPlaatjesDblClick();
+
+    // Puts the picture file into the text at the cursor; false (with an
+    // error message) when it cannot be read.
+    bool InsertPicture(const QString &path);
+
+    QString CurrentFolder() const;
+    QString CutPending() const { return m_cutPending; }
+    TPictureModel *Model() const { return m_model; }
+    TPictureView *View() const { return m_view; }
+
+    QToolButton *btHomePlaatjesmap = nullptr;
+    QToolButton *sbScanner = nullptr;
+    QToolButton *sbPastePictureBook = nullptr;
+    QToolButton *sbDeletePictureBook = nullptr;
+    QToolButton *btOpenPictureMap = nullptr;
+    QLabel *lbPasteInfoText = nullptr;
+    QMenu *puPictures = nullptr;
+    QAction *Knippen = nullptr, *Kopieren = nullptr, *Plakken = nullptr, *Verwijderen = nullptr;
+
+    // The millisecond tick count that names unnamed pasted pictures.
+    std::function<quint32()> TickCount;
+    // Asks the help system for a topic (the folder picker's "Help").
+    std::function<void(const QString &topic)> ShowHelp;
+
+    // Sets the enabled state of the popup items as when it opens.
+    void puPicturesPopup();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<QListWidget> m_list;
+    void buildHeader(QLabel *pnPlaatjes, QFrame *pnPasteInfo);
+    void deleteSelected(bool teacher);
+
+    QPointer<TPictureView> m_view;
+    TPictureModel *m_model = nullptr;
     QPointer<QLabel> m_label;
+    QPointer<QLabel> m_header;
     QPointer<TSession> m_session;
+    QPointer<QTextEdit> m_editor;
     bool m_showAll = false;
+    QString m_cutPending;
 };

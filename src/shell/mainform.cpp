@@ -8,7 +8,9 @@
 #include "core/toolicons.h"
 #include "core/utils.h"
 #include "media/film.h"
+#include "media/paint.h"
 #include "media/picturelist.h"
+#include "media/picturemodel.h"
 #include "platform/editor.h"
 #include "platform/installfolder.h"
 #include "platform/rtf/rtf.h"
@@ -261,8 +263,7 @@ void TMainFormVuk::buildMainButtons()
             OpenDocument(Options.StartURL);
     });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] {
-        if (!Options.PaintApplication.isEmpty())
-            RunProgram(Options.PaintApplication);
+        RunPaintProgram(Options.PaintApplication, Session->PictureFolder());
     });
 
     // Hidden controls that are never shown.
@@ -348,11 +349,8 @@ void TMainFormVuk::buildWorkArea()
     lbPlaatjesVan = new QLabel(QStringLiteral("Plaatjes van "), pnPasteInfo);
     lbPlaatjesVan->setObjectName(QStringLiteral("lbPlaatjesVan"));
     il->addWidget(lbPlaatjesVan);
-    lbPlaatjes = new QListWidget(picBox);
+    lbPlaatjes = new TPictureView(picBox);
     lbPlaatjes->setObjectName(QStringLiteral("lbPlaatjes"));
-    lbPlaatjes->setViewMode(QListView::IconMode);
-    lbPlaatjes->setIconSize(QSize(64, 64));
-    lbPlaatjes->setResizeMode(QListView::Adjust);
     lbPlaatjes->setFocusPolicy(Qt::NoFocus);
     pv->addWidget(pnPlaatjes);
     pv->addWidget(pnPasteInfo);
@@ -439,7 +437,8 @@ void TMainFormVuk::connectCards()
     CellActions->Host.btOpenTextClick = [this] { Texts->ChooseAndOpenText(); };
     CellActions->Host.btNewText = [this] { Texts->NewTextClick(); };
     CellActions->Host.btOpenPictureMapClick = [this] { chooseOtherPictureFolder(); };
-    CellActions->Host.PlayFilm = [](const QString &path) { PlayFilm(path); };
+    Film = new TFilmPlayer(CardPanel->pnMediaPlayerButtons(), this);
+    CellActions->Host.PlayFilm = [this](const QString &path) { Film->PlayFilm(path); };
     CellActions->Attach(true);
     Completion->RevealSecretWord = [c = CellActions](const QString &w) { c->RevealSecretWord(w); };
     Completion->UpdateWordCounter = [c = CellActions] { c->UpdateWordCounter(); };
@@ -453,18 +452,15 @@ void TMainFormVuk::connectCards()
             Completion->AutoPictureFolder = CardPanel->AutoPictureFolder();
     });
     // A card or a cell that shows a picture folder makes it the current one.
-    Pictures = new TPictureList(lbPlaatjes, lbPlaatjesVan, Session, ShowAllPictures, this);
+    Pictures = new TPictureList(lbPlaatjes, pnPlaatjes, pnPasteInfo, lbPlaatjesVan, Session, ShowAllPictures, Editor,
+                                this);
+    Pictures->ShowHelp = [](const QString &topic) { RunProgram(InstallPath(QStringLiteral("\\kyv_Help.exe")), topic); };
     connect(CardPanel, &TCardPanel::pictureFolderRequested, Session, &TSession::SetPictureFolder);
 }
 
 void TMainFormVuk::chooseOtherPictureFolder()
 {
-    QString start = Session->PictureFolder();
-    if (start.isEmpty() || !QFileInfo(start).isDir())
-        start = InstallPath(QStringLiteral("\\plaatjes"));
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("kies een map"), start);
-    if (!folder.isEmpty())
-        Session->SetPictureFolder(QDir::toNativeSeparators(folder));
+    Pictures->btOpenPictureMapClick();
 }
 
 void TMainFormVuk::buildMenu()

@@ -29,6 +29,8 @@ class TSetUpPageForm;
 class TTableLinesForm;
 class TPictureList;
 class TRecovery;
+class TFilmPlayer;
+class TPictureView;
 class TSession;
 class TSpeechQueue;
 class TSpellChecker;
@@ -102,6 +104,7 @@ public:
     TSpellChecker *SpellChecker = nullptr;
     TCellActions *CellActions = nullptr;
     TPictureList *Pictures = nullptr;
+    TFilmPlayer *Film = nullptr;       // films of cells, with the film buttons
     TSpraakForm *SpraakForm = nullptr;  // created after the data module, lives for the run
     TRecovery *Recovery = nullptr;      // the recovery copy of unsaved work
 
@@ -123,7 +126,7 @@ public:
     QLabel *pnPlaatjes = nullptr;
     QFrame *pnPasteInfo = nullptr;
     QLabel *lbPlaatjesVan = nullptr;
-    QListWidget *lbPlaatjes = nullptr;
+    TPictureView *lbPlaatjes = nullptr;
     QMenuBar *MainMenu1 = nullptr;
     QLabel *Label1 = nullptr;
     QProgressBar *pb = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/editor.h"
 #include "core/database.h"
 #include "shell/mainform.h"
+#include "media/picturemodel.h"
 #include "support/fixture.h"
 #include "writing/speechengine.h"
 #include "writing/speechqueue.h"

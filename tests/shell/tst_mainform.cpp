@@ -14,6 +14,8 @@
 #include "core/askforms.h"
 #include "core/database.h"
 #include "shell/mainform.h"
+#include "media/picturelist.h"
+#include "media/picturemodel.h"
 #include "core/registrysettings.h"
 #include "support/fixture.h"
 #include "writing/phonetic.h"
@@ -508,9 +510,10 @@ private slots:
         QVERIFY(done.count() > 0 || done.wait(5000));
         QCOMPARE(form.Session->PictureFolder(), inst.path("plaatjes/dieren"));
         QCOMPARE(form.lbPlaatjes->count(), 2);
-        QCOMPARE(form.lbPlaatjes->item(0)->text(), QStringLiteral("hond"));
-        QVERIFY(!form.lbPlaatjes->item(0)->icon().isNull()); // a PNG named .bmp shows
-        QCOMPARE(form.lbPlaatjes->item(1)->text(), QStringLiteral("kat"));
+        QCOMPARE(QFileInfo(form.Pictures->Model()->PathAt(0)).completeBaseName(), QStringLiteral("hond"));
+        // a PNG named .bmp shows
+        QTRY_VERIFY(!form.lbPlaatjes->model()->index(0, 0).data(Qt::DecorationRole).value<QImage>().isNull());
+        QCOMPARE(QFileInfo(form.Pictures->Model()->PathAt(1)).completeBaseName(), QStringLiteral("kat"));
         QCOMPARE(form.lbPlaatjesVan->text(), QStringLiteral("Plaatjes van "));
     }
 

@@ -43,6 +43,10 @@ TestInstallation::TestInstallation(bool minimal, const QString &folderName)
     const QString config = m_tmp.path() + QStringLiteral("/config");
     QDir().mkpath(config);
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    m_oldCache = qgetenv("XDG_CACHE_HOME");
+    m_oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_CACHE_HOME", (m_tmp.path() + QStringLiteral("/cache")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (m_tmp.path() + QStringLiteral("/data")).toLocal8Bit());
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
@@ -115,6 +119,12 @@ TestInstallation::~TestInstallation()
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", m_oldXdg);
+    for (const auto &[name, old] : {std::pair{"XDG_CACHE_HOME", m_oldCache}, std::pair{"XDG_DATA_HOME", m_oldData}}) {
+        if (old.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, old);
+    }
     ResetInstallFolder();
 }
 

@@ -18,7 +18,8 @@ class TestInstallation
 {
 public:
     // Creates <tmp>/taveno (the installation folder) and points
-    // TAVENO_INSTALLATIEMAP, XDG_CONFIG_HOME and QSettings at the temp dir.
+    // TAVENO_INSTALLATIEMAP, XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME
+    // (the trash) and QSettings at the temp dir.
     // With minimal, also writes the files a start-up needs: woorden.txt,
     // the untitled card and tab page, and the home card.
     explicit TestInstallation(bool minimal = true, const QString &folderName = QStringLiteral("taveno"));
@@ -51,6 +52,7 @@ private:
     QTemporaryDir m_tmp;
     QString m_root;
     QByteArray m_oldInstall, m_oldXdg;
+    QByteArray m_oldCache, m_oldData;   // thumbnails and the trash stay in the temp dir
     bool m_ok = false;
     QString m_serverDb;
 };

@@ -1,0 +1,225 @@
+#include "media/pickmapform.h"
+
+#include "core/messages.h"
+#include "core/session.h"
+#include "media/picturelist.h"
+#include "platform/installfolder.h"
+
+#include <QBitmap>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+bool isDriveRoot(const QString &item)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z]:\\\\$"));
+    return re.match(item).hasMatch();
+}
+
+// A picture of the installation's system folder with purple as its
+// transparent colour; a drawn folder when the file is missing.
+QIcon systemIcon(const QString &file, bool drive)
+{
+    QImage img(InstallPath(QStringLiteral("\\standaard\\systeem\\") + file));
+    if (!img.isNull()) {
+        QPixmap pm = QPixmap::fromImage(img);
+        pm.setMask(pm.createMaskFromColor(QColor(0xff, 0x00, 0xff)));
+        return QIcon(pm);
+    }
+    QPixmap pm(22, 22);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x80, 0x60, 0x10), 1));
+    if (drive) {
+        p.setBrush(QColor(0xc0, 0xc0, 0xc8));
+        p.drawRoundedRect(QRectF(2, 7, 18, 9), 2, 2);
+    } else {
+        p.setBrush(QColor(0xf5, 0xc8, 0x42));
+        p.drawRoundedRect(QRectF(2, 4, 8, 5), 1, 1);
+        p.drawRoundedRect(QRectF(2, 6, 18, 13), 2, 2);
+    }
+    return QIcon(pm);
+}
+
+} // namespace
+
+TPickMapForm::TPickMapForm(const QString &startFolder, TSession *session, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_start(QDir::toNativeSeparators(startFolder))
+    , m_session(session)
+{
+    setObjectName(QStringLiteral("PickMapForm"));
+    setWindowTitle(QStringLiteral("kies een map"));
+    setStyleSheet(QStringLiteral("#PickMapForm { background: #f4f6f8; border: 2px solid #1e903c; }"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(2, 2, 2, 8);
+    auto *title = new QLabel(QStringLiteral("kies een map"), this);
+    title->setObjectName(QStringLiteral("lbTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setMinimumHeight(28);
+    QFont tf = title->font();
+    tf.setBold(true);
+    tf.setPointSizeF(tf.pointSizeF() * 1.2);
+    title->setFont(tf);
+    title->setStyleSheet(QStringLiteral("background: #1e903c; color: white;"));
+    v->addWidget(title);
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(8, 4, 8, 0);
+    btNewMap = new QPushButton(QStringLiteral("Nieuw"), this);
+    btNewMap->setObjectName(QStringLiteral("btNewMap"));
+    btDelete = new QPushButton(QStringLiteral("Verwijder"), this);
+    btDelete->setObjectName(QStringLiteral("btDelete"));
+    btHelp = new QPushButton(QStringLiteral("Help"), this);
+    btHelp->setObjectName(QStringLiteral("btHelp"));
+    top->addWidget(btNewMap);
+    top->addWidget(btDelete);
+    top->addStretch(1);
+    top->addWidget(btHelp);
+    v->addLayout(top);
+
+    ListBox2 = new QListWidget(this);
+    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    ListBox2->setUniformItemSizes(true);
+    ListBox2->setIconSize(QSize(22, 22));
+    QFont lf = ListBox2->font();
+    lf.setPointSizeF(lf.pointSizeF() * 1.15);
+    ListBox2->setFont(lf);
+    auto *lw = new QHBoxLayout;
+    lw->setContentsMargins(8, 0, 8, 0);
+    lw->addWidget(ListBox2);
+    v->addLayout(lw, 1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(8, 0, 8, 0);
+    bottom->addStretch(1);
+    btOK = new QPushButton(QStringLiteral("OK"), this);
+    btOK->setObjectName(QStringLiteral("btOK"));
+    btOK->setDefault(true);
+    btCancel = new QPushButton(QStringLiteral("Annuleren"), this);
+    btCancel->setObjectName(QStringLiteral("btCancel"));
+    bottom->addWidget(btOK);
+    bottom->addWidget(btCancel);
+    v->addLayout(bottom);
+
+    connect(btNewMap, &QPushButton::clicked, this, &TPickMapForm::btNewMapClick);
+    connect(btDelete, &QPushButton::clicked, this, &TPickMapForm::btDeleteClick);
+    connect(btHelp, &QPushButton::clicked, this, [this] {
+        if (ShowHelp)
+            ShowHelp(QStringLiteral("OpenMap"));
+        else
+            ReportUnconnectedHook("ShowHelp");
+    });
+    connect(btOK, &QPushButton::clicked, this, &TPickMapForm::btOKClick);
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ListBox2, &QListWidget::itemClicked, this, &TPickMapForm::UpdateButtons);
+    connect(ListBox2, &QListWidget::currentRowChanged, this, &TPickMapForm::UpdateButtons);
+    connect(ListBox2, &QListWidget::itemDoubleClicked, this, &TPickMapForm::btOKClick);
+
+    resize(360, 420);
+    if (const QScreen *s = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+
+    FillList();
+    if (ListBox2->count() > 0)
+        ListBox2->setCurrentRow(0);
+    UpdateButtons();
+}
+
+void TPickMapForm::FillList()
+{
+    ListBox2->clear();
+    const QDir dir(m_start);
+    const QFileInfoList subs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &fi : subs) {
+        const QString path = QDir::toNativeSeparators(fi.absoluteFilePath());
+        auto *item = new QListWidgetItem(ListBox2);
+        const bool drive = isDriveRoot(path);
+        item->setText(drive ? path : fi.completeBaseName().isEmpty() ? fi.fileName() : fi.completeBaseName());
+        item->setIcon(systemIcon(drive ? QStringLiteral("harddisk.bmp") : QStringLiteral("map.bmp"), drive));
+        item->setData(Qt::UserRole, path);
+        item->setSizeHint(QSize(0, 24));
+    }
+}
+
+void TPickMapForm::UpdateButtons()
+{
+    const bool teacher = m_session && (m_session->TeacherMode() || m_session->CardEditMode());
+    btNewMap->setEnabled(teacher);
+    const QListWidgetItem *item = ListBox2->currentItem();
+    btDelete->setEnabled(teacher && item && item->data(Qt::UserRole).toString().size() > 3);
+}
+
+void TPickMapForm::btOKClick()
+{
+    UpdateButtons();
+    const QListWidgetItem *item = ListBox2->currentItem();
+    if (!item) {
+        Inform(QStringLiteral("Maak een keuze of klik op Annuleren."));
+        return;
+    }
+    const QString path = item->data(Qt::UserRole).toString();
+    m_result = isDriveRoot(path) ? path
+                                 : QDir::toNativeSeparators(QDir(m_start).filePath(QFileInfo(path).fileName()));
+    accept();
+}
+
+void TPickMapForm::btNewMapClick()
+{
+    QString name = AskPupil(QStringLiteral("Nieuwe map"), QStringLiteral("Wat wordt de naam voor de nieuwe map?"),
+                            QString());
+    name = name.trimmed();
+    if (name == QLatin1String("-") || name.isEmpty())
+        return;
+    // A folder name, never a path.
+    if (name.contains(u'/') || name.contains(u'\\') || name == QLatin1String(".") || name == QLatin1String("..")) {
+        SayPupil(QStringLiteral("Nieuwe map"), QStringLiteral("Een mapnaam mag geen / of \\ bevatten."));
+        return;
+    }
+    const QString path = QDir::toNativeSeparators(QDir(m_start).filePath(name));
+    if (QFileInfo::exists(path)) {
+        SayPupil(QStringLiteral("Nieuwe map"), QStringLiteral("Deze map bestaat al, kies een andere naam."));
+        return;
+    }
+    if (!QDir().mkpath(path)) {
+        ShowError(QStringLiteral("Ik kan de map %1 niet maken.").arg(path));
+        return;
+    }
+    FillList();
+    for (int i = 0; i < ListBox2->count(); ++i) {
+        if (ListBox2->item(i)->data(Qt::UserRole).toString() == path)
+            ListBox2->setCurrentRow(i);
+    }
+    UpdateButtons();
+}
+
+void TPickMapForm::btDeleteClick()
+{
+    const int row = ListBox2->currentRow();
+    const QListWidgetItem *item = ListBox2->currentItem();
+    if (!item)
+        return;
+    const QString path = item->data(Qt::UserRole).toString();
+    if (!QFileInfo(path).isDir())
+        return;
+    if (AskYesNo(QStringLiteral("Verwijderen map"), QStringLiteral("Wilt u deze map verwijderen?")) != TAskAnswer::Yes)
+        return;
+    QString error;
+    if (!MoveToTrashOrDelete(path, &error))
+        ShowError(error);
+    FillList();
+    if (ListBox2->count() > 0)
+        ListBox2->setCurrentRow(std::max(0, std::min(row, ListBox2->count() - 1)));
+    UpdateButtons();
+}

@@ -1,0 +1,261 @@
+#include "media/thumbnails.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace Thumbnails {
+
+namespace {
+
+// Pictures larger than this many pixels are only made smaller when their
+// decoder can do it while decoding (JPEG); others would need gigabytes.
+constexpr qint64 kMaxWholeDecodePixels = 40LL * 1000 * 1000;
+
+QSize fitInside(const QSize &size, int box)
+{
+    if (size.width() <= box && size.height() <= box)
+        return size;
+    return size.scaled(box, box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+} // namespace
+
+QString CacheFolder()
+{
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    return base + QStringLiteral("/thumbnails/normal");
+}
+
+QString FileUri(const QString &path)
+{
+    return QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
+}
+
+QString CachePath(const QString &path)
+{
+    const QByteArray md5 = QCryptographicHash::hash(FileUri(path).toUtf8(), QCryptographicHash::Md5).toHex();
+    return CacheFolder() + u'/' + QString::fromLatin1(md5) + QStringLiteral(".png");
+}
+
+TThumb ReadCached(const QString &path, qint64 mtimeSecs)
+{
+    TThumb t;
+    QImageReader reader(CachePath(path), "png");
+    if (!reader.canRead())
+        return t;
+    if (reader.text(QStringLiteral("Thumb::URI")) != FileUri(path)
+        || reader.text(QStringLiteral("Thumb::MTime")) != QString::number(mtimeSecs))
+        return t;
+    QImage img = reader.read();
+    if (img.isNull() || img.width() > NormalSize || img.height() > NormalSize)
+        return t;
+    t.fullSize = QSize(reader.text(QStringLiteral("Thumb::Image::Width")).toInt(),
+                       reader.text(QStringLiteral("Thumb::Image::Height")).toInt());
+    if (!t.fullSize.isValid() || t.fullSize.isEmpty())
+        t.fullSize = img.size();
+    t.image = img.hasAlphaChannel() ? img.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                    : img.convertToFormat(QImage::Format_RGB32);
+    return t;
+}
+
+bool WriteCached(const QString &path, qint64 mtimeSecs, const TThumb &thumb)
+{
+    if (thumb.image.isNull())
+        return false;
+    const QString folder = CacheFolder();
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QImage img = thumb.image;
+    img.setText(QStringLiteral("Thumb::URI"), FileUri(path));
+    img.setText(QStringLiteral("Thumb::MTime"), QString::number(mtimeSecs));
+    img.setText(QStringLiteral("Thumb::Image::Width"), QString::number(thumb.fullSize.width()));
+    img.setText(QStringLiteral("Thumb::Image::Height"), QString::number(thumb.fullSize.height()));
+    img.setText(QStringLiteral("Software"), QStringLiteral("Taveno 3"));
+    QSaveFile out(CachePath(path));
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (!img.save(&out, "png"))
+        return false;
+    return out.commit();
+}
+
+TThumb MakeThumbnail(const QString &path, QString *errorText)
+{
+    TThumb t;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    if (!full.isValid() || full.isEmpty()) {
+        if (errorText)
+            *errorText = QStringLiteral("%1 is geen plaatje dat ik kan lezen.").arg(QDir::toNativeSeparators(path));
+        return t;
+    }
+    t.fullSize = full;
+    const QSize target = fitInside(full, NormalSize);
+    const bool scales = reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (!scales && qint64(full.width()) * full.height() > kMaxWholeDecodePixels) {
+        if (errorText)
+            *errorText = QStringLiteral("%1 is te groot om te tonen.").arg(QDir::toNativeSeparators(path));
+        return t;
+    }
+    if (scales)
+        reader.setScaledSize(target);
+    QImage img = reader.read();
+    if (img.isNull()) {
+        if (errorText)
+            *errorText = QStringLiteral("%1 is geen plaatje dat ik kan lezen.").arg(QDir::toNativeSeparators(path));
+        return t;
+    }
+    if (img.size() != target)
+        img = img.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    t.image = img.hasAlphaChannel() ? img.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                    : img.convertToFormat(QImage::Format_RGB32);
+    return t;
+}
+
+} // namespace Thumbnails
+
+using namespace Thumbnails;
+
+TThumbnailLoader::TThumbnailLoader(QObject *parent)
+    : QObject(parent)
+{
+    m_memory.setMaxCost(96 * 1024); // kilobytes
+    m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+}
+
+TThumbnailLoader::~TThumbnailLoader()
+{
+    m_queue.clear();
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+TThumb TThumbnailLoader::Lookup(const QString &path, qint64 mtimeSecs, TState *state, bool readDisk)
+{
+    if (const TEntry *e = m_memory.object(path); e && e->mtime == mtimeSecs) {
+        *state = e->failed ? TState::Failed : TState::Ready;
+        return e->thumb;
+    }
+    if (m_pending.value(path, -1) == mtimeSecs) {
+        *state = TState::Loading;
+        return {};
+    }
+    if (readDisk) {
+        TThumb t = ReadCached(path, mtimeSecs);
+        if (!t.image.isNull()) {
+            auto *e = new TEntry{t, mtimeSecs, false};
+            m_memory.insert(path, e, qMax<qsizetype>(1, t.image.sizeInBytes() / 1024));
+            *state = TState::Ready;
+            return t;
+        }
+    }
+    *state = TState::Missing;
+    return {};
+}
+
+void TThumbnailLoader::Request(const QString &path, qint64 mtimeSecs)
+{
+    if (const TEntry *e = m_memory.object(path); e && e->mtime == mtimeSecs)
+        return;
+    if (m_pending.value(path, -1) == mtimeSecs) {
+        // Queued: move it to the front; running: nothing to do.
+        for (int i = 0; i < m_queue.size(); ++i) {
+            if (m_queue.at(i).path == path) {
+                m_queue.move(i, 0);
+                break;
+            }
+        }
+        return;
+    }
+    m_pending.insert(path, mtimeSecs);
+    m_queue.prepend(TJob{path, mtimeSecs});
+    startMore();
+}
+
+void TThumbnailLoader::RequestLater(const QList<QPair<QString, qint64>> &files)
+{
+    for (const auto &f : files) {
+        if (const TEntry *e = m_memory.object(f.first); e && e->mtime == f.second)
+            continue;
+        if (m_pending.contains(f.first))
+            continue;
+        m_pending.insert(f.first, f.second);
+        m_queue.append(TJob{f.first, f.second});
+    }
+    startMore();
+}
+
+void TThumbnailLoader::ClearQueue()
+{
+    for (const TJob &j : std::as_const(m_queue))
+        m_pending.remove(j.path);
+    m_queue.clear();
+}
+
+void TThumbnailLoader::Forget(const QString &path)
+{
+    m_memory.remove(path);
+}
+
+bool TThumbnailLoader::Busy() const
+{
+    return m_running > 0 || !m_queue.isEmpty();
+}
+
+void TThumbnailLoader::WaitForWorkers()
+{
+    m_pool.waitForDone();
+}
+
+void TThumbnailLoader::startMore()
+{
+    while (m_running < m_pool.maxThreadCount() && !m_queue.isEmpty()) {
+        const TJob job = m_queue.takeFirst();
+        ++m_running;
+        QPointer<TThumbnailLoader> self(this);
+        m_pool.start([self, job] {
+            TThumb t = ReadCached(job.path, job.mtime);
+            bool failed = false;
+            if (t.image.isNull()) {
+                t = MakeThumbnail(job.path);
+                failed = t.image.isNull();
+                if (!failed)
+                    WriteCached(job.path, job.mtime, t);
+            }
+            // The loader waits for its workers before it goes, so it is
+            // alive here; a queued call to a loader that is gone is dropped.
+            QMetaObject::invokeMethod(
+                self.data(), [self, job, t, failed] {
+                    if (self)
+                        self->finished(job.path, job.mtime, t, failed);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+void TThumbnailLoader::finished(const QString &path, qint64 mtime, const TThumb &thumb, bool failed)
+{
+    --m_running;
+    if (m_pending.value(path, -1) == mtime)
+        m_pending.remove(path);
+    auto *e = new TEntry{thumb, mtime, failed};
+    m_memory.insert(path, e, qMax<qsizetype>(1, thumb.image.sizeInBytes() / 1024));
+    startMore();
+    Q_EMIT ready(path);
+    if (!Busy())
+        Q_EMIT idle();
+}

@@ -1,0 +1,531 @@
+// The picture folder: which files it lists, how pictures are drawn, the
+// thumbnails (off the UI thread, in the shared disk cache, renewed when the
+// file changes), the folder watch, bad files, paste / cut / copy / delete
+// into the trash, putting a picture into the text and the folder picker.
+#include "core/session.h"
+#include "media/pickmapform.h"
+#include "media/picturelist.h"
+#include "media/picturemodel.h"
+#include "media/thumbnails.h"
+#include "support/fixture.h"
+#include "support/messagerecorder.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+
+using TState = TThumbnailLoader::TState;
+
+namespace {
+
+QString trashFolder()
+{
+    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files");
+}
+
+// A picture list as the main window builds it, over a folder of its own.
+struct TListStand
+{
+    TSession session;
+    QWidget window;
+    QLabel *header = new QLabel(&window);
+    QFrame *info = new QFrame(&window);
+    QLabel *label = new QLabel(info);
+    TPictureView *view = new TPictureView(&window);
+    QTextEdit *editor = new QTextEdit(&window);
+    TPictureList *list = nullptr;
+
+    explicit TListStand(const QString &folder)
+    {
+        auto *l = new QHBoxLayout(info);
+        l->addWidget(label);
+        auto *v = new QVBoxLayout(&window);
+        v->addWidget(header);
+        v->addWidget(info);
+        v->addWidget(view, 1);
+        v->addWidget(editor, 1);
+        window.resize(300, 600);
+        list = new TPictureList(view, header, info, label, &session, false, editor, &window);
+        session.SetPictureFolder(folder);
+    }
+    int state(int row) const { return view->model()->index(row, 0).data(TPictureModel::StateRole).toInt(); }
+};
+
+QByteArray jpegBytes(int w, int h, QRgb colour = qRgb(200, 30, 30))
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "jpeg", 90);
+    return bytes;
+}
+
+// A small JPEG whose header claims width x height.
+QByteArray jpegClaiming(int w, int h)
+{
+    QByteArray b = jpegBytes(16, 16);
+    for (int i = 0; i + 8 < b.size(); ++i) {
+        if (uchar(b[i]) == 0xFF && (uchar(b[i + 1]) == 0xC0 || uchar(b[i + 1]) == 0xC2)) {
+            b[i + 5] = char(h >> 8);
+            b[i + 6] = char(h & 0xFF);
+            b[i + 7] = char(w >> 8);
+            b[i + 8] = char(w & 0xFF);
+            break;
+        }
+    }
+    return b;
+}
+
+} // namespace
+
+class TestPictureList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QApplication::clipboard()->clear(); }
+
+    void listsPicturesOfTheFolderOnly()
+    {
+        TestInstallation inst;
+        inst.writePicture("p/a.BMP");
+        inst.writePicture("p/b.jpg");
+        inst.writePicture("p/c.jpeg");
+        inst.writePicture("p/_d.bmp");
+        inst.writePicture("p/.e.jpg");
+        inst.makeDir("p/f.bmp");
+        inst.writeText("p/lees.txt", {"geen plaatje"});
+        const QString p = inst.path("p");
+        auto names = [](const QStringList &files) {
+            QStringList n;
+            for (const QString &f : files)
+                n << QFileInfo(f).fileName();
+            return n;
+        };
+        QCOMPARE(names(PictureFilesOfFolder(p, false)), QStringList({"a.BMP", "b.jpg"}));
+        QCOMPARE(names(PictureFilesOfFolder(p + QDir::separator(), true)), QStringList({"_d.bmp", "a.BMP", "b.jpg"}));
+        QVERIFY(PictureFilesOfFolder(inst.path("bestaat-niet"), false).isEmpty());
+    }
+
+    void drawSizeAndColumns()
+    {
+        QCOMPARE(PictureDrawSize(QSize(400, 50), 100, 85), QSize(98, 12));
+        QCOMPARE(PictureDrawSize(QSize(60, 40), 100, 85), QSize(60, 40));
+        QCOMPARE(PictureDrawSize(QSize(80, 160), 100, 85), QSize(40, 80)); // 85/170
+        QCOMPARE(PictureColumns(205), 2);
+        QCOMPARE(PictureColumns(270), 3);
+        QCOMPARE(PictureColumns(40), 1);
+    }
+
+    // Thumbnails come from a worker, land in the freedesktop cache with the
+    // file's URI and time, are read back from it at once by a new loader,
+    // and are made again when the file changes.
+    void thumbnailsCachedOnDiskAndRenewed()
+    {
+        TestInstallation inst;
+        inst.writeBytes("p/rood.jpg", jpegBytes(800, 600, qRgb(220, 20, 20)));
+        const QString file = inst.path("p/rood.jpg");
+        TPictureModel model;
+        model.SetFolder(inst.path("p"), false);
+        QCOMPARE(model.rowCount(), 1);
+        QTRY_COMPARE(model.index(0).data(TPictureModel::StateRole).toInt(), int(TState::Ready));
+        const QImage thumb = model.index(0).data(Qt::DecorationRole).value<QImage>();
+        QCOMPARE(thumb.size(), QSize(128, 96));
+        QCOMPARE(model.index(0).data(TPictureModel::FullSizeRole).toSize(), QSize(800, 600));
+
+        const QString cached = Thumbnails::CachePath(file);
+        QVERIFY(cached.startsWith(qEnvironmentVariable("XDG_CACHE_HOME") + "/thumbnails/normal/"));
+        QImageReader r(cached);
+        QCOMPARE(r.text("Thumb::URI"), QUrl::fromLocalFile(file).toString());
+        const qint64 mtime = QFileInfo(file).lastModified().toSecsSinceEpoch();
+        QCOMPARE(r.text("Thumb::MTime"), QString::number(mtime));
+
+        // Warm cache: a new loader has it without a worker.
+        TThumbnailLoader fresh;
+        TState st;
+        QVERIFY(!fresh.Lookup(file, mtime, &st).image.isNull());
+        QCOMPARE(st, TState::Ready);
+
+        // The file changes: the old thumbnail no longer counts.
+        inst.writeBytes("p/rood.jpg", jpegBytes(800, 600, qRgb(20, 20, 220)));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::fromSecsSinceEpoch(mtime + 60), QFileDevice::FileModificationTime));
+        f.close();
+        fresh.Lookup(file, mtime + 60, &st);
+        QCOMPARE(st, TState::Missing);
+        model.Refresh();
+        QTRY_COMPARE(model.index(0).data(TPictureModel::StateRole).toInt(), int(TState::Ready));
+        const QImage blue = model.index(0).data(Qt::DecorationRole).value<QImage>();
+        QVERIFY(qBlue(blue.pixel(64, 48)) > 150 && qRed(blue.pixel(64, 48)) < 80);
+    }
+
+    // Files that are no pictures, empty, cut short, enormous, or gone by the
+    // time their turn comes: listed with a placeholder or left out, the
+    // list paints, nothing hangs.
+    void badFilesGivePlaceholders()
+    {
+        TestInstallation inst;
+        inst.writePicture("p/a_goed.jpg", 40, 30);
+        inst.writeText("p/b_tekst.jpg", {"dit is geen plaatje"});
+        inst.writeBytes("p/c_leeg.bmp", QByteArray());
+        const QByteArray full = jpegBytes(300, 200);
+        inst.writeBytes("p/d_afgebroken.jpg", full.left(full.size() / 2));
+        inst.writeBytes("p/e_enorm.jpg", jpegClaiming(20000, 20000));
+        QByteArray bmp;
+        {
+            QImage small(4, 4, QImage::Format_RGB32);
+            small.fill(Qt::green);
+            QBuffer b(&bmp);
+            b.open(QIODevice::WriteOnly);
+            small.save(&b, "bmp");
+            // width and height of the bitmap header
+            const qint32 big = 20000;
+            bmp.replace(18, 4, QByteArray(reinterpret_cast<const char *>(&big), 4));
+            bmp.replace(22, 4, QByteArray(reinterpret_cast<const char *>(&big), 4));
+        }
+        inst.writeBytes("p/f_enorm.bmp", bmp);
+        inst.writePicture("p/g_weg.jpg", 40, 30);
+
+        TListStand stand(inst.path("p"));
+        QCOMPARE(stand.view->count(), 7);
+        QFile::remove(inst.path("p/g_weg.jpg"));
+        stand.window.show();
+        QVERIFY(!stand.view->grab().isNull());
+        TThumbnailLoader *loader = stand.list->Model()->Loader();
+        QTRY_VERIFY_WITH_TIMEOUT(!loader->Busy(), 20000);
+        // The watch takes the vanished file away.
+        QTRY_COMPARE(stand.view->count(), 6);
+        QCOMPARE(stand.state(0), int(TState::Ready));
+        QCOMPARE(stand.state(1), int(TState::Failed));
+        QCOMPARE(stand.state(2), int(TState::Failed));
+        QCOMPARE(stand.state(5), int(TState::Failed)); // a bitmap too large to decode
+        QVERIFY(!stand.view->grab().isNull());
+        // Putting a file that cannot be read into the text says so.
+        TestMessages messages;
+        stand.view->SelectPath(inst.path("p/b_tekst.jpg"));
+        stand.list->lbPlaatjesDblClick();
+        QCOMPARE(messages.log.size(), 1);
+        QVERIFY(messages.log.first().startsWith("fout: "));
+    }
+
+    // A folder of thousands of pictures is listed at once; what is visible
+    // fills in first.
+    void largeFolderOpensAtOnce()
+    {
+        TestInstallation inst;
+        inst.makeDir("veel");
+        QImage img(24, 16, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        QByteArray bmp;
+        QBuffer b(&bmp);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "bmp");
+        for (int i = 0; i < 5000; ++i) {
+            QFile f(inst.path(QStringLiteral("veel/p%1.bmp").arg(i, 4, 10, QChar('0'))));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bmp);
+        }
+        TListStand stand(inst.path("veel"));
+        QCOMPARE(stand.view->count(), 5000);
+        stand.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stand.window));
+        QVERIFY(stand.list->Model()->Loader()->Busy());
+        stand.view->grab();
+        QTRY_COMPARE(stand.state(0), int(TState::Ready));
+        QTRY_COMPARE(stand.state(5), int(TState::Ready));
+    }
+
+    // A picture saved into the folder by another program appears, one that is
+    // removed disappears.
+    void folderIsWatched()
+    {
+        TestInstallation inst;
+        inst.writePicture("p/a.bmp");
+        TListStand stand(inst.path("p"));
+        QCOMPARE(stand.view->count(), 1);
+        inst.writePicture("p/b.jpg");
+        QTRY_COMPARE(stand.view->count(), 2);
+        QFile::remove(inst.path("p/a.bmp"));
+        QTRY_COMPARE(stand.view->count(), 1);
+        QCOMPARE(stand.list->Model()->PathAt(0), inst.path("p/b.jpg"));
+    }
+
+    void paste_data()
+    {
+        QTest::addColumn<QString>("clip");     // "picture", "text" or ""
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QStringList>("expectFiles");
+        QTest::addColumn<QString>("expectMessage");
+
+        QTest::newRow("nothing on the clipboard") << "" << QStringList{"x"} << QStringList{}
+                                                  << "informatie: Informatie: Je moet eerst een plaatje kopiëren.";
+        QTest::newRow("text on the clipboard") << "text" << QStringList{"x"} << QStringList{}
+                                               << "informatie: Informatie: Je moet eerst een plaatje kopiëren.";
+        QTest::newRow("cancelled") << "picture" << QStringList{"-"} << QStringList{} << "antwoord: Opslaan plaatje";
+        QTest::newRow("name with extension") << "picture" << QStringList{"tekening.jpg"}
+                                             << QStringList{"tekening.bmp"} << "antwoord: Opslaan plaatje";
+        QTest::newRow("a name is never a path") << "picture" << QStringList{"../../weg/kat"}
+                                                << QStringList{"_.._weg_kat.bmp"} << "antwoord: Opslaan plaatje";
+        QTest::newRow("no name: tick count") << "picture" << QStringList{""} << QStringList{"00ABCDEF.bmp"}
+                                             << "antwoord: Opslaan plaatje";
+    }
+
+    void paste()
+    {
+        QFETCH(QString, clip);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, expectFiles);
+        QFETCH(QString, expectMessage);
+        TestInstallation inst;
+        inst.makeDir("p");
+        TListStand stand(inst.path("p"));
+        stand.list->TickCount = [] { return 0xABCDEFu; };
+        if (clip == "picture") {
+            QImage img(30, 20, QImage::Format_ARGB32);
+            img.fill(QColor(0, 128, 0, 255));
+            QApplication::clipboard()->setImage(img);
+        } else if (clip == "text") {
+            QApplication::clipboard()->setText("geen plaatje");
+        }
+        TestMessages messages;
+        messages.typedAnswers = typed;
+        stand.list->Plakken5Click();
+        QVERIFY2(messages.contains(expectMessage), qPrintable(messages.log.join('\n')));
+        const QStringList files = QDir(inst.path("p")).entryList(QDir::Files);
+        QCOMPARE(files, expectFiles);
+        if (!expectFiles.isEmpty()) {
+            QImageReader r(inst.path("p/" + expectFiles.first()));
+            QCOMPARE(r.format(), QByteArray("bmp"));
+            QCOMPARE(r.size(), QSize(30, 20));
+            QCOMPARE(stand.view->SelectedPath(), inst.path("p/" + expectFiles.first()));
+        }
+    }
+
+    // Same name again: asked before overwriting; only Yes overwrites.
+    void pasteSameNameAsksToOverwrite()
+    {
+        TestInstallation inst;
+        inst.makeDir("p");
+        TListStand stand(inst.path("p"));
+        stand.list->TickCount = [] { return 0x1234u; };
+        QImage red(10, 10, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QApplication::clipboard()->setImage(red);
+        TestMessages messages;
+        messages.typedAnswers = {"", ""};
+        stand.list->Plakken5Click();
+        QImage blue(10, 10, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        QApplication::clipboard()->setImage(blue);
+        messages.answers = {TAskAnswer::No};
+        stand.list->Plakken5Click();
+        QVERIFY(messages.contains("vraag: Opslaan plaatje: Dat plaatje bestaat al. Wil je het overschrijven?"));
+        QCOMPARE(QImage(inst.path("p/00001234.bmp")).pixel(5, 5), qRgb(255, 0, 0));
+    }
+
+    // A folder that cannot take the picture (read-only, or gone): a Dutch
+    // message, nothing written, the cut still pending.
+    void pasteIntoUnwritableFolderSaysSo()
+    {
+        TestInstallation inst;
+        inst.writePicture("een/kat.bmp", 12, 12);
+        inst.makeDir("p");
+        QFile::setPermissions(inst.path("p"), QFile::ReadOwner | QFile::ExeOwner);
+        // root writes into read-only folders: then only the vanished folder is tried
+        const bool readOnly = !QFileInfo(inst.path("p")).isWritable();
+        TListStand stand(inst.path("een"));
+        stand.view->SelectPath(inst.path("een/kat.bmp"));
+        stand.list->Kopieren5Click(true);
+        TestMessages messages;
+        for (const QString &folder : {inst.path("p"), inst.path("weg")}) {
+            if (folder == inst.path("p") && !readOnly)
+                continue;
+            stand.session.SetPictureFolder(folder);
+            messages.clear();
+            messages.typedAnswers = {"kat"};
+            stand.list->Plakken5Click();
+            QVERIFY2(messages.contains("fout: Fout: Ik kan het plaatje niet opslaan in de map"),
+                     qPrintable(messages.log.join('\n')));
+            QVERIFY(!QFileInfo::exists(folder + "/kat.bmp"));
+            QCOMPARE(stand.list->CutPending(), inst.path("een/kat.bmp"));
+        }
+        QFile::setPermissions(inst.path("p"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(QFileInfo::exists(inst.path("een/kat.bmp")));
+    }
+
+    // Cut in one folder and paste in another moves the picture; the
+    // original goes to the trash. Deleting asks first and also uses the trash.
+    void cutPasteMovesAndDeleteUsesTrash()
+    {
+        TestInstallation inst;
+        inst.writePicture("een/kat.bmp", 12, 12);
+        inst.makeDir("twee");
+        TListStand stand(inst.path("een"));
+        stand.view->SelectPath(inst.path("een/kat.bmp"));
+        stand.list->Kopieren5Click(true);
+        QCOMPARE(stand.list->CutPending(), inst.path("een/kat.bmp"));
+        QVERIFY(QApplication::clipboard()->mimeData()->hasImage());
+        stand.session.SetPictureFolder(inst.path("twee"));
+        TestMessages messages;
+        messages.typedAnswers = {"poes"};
+        stand.list->Plakken5Click();
+        QVERIFY(QFileInfo::exists(inst.path("twee/poes.bmp")));
+        QVERIFY(!QFileInfo::exists(inst.path("een/kat.bmp")));
+        QVERIFY(QFileInfo::exists(trashFolder() + "/kat.bmp"));
+        QVERIFY(stand.list->CutPending().isEmpty());
+
+        // Delete: "Nee" keeps it, "Ja" sends it to the trash.
+        stand.view->SelectPath(inst.path("twee/poes.bmp"));
+        messages.answers = {TAskAnswer::No};
+        stand.list->sbCutPictureBookClick();
+        QVERIFY(messages.contains("vraag: Plaatje verwijderen: Wil je dit plaatje verwijderen?"));
+        QVERIFY(QFileInfo::exists(inst.path("twee/poes.bmp")));
+        messages.answers = {TAskAnswer::Yes};
+        stand.list->sbCutPictureBookClick();
+        QVERIFY(!QFileInfo::exists(inst.path("twee/poes.bmp")));
+        QVERIFY(QFileInfo::exists(trashFolder() + "/poes.bmp"));
+        QCOMPARE(stand.view->count(), 0);
+        // Nothing selected: nothing asked.
+        messages.clear();
+        stand.list->sbCutPictureBookClick();
+        QVERIFY(messages.log.isEmpty());
+    }
+
+    // The teacher's popup: only in teacher mode, items enabled as the
+    // clipboard and the selection allow; its delete asks the teacher's question.
+    void teacherPopup()
+    {
+        TestInstallation inst;
+        inst.writePicture("p/a.bmp");
+        TListStand stand(inst.path("p"));
+        stand.window.show();
+        emit stand.view->customContextMenuRequested(QPoint(5, 5));
+        QVERIFY(!stand.list->puPictures->isVisible());
+        stand.list->puPicturesPopup();
+        QVERIFY(!stand.list->Plakken->isEnabled());
+        QVERIFY(!stand.list->Verwijderen->isEnabled());
+        stand.view->SelectPath(inst.path("p/a.bmp"));
+        QApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
+        stand.list->puPicturesPopup();
+        QVERIFY(stand.list->Plakken->isEnabled());
+        QVERIFY(stand.list->Knippen->isEnabled() && stand.list->Kopieren->isEnabled());
+        QVERIFY(stand.list->Verwijderen->isEnabled());
+        stand.session.SetTeacherMode(true);
+        emit stand.view->customContextMenuRequested(QPoint(5, 5));
+        QTRY_VERIFY(stand.list->puPictures->isVisible());
+        stand.list->puPictures->hide();
+        TestMessages messages;
+        messages.answers = {TAskAnswer::Yes};
+        stand.list->Verwijderen2Click();
+        QVERIFY(messages.contains("bevestig: Bevestig: Wilt u dit plaatje verwijderen?"));
+        QCOMPARE(stand.view->count(), 0);
+        QCOMPARE(stand.label->text(), QStringLiteral("Plaatjes van leerkracht"));
+    }
+
+    // Double click and a drop on the editor put the picture into the text at
+    // its pixel size; a description before "#" is the hint.
+    void pictureIntoTextAndHint()
+    {
+        TestInstallation inst;
+        inst.writePicture("p/kat#poes.bmp", 40, 30);
+        inst.writePicture("p/hond.jpg", 20, 10);
+        TListStand stand(inst.path("p"));
+        stand.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stand.window));
+        stand.view->SelectPath(inst.path("p/kat#poes.bmp"));
+        stand.list->lbPlaatjesClick();
+        QCOMPARE(stand.view->toolTip(), QStringLiteral("kat"));
+        stand.list->lbPlaatjesDblClick();
+        stand.view->SelectPath(inst.path("p/hond.jpg"));
+        stand.list->lbPlaatjesClick();
+        QCOMPARE(stand.view->toolTip(), QString());
+
+        QMimeData *mime = stand.list->Model()->mimeData({stand.view->currentIndex()});
+        QVERIFY(mime->hasFormat(kPictureMimeType));
+        const QPoint at = stand.editor->viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(stand.editor->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(stand.editor->viewport(), &drop);
+        delete mime;
+
+        QList<QSizeF> sizes;
+        for (QTextBlock b = stand.editor->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat()) {
+                    const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+                    sizes << QSizeF(f.width(), f.height());
+                }
+        QCOMPARE(sizes.size(), 2);
+        const qreal dpi = stand.editor->screen()->logicalDotsPerInchX();
+        QCOMPARE(qRound(sizes.at(0).width()), qRound(40 * 96.0 / dpi));
+        QCOMPARE(qRound(sizes.at(1).width()), qRound(20 * 96.0 / dpi));
+        QVERIFY(stand.editor->hasFocus());
+    }
+
+    // The folder picker: sub-folders of the start folder; Nieuw and
+    // Verwijder only for teachers; a new folder, a name that exists, a
+    // cancelled question, a deleted folder going to the trash, OK.
+    void folderPicker()
+    {
+        TestInstallation inst;
+        inst.makeDir("plaatjes/dieren");
+        inst.makeDir("plaatjes/fruit.oud");
+        inst.makeDir("plaatjes/standaard");
+        TSession session;
+        TestMessages messages;
+        {
+            TPickMapForm pupil(inst.path("plaatjes"), &session);
+            QCOMPARE(pupil.ListBox2->count(), 3);
+            QCOMPARE(pupil.ListBox2->item(1)->text(), QStringLiteral("fruit"));
+            QCOMPARE(pupil.ListBox2->currentRow(), 0);
+            QVERIFY(!pupil.btNewMap->isEnabled());
+            QVERIFY(!pupil.btDelete->isEnabled());
+            pupil.ListBox2->setCurrentRow(1);
+            pupil.btOKClick();
+            QCOMPARE(pupil.Result(), inst.path("plaatjes/fruit.oud"));
+            QCOMPARE(pupil.result(), int(QDialog::Accepted));
+        }
+        session.SetTeacherMode(true);
+        TPickMapForm picker(inst.path("plaatjes"), &session);
+        QVERIFY(picker.btNewMap->isEnabled());
+        QVERIFY(picker.btDelete->isEnabled());
+        messages.typedAnswers = {"-", "dieren", "zee"};
+        picker.btNewMapClick();
+        QCOMPARE(picker.ListBox2->count(), 3);
+        picker.btNewMapClick();
+        QVERIFY(messages.contains("zeg: Nieuwe map: Deze map bestaat al, kies een andere naam."));
+        picker.btNewMapClick();
+        QVERIFY(QFileInfo(inst.path("plaatjes/zee")).isDir());
+        QCOMPARE(picker.ListBox2->currentItem()->text(), QStringLiteral("zee"));
+        // Delete the last: the one before it is selected.
+        messages.answers = {TAskAnswer::Yes};
+        picker.btDeleteClick();
+        QVERIFY(messages.contains("vraag: Verwijderen map: Wilt u deze map verwijderen?"));
+        QVERIFY(!QFileInfo::exists(inst.path("plaatjes/zee")));
+        QVERIFY(QFileInfo(trashFolder() + "/zee").isDir());
+        QCOMPARE(picker.ListBox2->currentItem()->text(), QStringLiteral("standaard"));
+        picker.ListBox2->setCurrentRow(-1);
+        picker.btOKClick();
+        QVERIFY(messages.contains("inform: Informatie: Maak een keuze of klik op Annuleren."));
+        QVERIFY(picker.Result().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPictureList)
+#include "tst_picturelist.moc"
