@@ -1,5 +1,7 @@
 #include "shell/mainform.h"
 
+#include "authoring/edcellform.h"
+#include "authoring/pickkaartform.h"
 #include "cards/cardpanel.h"
 #include "cards/cellactions.h"
 #include "core/database.h"
@@ -145,6 +147,7 @@ void TMainFormVuk::FormCreate()
     buildMenu();
     connectWritingHelp();
     connectCards();
+    connectCardAuthoring();
 
     auto *central = new QWidget(this);
     auto *v = new QVBoxLayout(central);
@@ -412,6 +415,39 @@ void TMainFormVuk::connectCards()
     // A card or a cell that shows a picture folder makes it the current one.
     Pictures = new TPictureList(lbPlaatjes, lbPlaatjesVan, Session, ShowAllPictures, this);
     connect(CardPanel, &TCardPanel::pictureFolderRequested, Session, &TSession::SetPictureFolder);
+}
+
+void TMainFormVuk::connectCardAuthoring()
+{
+    CardPanel->SetCardPicker([this](const QString &startDir) {
+        TPickKaartForm picker(Session, &CardPanel->Document(), this);
+        picker.SetStartDir(startDir);
+        const bool chosen = picker.exec() == QDialog::Accepted;
+        WriteRegistrySettings();
+        return chosen ? picker.ChosenPath() : QString();
+    });
+    connect(CardPanel, &TCardPanel::cellDblClicked, this, &TMainFormVuk::editCellProperties);
+    // Until the teacher login is in place the teacher button switches
+    // teacher mode, and with it card edit mode, on and off.
+    connect(btTeacher, &QToolButton::clicked, this, [this] {
+        const bool on = !Session->TeacherMode();
+        SetTeacherMode(on);
+        Session->SetCardEditMode(on);
+    });
+}
+
+void TMainFormVuk::editCellProperties(TWordBankCell *cell)
+{
+    if (!cell || !Session->CardEditMode())
+        return;
+    QPointer<TWordBankCell> guard(cell);
+    TEdCellForm dialog(Session, &CardPanel->Document(), this);
+    dialog.SetWordBankFile(&CardPanel->CardFile());
+    dialog.SetCellNo(cell->Tag());
+    if (dialog.exec() != QDialog::Accepted || !guard)
+        return;
+    CardPanel->ReapplyCell(guard);
+    CardPanel->SaveCardFiles();
 }
 
 void TMainFormVuk::chooseOtherPictureFolder()
