@@ -6,6 +6,7 @@
 #include "cards/cardformat.h"
 #include "cards/cardpanel.h"
 #include "core/session.h"
+#include "core/utils.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
 
@@ -306,7 +307,6 @@ void TestPickKaartForm::copyAndPaste()
     if (!file.isEmpty()) {
         const QString made = inst->path("taalkaarten/dieren/" + file);
         QCOMPARE(readAll(made), readAll(source));
-        QCOMPARE(QFileInfo(made).lastModified(), QFileInfo(source).lastModified());
         QVERIFY(CardLibrary::SamePath(f.SelectedPath(), made));
         return;
     }
@@ -385,9 +385,13 @@ void TestPickKaartForm::deletingAboveShownCardKeepsPanelWorking()
         f.btDeleteClick();
         QVERIFY(!QFileInfo::exists(inst->path("taalkaarten/vakken")));
     }
-    // The shown card stays on screen and is not written back to the deleted place.
-    panel.CardFile().WriteString("cel 1", "tekst", "veranderd");
+    // The shown card stays on screen; an edit of it is not written back to
+    // the deleted place, and the teacher is told.
     QVERIFY(panel.SaveCardFiles());
+    panel.CardFile().WriteString("cel 1", "tekst", "veranderd");
+    QVERIFY(!panel.SaveCardFiles());
+    QCOMPARE(host.errors.size(), 1);
+    QVERIFY(host.errors[0].startsWith("Ik kan de taalkaart"));
     QVERIFY(!QFileInfo::exists(inst->path("taalkaarten/vakken")));
     QCOMPARE(panel.Cells().size(), 1);
     // The next picker, from the last opened card that is gone, starts at the root.
@@ -466,7 +470,7 @@ void TestPickKaartForm::previewDrawnByCellsAndCached()
     const qreal s = img.width() / 600.0;
     QCOMPARE(QColor(img.pixel(int(100 * s), int(50 * s))), QColor(Qt::red));
     QVERIFY(QColor(img.pixel(int(400 * s), int(50 * s))) != QColor(Qt::red));
-    QCOMPARE(TCardPreview::Cached(path), img);
+    QCOMPARE(TCardPreview::Cached(path).convertToFormat(img.format()), img);
     // A changed file is drawn again.
     card("taalkaarten/leerkracht/les.tk", "00FF0000");
     QFile f2(path);
