@@ -564,6 +564,18 @@ void TCardPanel::SetCellsEditable(bool on)
     }
 }
 
+void TCardPanel::ReapplyCell(TWordBankCell *cell)
+{
+    if (!cell || cell->parent() != m_area)
+        return;
+    const QRect bounds = cell->geometry();
+    const TCellValues values = ReadCellValues(m_document.CardFile(), cell->Tag());
+    cell->LoadValues(values);
+    cell->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    cell->setCursor(CellCursor(CountCellActions(values)));
+    cell->update();
+}
+
 void TCardPanel::OpenCardOrTabPage(const QString &path)
 {
     if (HasSuffix(path, QStringLiteral("tk"))) {

@@ -198,6 +198,9 @@ public:
     // False when a write failed (the teacher has been told).
     bool SaveCardFiles();
     void SetCellsEditable(bool on);
+    // Applies the cell's section of the card file to the cell again (after
+    // its properties were edited), keeping its place and size.
+    void ReapplyCell(TWordBankCell *cell);
     void ApplyCardHeight();
     // Slides the panel to the height step by step on a timer; returns at once.
     void SlideCardPanel(int height);

@@ -253,6 +253,34 @@ void drawIcon(QPainter &p, const QString &n, qreal s)
         p.setBrush(QColor(0x90, 0x90, 0x90));
         p.drawRect(QRectF(s * 0.3, s * 0.08, s * 0.24, s * 0.12));
         page(p, QRectF(s * 0.42, s * 0.38, s * 0.48, s * 0.55));
+    } else if (n == "libraryfolder" || n == "librarynewfolder") {
+        folder(p, full);
+        if (n == "librarynewfolder") {
+            p.setPen(QPen(QColor(0x1E, 0x90, 0x3C), s * 0.12, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(s * 0.62, s * 0.5), QPointF(s * 0.62, s * 0.86));
+            p.drawLine(QPointF(s * 0.44, s * 0.68), QPointF(s * 0.8, s * 0.68));
+        }
+    } else if (n == "librarycard" || n == "librarytabpage") {
+        const QRectF r(s * 0.1, s * 0.2, s * 0.8, s * 0.66);
+        if (n == "librarytabpage") {
+            p.setBrush(QColor(0xFF, 0xD0, 0x80));
+            p.drawRect(QRectF(r.left(), s * 0.08, s * 0.28, s * 0.14));
+            p.drawRect(QRectF(r.left() + s * 0.3, s * 0.08, s * 0.28, s * 0.14));
+        }
+        p.setBrush(QColor(0xFF, 0xFF, 0xE0));
+        p.drawRect(r);
+        p.setBrush(QColor(0x80, 0xC0, 0xFF));
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 2; ++j)
+                p.drawRect(QRectF(r.left() + s * (0.06 + 0.25 * i), r.top() + s * (0.08 + 0.28 * j), s * 0.18,
+                                  s * 0.2));
+    } else if (n == "librarydelete") {
+        p.setBrush(QColor(0xD0, 0xD0, 0xD8));
+        p.drawRect(QRectF(s * 0.22, s * 0.28, s * 0.56, s * 0.62));
+        p.drawRect(QRectF(s * 0.14, s * 0.18, s * 0.72, s * 0.1));
+        p.setPen(QPen(QColor(0xC0, 0x20, 0x20), s * 0.09, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s * 0.36, s * 0.42), QPointF(s * 0.64, s * 0.76));
+        p.drawLine(QPointF(s * 0.64, s * 0.42), QPointF(s * 0.36, s * 0.76));
     } else if (n == "undo") {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(QColor(0x2E, 0x6F, 0xD8), s * 0.1, Qt::SolidLine, Qt::RoundCap));

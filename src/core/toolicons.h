@@ -11,7 +11,9 @@
 // "pagebackground", "pagesettings", "alignleft", "aligncenter",
 // "alignright", "indent", "outdent", "list", "table", "tablelines", and the
 // card panel's "cardhome", "cardopen", "cardprevious", "cardnext",
-// "cardhigher", "cardlower", "cardbackspace", "cardenter".
+// "cardhigher", "cardlower", "cardbackspace", "cardenter", and the card
+// library's "libraryfolder", "librarycard", "librarytabpage",
+// "librarynewfolder", "librarydelete".
 // An unknown name gives a plain rounded square.
 QIcon ToolIcon(const QString &name, int size = 32);
 

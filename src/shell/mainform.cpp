@@ -1,5 +1,7 @@
 #include "shell/mainform.h"
 
+#include "authoring/edcellform.h"
+#include "authoring/pickkaartform.h"
 #include "cards/cardpanel.h"
 #include "cards/cellactions.h"
 #include "core/database.h"
@@ -175,6 +177,7 @@ void TMainFormVuk::FormCreate()
     UserSetup = std::make_unique<TUserSetup>(host, Teacher);
     connect(btTeacher, &QToolButton::clicked, Teacher, &TTeacherMode::Toggle);
     connect(btCloseUser, &QToolButton::clicked, this, [this] { UserSetup->CloseUser(); });
+    connectCardAuthoring();
 
     auto *central = new QWidget(this);
     auto *v = new QVBoxLayout(central);
@@ -456,6 +459,32 @@ void TMainFormVuk::connectCards()
                                 this);
     Pictures->ShowHelp = [](const QString &topic) { RunProgram(InstallPath(QStringLiteral("\\kyv_Help.exe")), topic); };
     connect(CardPanel, &TCardPanel::pictureFolderRequested, Session, &TSession::SetPictureFolder);
+}
+
+void TMainFormVuk::connectCardAuthoring()
+{
+    CardPanel->SetCardPicker([this](const QString &startDir) {
+        TPickKaartForm picker(Session, &CardPanel->Document(), this);
+        picker.SetStartDir(startDir);
+        const bool chosen = picker.exec() == QDialog::Accepted;
+        WriteRegistrySettings();
+        return chosen ? picker.ChosenPath() : QString();
+    });
+    connect(CardPanel, &TCardPanel::cellDblClicked, this, &TMainFormVuk::editCellProperties);
+}
+
+void TMainFormVuk::editCellProperties(TWordBankCell *cell)
+{
+    if (!cell || !Session->CardEditMode())
+        return;
+    QPointer<TWordBankCell> guard(cell);
+    TEdCellForm dialog(Session, &CardPanel->Document(), this);
+    dialog.SetWordBankFile(&CardPanel->CardFile());
+    dialog.SetCellNo(cell->Tag());
+    if (dialog.exec() != QDialog::Accepted || !guard)
+        return;
+    CardPanel->ReapplyCell(guard);
+    CardPanel->SaveCardFiles();
 }
 
 void TMainFormVuk::chooseOtherPictureFolder()

@@ -162,6 +162,10 @@ private:
     void connectWritingHelp();
     void connectCards();
     void chooseOtherPictureFolder();
+    // Card library and cell properties: the card picker behind the card
+    // panel's open button, the cell dialog on a double click in card edit mode.
+    void connectCardAuthoring();
+    void editCellProperties(class TWordBankCell *cell);
 
     QString m_commandLineFile;
     std::unique_ptr<TCardPanelHost> m_cardHost;
