@@ -97,6 +97,9 @@ QString oneLine(const QString &text)
     return t;
 }
 
+// What a screen reader says of a cell without a hint.
+const QString kCellUse = QStringLiteral("Cel van de taalkaart: druk op Enter of de spatiebalk om haar te gebruiken");
+
 // The visible sibling cell nearest in the direction of an arrow key.
 TWordBankCell *neighbourCell(TWordBankCell *from, int key)
 {
@@ -136,6 +139,7 @@ TWordBankCell::TWordBankCell(QWidget *parent)
     // where it is (the editor).
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QStringLiteral("Cel"));
+    setAccessibleDescription(kCellUse);
 }
 
 TWordBankCell::~TWordBankCell()
@@ -463,7 +467,7 @@ void TWordBankCell::setShowHint(bool on)
 void TWordBankCell::setHint(const QString &hint)
 {
     m_hint = hint;
-    setAccessibleDescription(hint);
+    setAccessibleDescription(hint.isEmpty() ? kCellUse : hint);
     if (m_shownText.isEmpty())
         setAccessibleName(!hint.isEmpty() ? hint : QStringLiteral("Cel"));
     setToolTip(m_showHint ? m_hint : QString());
