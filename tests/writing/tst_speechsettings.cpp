@@ -13,7 +13,11 @@
 #include <QSlider>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +41,49 @@ void setRecord(const QString &values)
 {
     QSqlQuery q(db::Open(db::kCdbqov));
     QVERIFY(q.exec(QStringLiteral("UPDATE options SET ") + values));
+}
+
+// Median fundamental frequency (Hz) of the loud frames of a 16-bit mono WAV,
+// by autocorrelation over 60..400 Hz; 0 when the file holds no sound.
+double medianPitch(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray data = f.readAll();
+    if (data.size() < 44 || !data.startsWith("RIFF"))
+        return 0;
+    const int rate = qFromLittleEndian<qint32>(data.constData() + 24);
+    const qint64 n = (data.size() - 44) / 2;
+    std::vector<double> x(n);
+    for (qint64 i = 0; i < n; ++i)
+        x[i] = qFromLittleEndian<qint16>(data.constData() + 44 + 2 * i);
+    const int frame = rate / 25, minLag = rate / 400, maxLag = rate / 60;
+    std::vector<double> pitches;
+    for (qint64 start = 0; start + frame + maxLag < n; start += frame) {
+        double energy = 0;
+        for (int i = 0; i < frame; ++i)
+            energy += x[start + i] * x[start + i];
+        if (energy / frame < 1000.0 * 1000.0)
+            continue;
+        int best = 0;
+        double bestCorr = 0;
+        for (int lag = minLag; lag <= maxLag; ++lag) {
+            double c = 0;
+            for (int i = 0; i < frame; ++i)
+                c += x[start + i] * x[start + i + lag];
+            if (c > bestCorr) {
+                bestCorr = c;
+                best = lag;
+            }
+        }
+        if (best && bestCorr > 0.5 * energy)
+            pitches.push_back(double(rate) / best);
+    }
+    if (pitches.size() < 5)
+        return 0;
+    std::sort(pitches.begin(), pitches.end());
+    return pitches[pitches.size() / 2];
 }
 
 } // namespace
@@ -180,6 +227,45 @@ private slots:
         }
         QCOMPARE(m_fake.calls(), QList<QByteArray>{"Stop"});
         QCOMPARE(storedRecord(), (QList<int>{2, 5, 5, 5}));
+    }
+
+    // With the real module: the four voices of the list sound different,
+    // "Eva" and "Lotte" higher than "Bram" and "Kees".
+    void theFourVoicesDiffer()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        QTemporaryDir dir;
+        const QString wav = dir.filePath("test.wav");
+        qputenv("SNRTTS_CAPTURE", QFile::encodeName(wav));
+        QVERIFY(SpeechEngineLoad(QStringLiteral(TAVENO_BIN_DIR "/") + SpeechEngineLibraryFileName()));
+        QCOMPARE(SNR_Init(SpeechInitConstant), 0);
+        QList<double> pitch;
+        {
+            TSetSpeechForm form;
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.tbSpeed->setValue(10);
+            form.tbPitch->setValue(5);
+            form.Edit1->setText("Vezevaz deelt de schriften uit.");
+            for (int voice = 0; voice < 4; ++voice) {
+                QFile::remove(wav);
+                form.ListBox1->setCurrentRow(voice);
+                QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+                QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() > 44, 20000);
+                pitch << medianPitch(wav);
+            }
+            form.reject();
+        }
+        SpeechEngineShutdown();
+        qunsetenv("SNRTTS_CAPTURE");
+        QVERIFY(SpeechEngineLoad(FakeSpeechModule::path()));
+        qInfo() << "Bram, Eva, Kees, Lotte (Hz):" << pitch;
+        for (double p : pitch)
+            QVERIFY(p > 0);
+        QVERIFY(std::min(pitch[1], pitch[3]) > 1.4 * std::max(pitch[0], pitch[2]));
+        QVERIFY(std::abs(pitch[0] - pitch[2]) > 0.08 * std::min(pitch[0], pitch[2]));
+        QVERIFY(std::abs(pitch[1] - pitch[3]) > 0.08 * std::min(pitch[1], pitch[3]));
     }
 
 private:
