@@ -27,7 +27,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QEventLoop>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 #include "platform/xmeminifile.h"
 #include "core/settingsstores.h"
 
-#include <QDesktopServices>
+#include <QEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
