@@ -31,6 +31,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -489,8 +491,15 @@ void TMainFormVuk::setUpKeyboardAccess()
         b->setFocusPolicy(Qt::TabFocus);
         NameFromHint(b);
     }
-    for (QToolButton *b : {btSpeakWordSpellingSchrift, sbFoneticCheck})
-        NameFromHint(b);
+    // Every other button and box of the window (formatting bar, card panel)
+    // is named by its hint.
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if ((qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)) && !w->toolTip().isEmpty()
+            && w->parentWidget() != pnMainButtons)
+            NameFromHint(w);
+        if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(combo->toolTip());
+    }
     Editor->setAccessibleName(QStringLiteral("Tekst"));
     Editor->setAccessibleDescription(QStringLiteral("Hier schrijf je je tekst"));
     CardPanel->setAccessibleName(QStringLiteral("Taalkaart"));

@@ -66,7 +66,7 @@ private slots:
         TestMessages messages;
         inst.writeText("taalkaarten/standaard/standaard.tk",
                        {"[algemeen]", "kleur=00FFFFFF", "[cel 1]", "tekst=appel", "x=10", "y=10", "w=100", "h=40",
-                        "[cel 2]", "tekst=peer", "x=130", "y=10", "w=100", "h=40", "[cel 3]", "tekst=kers",
+                        "[cel 2]", "tekst=peer", "x=130", "y=10", "w=100", "h=40", "[cel 3]", "tekst=kers", "invoegen cursor=true",
                         "x=10", "y=70", "w=100", "h=40"});
         TMainFormVuk form;
         form.resize(1000, 700);
