@@ -164,12 +164,8 @@ int pdf(const QString &htmlFolder, const QString &pageList, const QString &outFi
     QPdfWriter writer(outFile);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(18, 16, 18, 16), QPageLayout::Millimeter);
-    writer.setResolution(150);
     writer.setTitle(QStringLiteral("Handleiding Taveno 3"));
     writer.setCreator(QStringLiteral("Taveno 3"));
-    // Pictures wider than the page are scaled to fit it.
-    const qreal pageWidth = writer.pageLayout().paintRectPixels(writer.resolution()).width();
-    doc.setPageSize(QSizeF(pageWidth, writer.pageLayout().paintRectPixels(writer.resolution()).height()));
     doc.print(&writer);
     if (!QFileInfo(outFile).isFile() || QFileInfo(outFile).size() == 0) {
         std::fprintf(stderr, "kan %s niet schrijven\n", qPrintable(outFile));
