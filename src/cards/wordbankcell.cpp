@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
@@ -96,6 +97,33 @@ QString oneLine(const QString &text)
     return t;
 }
 
+// What a screen reader says of a cell without a hint.
+const QString kCellUse = QStringLiteral("Cel van de taalkaart: druk op Enter of de spatiebalk om haar te gebruiken");
+
+// The visible sibling cell nearest in the direction of an arrow key.
+TWordBankCell *neighbourCell(TWordBankCell *from, int key)
+{
+    TWordBankCell *best = nullptr;
+    qint64 bestScore = 0;
+    const QPoint c = from->geometry().center();
+    for (TWordBankCell *other : from->parentWidget()->findChildren<TWordBankCell *>(Qt::FindDirectChildrenOnly)) {
+        if (other == from || !other->isVisible() || !other->isEnabled())
+            continue;
+        const QPoint d = other->geometry().center() - c;
+        const int along = key == Qt::Key_Right ? d.x() : key == Qt::Key_Left ? -d.x()
+                        : key == Qt::Key_Down  ? d.y() : -d.y();
+        const int across = (key == Qt::Key_Left || key == Qt::Key_Right) ? d.y() : d.x();
+        if (along <= 0)
+            continue;
+        const qint64 score = qint64(along) + 3 * qint64(qAbs(across));
+        if (!best || score < bestScore) {
+            best = other;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 TWordBankCell::TWordBankCell(QWidget *parent)
@@ -107,6 +135,11 @@ TWordBankCell::TWordBankCell(QWidget *parent)
     setGeometry(50, 50, 75, 50);
     setShapeCursor(Qt::PointingHandCursor);
     m_ownCursor = Qt::PointingHandCursor;
+    // Reached with Tab and the arrow keys; a mouse click leaves the focus
+    // where it is (the editor).
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("Cel"));
+    setAccessibleDescription(kCellUse);
 }
 
 TWordBankCell::~TWordBankCell()
@@ -134,6 +167,7 @@ void TWordBankCell::setCellText(const QString &text)
             shown = t.left(open) + t.mid(close + 1);
     }
     m_shownText = shown;
+    setAccessibleName(!shown.isEmpty() ? shown : !m_hint.isEmpty() ? m_hint : QStringLiteral("Cel"));
     update();
 }
 
@@ -433,6 +467,9 @@ void TWordBankCell::setShowHint(bool on)
 void TWordBankCell::setHint(const QString &hint)
 {
     m_hint = hint;
+    setAccessibleDescription(hint.isEmpty() ? kCellUse : hint);
+    if (m_shownText.isEmpty())
+        setAccessibleName(!hint.isEmpty() ? hint : QStringLiteral("Cel"));
     setToolTip(m_showHint ? m_hint : QString());
 }
 
@@ -489,6 +526,11 @@ void TWordBankCell::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     PaintCell(p);
+    if (hasFocus()) {
+        // Where the keyboard is: a dashed frame inside the cell.
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DashLine));
+        p.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
 }
 
 void TWordBankCell::PaintCell(QPainter &p)
@@ -639,6 +681,30 @@ bool TWordBankCell::event(QEvent *e)
     // without click action) is the cell's own cursor away from its edges.
     if (e->type() == QEvent::CursorChange && !m_settingShapeCursor)
         m_ownCursor = cursor().shape();
+    // The keyboard: Enter or Space clicks the cell as the mouse does, the
+    // arrow keys go to the nearest cell that way.
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            const QPointF centre = QRectF(rect()).center();
+            QMouseEvent press(QEvent::MouseButtonPress, centre, mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, centre, mapToGlobal(centre), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QPointer<TWordBankCell> self(this);
+            mousePressEvent(&press);
+            if (self)
+                mouseReleaseEvent(&release);
+            return true;
+        }
+        if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
+            if (TWordBankCell *next = parentWidget() ? neighbourCell(this, key) : nullptr)
+                next->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+        update();
     return QWidget::event(e);
 }
 

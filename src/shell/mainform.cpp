@@ -22,6 +22,9 @@
 #include "shell/loginform.h"
 #include "shell/pupilsform.h"
 #include "shell/teachermode.h"
+#include "shell/aboutform.h"
+#include "shell/help.h"
+#include "shell/optionsform.h"
 #include "shell/texts.h"
 #include "shell/usersetup.h"
 #include "shell/recovery.h"
@@ -32,6 +35,7 @@
 #include "writing/speechqueue.h"
 #include "writing/spellchecker.h"
 #include "writing/spellingnotebook.h"
+#include "writing/speechsettings.h"
 #include "writing/spraakform.h"
 #include "writing/voiceswitch.h"
 #include "writing/wordcompletion.h"
@@ -39,6 +43,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -48,6 +54,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
@@ -158,6 +165,7 @@ void TMainFormVuk::FormCreate()
     TableLinesForm = new TTableLinesForm(Editor, this);
     pnEditButtons->SetToolWindows(SetUpPageForm, TableLinesForm);
     buildMenu();
+    buildSettingsMenus();
     connectWritingHelp();
     connectCards();
     // Users, login and teacher mode.
@@ -178,6 +186,7 @@ void TMainFormVuk::FormCreate()
     connect(btTeacher, &QToolButton::clicked, Teacher, &TTeacherMode::Toggle);
     connect(btCloseUser, &QToolButton::clicked, this, [this] { UserSetup->CloseUser(); });
     connectCardAuthoring();
+    setUpKeyboardAccess();
 
     auto *central = new QWidget(this);
     auto *v = new QVBoxLayout(central);
@@ -262,9 +271,11 @@ void TMainFormVuk::buildMainButtons()
 
     connect(SpeedButton5, &QToolButton::clicked, this, &QWidget::close);
     connect(btToInternet, &QToolButton::clicked, this, [this] {
-        if (!Options.StartURL.isEmpty())
-            OpenDocument(Options.StartURL);
+        // btToInternetClick: an address without a web scheme gets one.
+        Options.StartURL = WithWebScheme(Options.StartURL);
+        OpenLink(Options.StartURL);
     });
+    connect(SpeedButton15, &QToolButton::clicked, this, [] { OpenHelp(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] {
         RunPaintProgram(Options.PaintApplication, Session->PictureFolder());
     });
@@ -529,6 +540,94 @@ void TMainFormVuk::Leerlingen1Click()
     const TPupil &pupil = Session->Pupil();
     TBrPupilsForm form(&Registry, pupil.PupilMapNo, pupil.PupilNo, this);
     form.exec();
+}
+
+void TMainFormVuk::buildSettingsMenus()
+{
+    // A menu of the bar by its title, made when missing.
+    auto menuNamed = [this](const QString &title) {
+        for (QAction *a : MainMenu1->actions())
+            if (a->menu() && a->text().remove(u'&') == QString(title).remove(u'&'))
+                return a->menu();
+        return MainMenu1->addMenu(title);
+    };
+    QMenu *settings = menuNamed(QStringLiteral("&Instellingen"));
+    QAction *speech = settings->addAction(QStringLiteral("Spraak..."));
+    speech->setObjectName(QStringLiteral("Instellingen5"));
+    connect(speech, &QAction::triggered, this, [this] { Instellingen5Click(this); });
+    QAction *options = settings->addAction(QStringLiteral("Opties..."));
+    options->setObjectName(QStringLiteral("Opties1"));
+    connect(options, &QAction::triggered, this, [this] { Opties1Click(&Options, this); });
+
+    QMenu *internet = menuNamed(QStringLiteral("I&nternet"));
+    connect(internet->addAction(QStringLiteral("Taveno 3 homepage...")), &QAction::triggered, this,
+            [] { OpenLink(MakerPage(QStringLiteral("/producten/kyv"))); });
+    connect(internet->addAction(QStringLiteral("Marktplein taalkaarten...")), &QAction::triggered, this,
+            [] { OpenLink(MakerPage(QStringLiteral("/producten/kyv/markt/plein.html"))); });
+    connect(internet->addAction(QStringLiteral("Helpdesk")), &QAction::triggered, this,
+            [] { OpenLink(HelpdeskMailto()); });
+
+    QMenu *help = menuNamed(QStringLiteral("&Help"));
+    connect(help->addAction(QStringLiteral("Inhoudsopgave...")), &QAction::triggered, this, [] { OpenManual(); });
+    connect(help->addAction(QStringLiteral("Taveno op internet")), &QAction::triggered, this,
+            [] { OpenLink(MakerPage(QStringLiteral("/producten/kyv/index.html"))); });
+    connect(help->addAction(QStringLiteral("Info...")), &QAction::triggered, this, [this] { Info2Click(this); });
+
+    SetSpeechSettingsHelp(&OpenHelp);
+    // The installation's speech settings at the start of the work, when the
+    // login did not set them.
+    connect(this, &TMainFormVuk::loginFinished, this, [](bool accepted) {
+        if (accepted && StoredSpeechSettingsApplied() == 0)
+            ApplyStoredSpeechSettings();
+    });
+}
+
+void TMainFormVuk::setUpKeyboardAccess()
+{
+    // Tool bar buttons: reached with Tab, never taking the focus on a click.
+    for (QToolButton *b : pnMainButtons->findChildren<QToolButton *>()) {
+        b->setFocusPolicy(Qt::TabFocus);
+        NameFromHint(b);
+    }
+    // Every other button and box of the window (formatting bar, card panel)
+    // is named by its hint.
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if ((qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)) && !w->toolTip().isEmpty()
+            && w->parentWidget() != pnMainButtons)
+            NameFromHint(w);
+        if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(combo->toolTip());
+    }
+    Editor->setAccessibleName(QStringLiteral("Tekst"));
+    Editor->setAccessibleDescription(QStringLiteral("Hier schrijf je je tekst"));
+    CardPanel->setAccessibleName(QStringLiteral("Taalkaart"));
+    CardPanel->setAccessibleDescription(QStringLiteral("Klik op een cel, of ga er met F6 en de pijltjes heen en druk op Enter"));
+    lbSpellingschrift->setAccessibleName(QStringLiteral("Spellingschrift"));
+    lbSpellingschrift->setAccessibleDescription(QStringLiteral("Woorden die lijken op het woord dat je schrijft"));
+    lbPlaatjes->setAccessibleName(QStringLiteral("Plaatjes"));
+    lbPlaatjes->setAccessibleDescription(QStringLiteral("Plaatjes die je in je tekst kunt zetten"));
+    lbLeerkrachten->setAccessibleName(lbLeerkrachten->text());
+    // F6 and Shift+F6 go round the tool bar, the text and the card.
+    auto pane = [this](int step) {
+        QList<QWidget *> panes{SpeedButton5, Editor};
+        const QList<TWordBankCell *> cells = CardPanel->findChildren<TWordBankCell *>();
+        for (TWordBankCell *c : cells)
+            if (c->isVisible()) {
+                panes << c;
+                break;
+            }
+        QWidget *f = QApplication::focusWidget();
+        int at = -1;
+        for (int i = 0; i < panes.size(); ++i)
+            if (f && (f == panes[i] || (i == 0 && f->parentWidget() == pnMainButtons)
+                      || (i == 2 && qobject_cast<TWordBankCell *>(f))))
+                at = i;
+        panes[(at + step + panes.size()) % panes.size()]->setFocus(Qt::TabFocusReason);
+    };
+    auto *next = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(next, &QShortcut::activated, this, [pane] { pane(1); });
+    auto *previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), this);
+    connect(previous, &QShortcut::activated, this, [pane] { pane(-1); });
 }
 
 void TMainFormVuk::SetTeacherMode(bool on)

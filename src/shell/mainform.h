@@ -159,6 +159,10 @@ private:
     void buildMainButtons();
     void buildWorkArea();
     void buildMenu();
+    // Menu items of the options, speech settings, internet links and help.
+    void buildSettingsMenus();
+    // Accessible names, keyboard focus order and the F6 pane switch.
+    void setUpKeyboardAccess();
     void connectWritingHelp();
     void connectCards();
     void chooseOtherPictureFolder();

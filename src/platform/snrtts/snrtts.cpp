@@ -64,10 +64,12 @@ int clampTo(int value, int low, int high)
     return std::clamp(value, low, high);
 }
 
-// espeak-ng voice for each voice number: two male and two female variants.
+// espeak-ng voice for each voice number, as the speech settings list them:
+// "Bram" low male with a slight flutter, "Eva" high and breathy female,
+// "Kees" higher male, "Lotte" lower female with other formants.
 const char *voiceName(int voice)
 {
-    static const char *const names[4] = {"nl+m1", "nl+f2", "nl+m3", "nl+f4"};
+    static const char *const names[4] = {"nl+m1", "nl+f5", "nl+m3", "nl+f4"};
     return names[clampTo(voice, 0, 3)];
 }
 

@@ -1,0 +1,175 @@
+#include "cards/cardpanel.h"
+#include "cards/wordbankcell.h"
+#include "core/database.h"
+#include "platform/editor.h"
+#include "shell/help.h"
+#include "shell/mainform.h"
+#include "support/fixture.h"
+#include "support/messagerecorder.h"
+
+#include <QAccessible>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QStringList g_opened;
+bool recordOpen(const QString &target)
+{
+    g_opened << target;
+    return true;
+}
+
+// Every control in the accessibility tree below iface that a user can
+// press, pick from or type in, and has no name: "<class> <objectName>".
+void findUnnamed(QAccessibleInterface *iface, QStringList &unnamed, int depth = 0)
+{
+    if (!iface || depth > 40)
+        return;
+    const QAccessible::Role role = iface->role();
+    static const QList<QAccessible::Role> controls{
+        QAccessible::PushButton, QAccessible::Button,  QAccessible::CheckBox,   QAccessible::RadioButton,
+        QAccessible::List,       QAccessible::Slider,  QAccessible::EditableText, QAccessible::ComboBox,
+        QAccessible::ButtonMenu, QAccessible::PageTab, QAccessible::SpinBox};
+    QWidget *w = qobject_cast<QWidget *>(iface->object());
+    const bool shown = !w || w->isVisible();
+    if (shown && (controls.contains(role) || qobject_cast<TWordBankCell *>(iface->object()))
+        && iface->text(QAccessible::Name).trimmed().isEmpty()) {
+        QObject *o = iface->object();
+        unnamed << QStringLiteral("%1 %2").arg(o ? o->metaObject()->className() : "?", o ? o->objectName() : "?");
+    }
+    for (int i = 0; i < iface->childCount(); ++i)
+        findUnnamed(iface->child(i), unnamed, depth + 1);
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        SetLinkOpener(&recordOpen);
+        SetDocumentOpener(&recordOpen);
+    }
+    void cleanup() { db::Disconnect(); }
+
+    // Every control of the main window has a name and the buttons and cells
+    // a description; the cells are reached and used with the keyboard.
+    void mainWindowIsNamedAndKeyboardReachable()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        inst.writeText("taalkaarten/standaard/standaard.tk",
+                       {"[algemeen]", "kleur=00FFFFFF", "[cel 1]", "tekst=appel", "x=10", "y=10", "w=100", "h=40",
+                        "[cel 2]", "tekst=peer", "x=130", "y=10", "w=100", "h=40", "[cel 3]", "tekst=kers", "invoegen cursor=true",
+                        "x=10", "y=70", "w=100", "h=40"});
+        TMainFormVuk form;
+        form.resize(1000, 700);
+        QSignalSpy login(&form, &TMainFormVuk::loginFinished);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(login.wait(5000) || login.size() == 1);
+        form.SetTeacherMode(true);   // the menu bar too
+
+        QStringList unnamed;
+        findUnnamed(QAccessible::queryAccessibleInterface(&form), unnamed);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+
+        for (QToolButton *b : form.pnMainButtons->findChildren<QToolButton *>()) {
+            QVERIFY2(!b->accessibleDescription().isEmpty(), qPrintable(b->objectName()));
+            QCOMPARE(b->accessibleDescription(), b->toolTip());
+        }
+        // A two-state button's name follows its hint.
+        form.btUseVoice->click();
+        QCOMPARE(form.btUseVoice->accessibleName(), form.btUseVoice->toolTip());
+        form.SetTeacherMode(false);
+
+        QList<TWordBankCell *> cells = form.CardPanel->findChildren<TWordBankCell *>();
+        cells.erase(std::remove_if(cells.begin(), cells.end(), [](TWordBankCell *c) { return !c->isVisible(); }),
+                    cells.end());
+        QCOMPARE(cells.size(), 3);
+        TWordBankCell *appel = nullptr, *peer = nullptr, *kers = nullptr;
+        for (TWordBankCell *c : cells) {
+            QVERIFY(!c->accessibleDescription().isEmpty());
+            if (c->accessibleName() == "appel")
+                appel = c;
+            else if (c->accessibleName() == "peer")
+                peer = c;
+            else if (c->accessibleName() == "kers")
+                kers = c;
+        }
+        QVERIFY(appel && peer && kers);
+
+        // F6 goes from the text to the card, the arrows go from cell to cell,
+        // Enter and Space click the cell.
+        form.activateWindow();
+        form.Editor->setFocus();
+        QTRY_VERIFY(form.Editor->hasFocus());
+        QTest::keyClick(form.Editor, Qt::Key_F6);
+        QTRY_VERIFY(qobject_cast<TWordBankCell *>(QApplication::focusWidget()));
+        appel->setFocus();
+        QTest::keyClick(appel, Qt::Key_Right);
+        QVERIFY(peer->hasFocus());
+        QTest::keyClick(peer, Qt::Key_Left);
+        QVERIFY(appel->hasFocus());
+        QTest::keyClick(appel, Qt::Key_Down);
+        QVERIFY(kers->hasFocus());
+        QSignalSpy clicks(kers, &TWordBankCell::OnClick);
+        QTest::keyClick(kers, Qt::Key_Return);
+        QTest::keyClick(kers, Qt::Key_Space);
+        QCOMPARE(clicks.size(), 2);
+        // The click does what a mouse click does: the word goes into the text.
+        QTRY_VERIFY(form.Editor->toPlainText().contains("kers"));
+        // A mouse click on a cell leaves the focus where it is.
+        form.Editor->setFocus();
+        QTest::mouseClick(appel, Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(form.Editor->hasFocus());
+        // Shift+F6 goes back to the tool bar.
+        QTest::keyClick(form.Editor, Qt::Key_F6, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.SpeedButton5));
+    }
+
+    // The menu bar's links, the internet button and the help button.
+    void menuLinksAndButtons()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        inst.writeText("options.ini", {"[setup]", "StartURL=www.school.nl"});
+        inst.writeBytes("handleiding/index.html", "<html><body>Inhoud</body></html>");
+        TMainFormVuk form;
+        g_opened.clear();
+        form.btToInternet->click();
+        QCOMPARE(form.Options.StartURL, QString("http://www.school.nl"));
+        form.SpeedButton15->click();
+        QStringList items;
+        for (QAction *menu : form.MainMenu1->actions()) {
+            if (!menu->menu())
+                continue;
+            for (QAction *a : menu->menu()->actions()) {
+                items << menu->text().remove(u'&') + u'/' + a->text();
+                const QString t = a->text();
+                if (t == "Taveno 3 homepage..." || t == "Marktplein taalkaarten..." || t == "Helpdesk"
+                    || t == "Taveno op internet" || t == "Inhoudsopgave...")
+                    a->trigger();
+            }
+        }
+        for (const char *expected : {"Instellingen/Spraak...", "Instellingen/Opties...", "Internet/Helpdesk",
+                                     "Help/Inhoudsopgave...", "Help/Info..."})
+            QVERIFY2(items.contains(expected), qPrintable(items.join(", ")));
+        QCOMPARE(g_opened, QStringList({"http://www.school.nl", inst.path("handleiding/index.html"),
+                                        "https://www.kwintor.nl/producten/kyv",
+                                        "https://www.kwintor.nl/producten/kyv/markt/plein.html",
+                                        "mailto:helpdesk@kwintor.nl?subject=Vraag%20over%20Taveno%203",
+                                        inst.path("handleiding/index.html"),
+                                        "https://www.kwintor.nl/producten/kyv/index.html"}));
+        QVERIFY(messages.log.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
