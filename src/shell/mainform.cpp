@@ -480,6 +480,8 @@ void TMainFormVuk::Leerlingen1Click()
     const TPupil &pupil = Session->Pupil();
     TBrPupilsForm form(&Registry, pupil.PupilMapNo, pupil.PupilNo, this);
     form.exec();
+    // Changes to the logged-in pupil count at once.
+    UserSetup->ReloadSettings();
 }
 
 void TMainFormVuk::SetTeacherMode(bool on)

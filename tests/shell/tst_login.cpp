@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
