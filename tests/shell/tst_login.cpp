@@ -233,6 +233,13 @@ private slots:
         QVERIFY(f.fontItalic());
         QVERIFY(f.fontWeight() != QFont::Bold);
         QCOMPARE(f.foreground().color(), QColor(255, 0, 0));
+        // A change the teacher makes in "Leerlingen" counts at once.
+        r.SpeakEveryWord = false;
+        r.MaxSuggestions = 4;
+        QVERIFY(pupils::SaveSettings(r));
+        form.UserSetup->ReloadSettings();
+        QVERIFY(!form.Session->SpeakEveryWord());
+        QCOMPARE(form.Session->MaxSuggestions(), 4);
         QVERIFY(messages.log.isEmpty());
     }
 
