@@ -477,8 +477,12 @@ bool TMainFormVuk::RunLogin()
 
 void TMainFormVuk::Leerlingen1Click()
 {
+    // On the logged-in pupil; after the teacher account's login on the
+    // pupil shown last time.
     const TPupil &pupil = Session->Pupil();
-    TBrPupilsForm form(&Registry, pupil.PupilMapNo, pupil.PupilNo, this);
+    const bool none = pupil.PupilNo == 0;
+    TBrPupilsForm form(&Registry, none ? Registry.LastPupilMap : pupil.PupilMapNo,
+                       none ? Registry.LastPupil : pupil.PupilNo, this);
     form.exec();
     // Changes to the logged-in pupil count at once.
     UserSetup->ReloadSettings();
