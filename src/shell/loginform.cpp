@@ -239,8 +239,13 @@ void TLogInForm::WordBankCell1Click()
             accept();
         return;
     }
-    if (m_setup->LoginPupil(pupil))
+    if (m_setup->LoginPupil(pupil)) {
         accept();
+        return;
+    }
+    // Show the group as it is now (the pupil may be gone).
+    ShowGroup(CurrentMapNo());
+    SelectPupil(pupil.PupilNo);
 }
 
 void TLogInForm::cellStopClick()

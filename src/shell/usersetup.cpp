@@ -128,6 +128,14 @@ void TUserSetup::ReloadSettings()
 bool TUserSetup::LoginPupil(const TPupilRecord &pupil)
 {
     TSession *session = m_host.Session;
+    // The list may be older than the pupils table: the central program can
+    // have deleted the pupil, or given the number to somebody else.
+    QString error;
+    if (!pupils::SamePupil(pupil, &error)) {
+        ShowError(error.isEmpty() ? QStringLiteral("%1 staat niet meer in de leerlingenlijst.").arg(pupil.FullName())
+                                  : error);
+        return false;
+    }
     // 1.
     if (!CheckPupilSettings(pupil.PupilNo))
         return false;

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QSqlQuery>
@@ -151,6 +152,7 @@ private slots:
         TestInstallation inst;
         TCellScriptInterpreter interpreter;
         TWordBankCell::SetScriptEngine(&interpreter);
+        const auto uninstall = qScopeGuard([] { TWordBankCell::SetScriptEngine(nullptr); });
         TMainFormVuk form;
         TLogInForm login(form.UserSetup.get());
         for (TWordBankCell *cell : {login.WordBankCell2, login.WordBankCell1, login.cellStop}) {
@@ -165,7 +167,6 @@ private slots:
         QCOMPARE(login.WordBankCell1->pos(), before + QPoint(1, 1));
         login.WordBankCell1->RunScriptEvent("onmouseup");
         QCOMPARE(login.WordBankCell1->pos(), before);
-        TWordBankCell::SetScriptEngine(nullptr);
     }
 
     // A first login: a settings record with the defaults, the folder with
@@ -427,6 +428,29 @@ private slots:
         QVERIFY(pupils::LoadSettings(1, &r, &found));
         QVERIFY(!found);
         QVERIFY(messages.log.isEmpty());
+    }
+
+    // A pupil deleted after the list was shown: said so, the list is
+    // refreshed, nobody logs in and no record is made.
+    void pupilGoneFromList()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        school();
+        TMainFormVuk form;
+        TLogInForm login(form.UserSetup.get());
+        login.ShowGroup(1);
+        login.DBGrid1->setCurrentRow(pupilRow(login, QStringLiteral("Jan D'Hondt")));
+        exec(db::kCdbqov, "DELETE FROM pupils WHERE PupilNo = ?", {1});
+        login.WordBankCell1Click();
+        QVERIFY(login.result() != QDialog::Accepted);
+        QCOMPARE(messages.log, QStringList{"fout: Fout: Jan D'Hondt staat niet meer in de leerlingenlijst."});
+        QCOMPARE(login.DBGrid1->count(), 2);
+        QCOMPARE(form.Session->Pupil(), TPupil());
+        TPSettingsRecord r;
+        bool found = true;
+        QVERIFY(pupils::LoadSettings(1, &r, &found));
+        QVERIFY(!found);
     }
 
     // A folder that cannot be made: the error is shown and nobody logs in.
