@@ -41,6 +41,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QSplitter>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -130,7 +131,9 @@ TMainFormVuk::TMainFormVuk(const QString &commandLineFile, QWidget *parent)
 
 TMainFormVuk::~TMainFormVuk()
 {
-    // FormDestroy
+    // FormDestroy: after the login's writes, so the last values win
+    if (m_registryWrites)
+        m_registryWrites->waitForDone();
     WriteRegistrySettings();
     if (g_mainForm == this)
         g_mainForm = nullptr;
@@ -161,7 +164,12 @@ void TMainFormVuk::FormCreate()
     host.MainMenu1 = MainMenu1;
     host.btTeacher = btTeacher;
     host.StartLogin = [this] { StartLogin(); };
-    host.WriteRegistrySettings = [this] { WriteRegistrySettings(); };
+    m_registryWrites = new QThreadPool(this);
+    m_registryWrites->setMaxThreadCount(1);
+    host.WriteRegistrySettings = [this] {
+        Registry.LastOpenedTaalKaart = Session->LastOpenedCard();
+        m_registryWrites->start([values = Registry] { values.Write(); });
+    };
     Teacher = new TTeacherMode(host, this);
     UserSetup = std::make_unique<TUserSetup>(host, Teacher);
     connect(btTeacher, &QToolButton::clicked, Teacher, &TTeacherMode::Toggle);

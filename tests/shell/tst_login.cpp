@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QSqlQuery>
@@ -199,6 +200,23 @@ private slots:
         QCOMPARE(form.Session->LastOpenedCard(), inst.path("taalkaarten/*.tk"));
         QCOMPARE(form.Registry.LastWorked, 2);
         QVERIFY(messages.log.isEmpty());
+    }
+
+    // The pupil and group are remembered for the next login, in the
+    // background while the pupil starts and for sure when the program ends.
+    void loginRemembered()
+    {
+        TestInstallation inst;
+        school();
+        {
+            TMainFormVuk form;
+            QVERIFY(loginAs(form, "Sanne van 't Hof"));
+            QTRY_COMPARE(QSettings("Kwintor", "Taveno 3").value("LastWorked").toString(), QStringLiteral("2"));
+            QVERIFY(loginAs(form, QString::fromUtf8("Ünal Çelik"), 2));
+        }
+        QSettings settings("Kwintor", "Taveno 3");
+        QCOMPARE(settings.value("LastWorked").toString(), QStringLiteral("3"));
+        QCOMPARE(settings.value("LastPupilMap").toString(), QStringLiteral("2"));
     }
 
     // Stored settings reach the session, the editor's start font and the
