@@ -9,6 +9,7 @@
 #include "support/fixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QSqlQuery>
 #include "benchmain.h"
@@ -62,12 +63,16 @@ void prepare()
     for (int no : {1, 2, 501, 502})
         for (int p = 0; p < 12; ++p)
             inst.writePicture(QStringLiteral("gebruikers/%1/plaatjes/plaatje%2.jpg").arg(no).arg(p), 64, 48);
-    static TMainFormVuk form;
-    form.LoginHook = [] { return true; };
-    form.resize(1280, 900);
-    form.show();
+    // The window goes while the application still exists.
+    g_form = new TMainFormVuk;
+    qAddPostRoutine([] {
+        delete g_form;
+        g_form = nullptr;
+    });
+    g_form->LoginHook = [] { return true; };
+    g_form->resize(1280, 900);
+    g_form->show();
     QCoreApplication::processEvents();
-    g_form = &form;
 }
 
 void BM_PupilLogin(benchmark::State &state)
@@ -78,12 +83,20 @@ void BM_PupilLogin(benchmark::State &state)
         const int no = pupilsToUse[n++ % 4];
         g_form->Registry.LastPupilMap = (no - 1) / kPerGroup + 1;
         g_form->Registry.LastWorked = no;
+        QElapsedTimer t;
+        t.start();
+        qint64 made = 0, clicked = 0;
         {
             TLogInForm login(g_form->UserSetup.get());
+            made = t.nsecsElapsed();
             login.WordBankCell1Click();
+            clicked = t.nsecsElapsed();
             if (login.result() != QDialog::Accepted)
                 state.SkipWithError("login not accepted");
         }
+        state.counters["window_ms"] = made / 1e6;
+        state.counters["click_ms"] = (clicked - made) / 1e6;
+        state.counters["close_ms"] = (t.nsecsElapsed() - clicked) / 1e6;
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(g_form->lbPlaatjes->count());
         if (g_form->lbPlaatjes->count() != 12)

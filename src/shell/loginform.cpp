@@ -14,8 +14,25 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <QResizeEvent>
 
 namespace {
+
+// Keeps a cell as large as the strip that holds it.
+class TCellStrip : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    TWordBankCell *Cell = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        if (Cell)
+            Cell->SetBounds(0, 0, width(), height());
+    }
+};
 
 constexpr quint32 kLineColour = 0x00FFB111;
 constexpr quint32 kHoverColour = 0x00C08000;
@@ -53,9 +70,10 @@ TLogInForm::TLogInForm(TUserSetup *setup, QWidget *parent)
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(16, 12, 16, 16);
     v->setSpacing(12);
-    auto *titleHolder = new QWidget(this);
+    auto *titleHolder = new TCellStrip(this);
     titleHolder->setFixedHeight(70);
     TitleCell = makeCell(titleHolder, QStringLiteral("TitleCell"), QStringLiteral("Taveno 3"), false);
+    titleHolder->Cell = TitleCell;
     QFont tf = TitleCell->font();
     tf.setPointSize(26);
     tf.setBold(true);
@@ -140,8 +158,6 @@ TWordBankCell *TLogInForm::makeCell(QWidget *holder, const QString &name, const 
         cell->setLineWidth(3);
         cell->setScript(ChoiceCellScript());
         cell->SetBounds(1, 1, kCellWidth, kCellHeight);
-    } else {
-        cell->SetBounds(0, 0, 608, 64);
     }
     cell->show();
     return cell;
@@ -223,8 +239,13 @@ void TLogInForm::WordBankCell1Click()
             accept();
         return;
     }
-    if (m_setup->LoginPupil(pupil))
+    if (m_setup->LoginPupil(pupil)) {
         accept();
+        return;
+    }
+    // Show the group as it is now (the pupil may be gone).
+    ShowGroup(CurrentMapNo());
+    SelectPupil(pupil.PupilNo);
 }
 
 void TLogInForm::cellStopClick()

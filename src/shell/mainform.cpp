@@ -56,6 +56,7 @@
 #include <QProgressBar>
 #include <QShortcut>
 #include <QSplitter>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -145,7 +146,9 @@ TMainFormVuk::TMainFormVuk(const QString &commandLineFile, QWidget *parent)
 
 TMainFormVuk::~TMainFormVuk()
 {
-    // FormDestroy
+    // FormDestroy: after the login's writes, so the last values win
+    if (m_registryWrites)
+        m_registryWrites->waitForDone();
     WriteRegistrySettings();
     if (g_mainForm == this)
         g_mainForm = nullptr;
@@ -180,7 +183,12 @@ void TMainFormVuk::FormCreate()
     host.MainMenu1 = MainMenu1;
     host.btTeacher = btTeacher;
     host.StartLogin = [this] { StartLogin(); };
-    host.WriteRegistrySettings = [this] { WriteRegistrySettings(); };
+    m_registryWrites = new QThreadPool(this);
+    m_registryWrites->setMaxThreadCount(1);
+    host.WriteRegistrySettings = [this] {
+        Registry.LastOpenedTaalKaart = Session->LastOpenedCard();
+        m_registryWrites->start([values = Registry] { values.Write(); });
+    };
     Teacher = new TTeacherMode(host, this);
     UserSetup = std::make_unique<TUserSetup>(host, Teacher);
     connect(btTeacher, &QToolButton::clicked, Teacher, &TTeacherMode::Toggle);
@@ -537,9 +545,15 @@ bool TMainFormVuk::RunLogin()
 
 void TMainFormVuk::Leerlingen1Click()
 {
+    // On the logged-in pupil; after the teacher account's login on the
+    // pupil shown last time.
     const TPupil &pupil = Session->Pupil();
-    TBrPupilsForm form(&Registry, pupil.PupilMapNo, pupil.PupilNo, this);
+    const bool none = pupil.PupilNo == 0;
+    TBrPupilsForm form(&Registry, none ? Registry.LastPupilMap : pupil.PupilMapNo,
+                       none ? Registry.LastPupil : pupil.PupilNo, this);
     form.exec();
+    // Changes to the logged-in pupil count at once.
+    UserSetup->ReloadSettings();
 }
 
 void TMainFormVuk::buildSettingsMenus()

@@ -177,6 +177,9 @@ private:
     bool m_firstShowDone = false;
     bool m_closingAccepted = false;
     bool m_loginRunning = false;
+    // The login's writes of the registry values, one at a time off the
+    // window's thread (a disk sync must not hold up the pupil's start).
+    class QThreadPool *m_registryWrites = nullptr;
 };
 
 // Custom event type of the posted login (window message 2023).

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -27,6 +28,22 @@
 #include <algorithm>
 
 namespace {
+
+// Keeps a cell as large as the strip that holds it.
+class TCellStrip : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    TWordBankCell *Cell = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        if (Cell)
+            Cell->SetBounds(0, 0, width(), height());
+    }
+};
 
 // A tab widget whose tab row is drawn by the window.
 class TDrawnTabWidget : public QTabWidget
@@ -97,9 +114,10 @@ TBrPupilsForm::TBrPupilsForm(TRegistrySettings *registry, int pupilMapNo, int pu
     setWindowTitle(QStringLiteral("Leerlingen"));
     setModal(true);
     auto *v = new QVBoxLayout(this);
-    auto *titleHolder = new QWidget(this);
-    titleHolder->setFixedHeight(48);
+    auto *titleHolder = new TCellStrip(this);
+    titleHolder->setFixedHeight(44);
     TitleCell = new TWordBankCell(titleHolder);
+    titleHolder->Cell = TitleCell;
     TitleCell->setObjectName(QStringLiteral("TitleCell"));
     TitleCell->setCellText(QStringLiteral("Leerlinginstellingen Taveno 3"));
     TitleCell->setTextAlign(taCenterLeft);
@@ -116,7 +134,6 @@ TBrPupilsForm::TBrPupilsForm(TRegistrySettings *registry, int pupilMapNo, int pu
     TitleCell->setRoundCornerHeight(12);
     TitleCell->setCursor(Qt::ArrowCursor);
     TitleCell->setShowHint(false);
-    TitleCell->SetBounds(0, 0, 700, 44);
     v->addWidget(titleHolder);
 
     auto *h = new QHBoxLayout;
@@ -265,8 +282,8 @@ QWidget *TBrPupilsForm::buildSpeech()
     cbSpeakEveryWord = box(QStringLiteral("Ieder geschreven woord uitspreken"), "cbSpeakEveryWord");
     cbSpeakEverySentence = box(QStringLiteral("Iedere geschreven zin uitspreken"), "cbSpeakEverySentence");
     cbSpeakRightMouse = box(QStringLiteral("Uitspreken met de rechtermuisknop"), "cbSpeakRightMouse");
-    cbUseVoice = box(QStringLiteral("De woorden die ik schrijf uitspreken (knop aan bij het begin)"), "cbUseVoice");
-    cbInsertImages = box(QStringLiteral("Automatisch plaatjes invoegen van geschreven woorden"), "cbInsertImages");
+    cbUseVoice = box(QStringLiteral("Spraakknop aan: de geschreven woorden uitspreken"), "cbUseVoice");
+    cbInsertImages = box(QStringLiteral("Plaatjesknop aan: automatisch plaatjes invoegen bij geschreven woorden"), "cbInsertImages");
     v->addWidget(group);
     v->addStretch(1);
     return page;

@@ -84,16 +84,7 @@ bool TUserSetup::SetUpUser(const TPupilRecord &pupil)
     // 5. where the card picker starts
     session->SetLastOpenedCard(LastOpenedCardFor(record.LastOpenedTaalKaart));
     // 6., 7. and the Windows dialogs of the login's last step
-    TPupilSettings s;
-    s.UseVoice = record.UseVoice;
-    s.InsertImages = record.InsertImages;
-    s.SpeakEveryWord = record.SpeakEveryWord;
-    s.SpeakEverySentence = record.SpeakEverySentence;
-    s.SpeakRightMouse = record.SpeakRightMouse;
-    s.SuggestWordsAtLength = record.SuggestWordsAtLength;
-    s.MaxSuggestions = record.MaxSuggestions;
-    s.UseWindowsDialogs = record.UseWinDialogs;
-    session->SetSettings(s);
+    ApplySettings(record);
     // 8. the installation's speech settings
     TSpeechOptions speech;
     if (!pupils::LoadSpeechOptions(&speech, &error))
@@ -105,9 +96,46 @@ bool TUserSetup::SetUpUser(const TPupilRecord &pupil)
     return true;
 }
 
+void TUserSetup::ApplySettings(const TPSettingsRecord &record)
+{
+    m_settings = record;
+    TPupilSettings s;
+    s.UseVoice = record.UseVoice;
+    s.InsertImages = record.InsertImages;
+    s.SpeakEveryWord = record.SpeakEveryWord;
+    s.SpeakEverySentence = record.SpeakEverySentence;
+    s.SpeakRightMouse = record.SpeakRightMouse;
+    s.SuggestWordsAtLength = record.SuggestWordsAtLength;
+    s.MaxSuggestions = record.MaxSuggestions;
+    s.UseWindowsDialogs = record.UseWinDialogs;
+    m_host.Session->SetSettings(s);
+}
+
+void TUserSetup::ReloadSettings()
+{
+    const int no = m_host.Session->Pupil().PupilNo;
+    if (no == 0 || no != m_pupil.PupilNo)
+        return;
+    TPSettingsRecord record;
+    bool found = false;
+    QString error;
+    if (!pupils::LoadSettings(no, &record, &found, &error))
+        ShowError(error);
+    else if (found)
+        ApplySettings(record);
+}
+
 bool TUserSetup::LoginPupil(const TPupilRecord &pupil)
 {
     TSession *session = m_host.Session;
+    // The list may be older than the pupils table: the central program can
+    // have deleted the pupil, or given the number to somebody else.
+    QString error;
+    if (!pupils::SamePupil(pupil, &error)) {
+        ShowError(error.isEmpty() ? QStringLiteral("%1 staat niet meer in de leerlingenlijst.").arg(pupil.FullName())
+                                  : error);
+        return false;
+    }
     // 1.
     if (!CheckPupilSettings(pupil.PupilNo))
         return false;

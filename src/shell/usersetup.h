@@ -41,6 +41,12 @@ public:
     // when the pupil (or their record) was deleted meanwhile or their number
     // now names another pupil.
     void SavePupilSettings();
+    // Puts a settings record's values into the session (the pupil's
+    // speaking, suggestions, switches and dialogs) and keeps its start font.
+    void ApplySettings(const TPSettingsRecord &record);
+    // Reads the logged-in pupil's record again and applies it (after the
+    // teacher changed it).
+    void ReloadSettings();
     // btCloseUserClick: stops the pupil's work and shows the login again.
     void CloseUser();
 

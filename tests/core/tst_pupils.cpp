@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(r, TPSettingsRecord::NewRecord(7));
 
         // Fields without a value read as false, 0 or empty.
-        QVERIFY(QSqlQuery(db::Open(db::kKyv)).exec("INSERT INTO psettings (PupilNo) VALUES (9)"));
+        QVERIFY(QSqlQuery(db::Open(db::kKyv)).exec("INSERT INTO psettings (PupilNo, Volume, Speed) VALUES (9, NULL, NULL)"));
         QVERIFY(pupils::LoadSettings(9, &r, &found));
         QCOMPARE(r.Volume, 0);
         QCOMPARE(r.SpeakEveryWord, false);

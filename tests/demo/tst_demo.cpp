@@ -7,6 +7,7 @@
 #include "platform/cp1252.h"
 #include "platform/editor.h"
 #include "core/database.h"
+#include "core/pupils.h"
 #include "shell/mainform.h"
 #include "media/picturemodel.h"
 #include "support/fixture.h"
@@ -105,6 +106,28 @@ private slots:
         m_form.reset();
         SpeechEngineUnload();
         db::Disconnect();
+    }
+
+    // The demonstration's pupils have stored settings that switch on what
+    // the program can do, not all the same; the teacher account has none.
+    void demoPupilsHaveSettings()
+    {
+        QSet<QString> kinds;
+        for (int no = 1; no <= 12; ++no) {
+            TPSettingsRecord r;
+            bool found = false;
+            QVERIFY(pupils::LoadSettings(no, &r, &found));
+            QVERIFY(found);
+            QVERIFY(r.SpeakEverySentence || r.SpeakEveryWord);
+            QVERIFY(r.SuggestWordsAtLength >= 1 && r.MaxSuggestions > 0);
+            kinds << QStringLiteral("%1%2%3%4%5").arg(r.SpeakEveryWord).arg(r.SpeakRightMouse).arg(r.InsertImages)
+                         .arg(r.UseVoice).arg(r.SuggestWordsAtLength);
+        }
+        QVERIFY(kinds.size() >= 4);
+        TPSettingsRecord teacher;
+        bool found = true;
+        QVERIFY(pupils::LoadSettings(13, &teacher, &found));
+        QVERIFY(!found);
     }
 
     void homeCardShown()

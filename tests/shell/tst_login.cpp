@@ -21,7 +21,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
@@ -150,6 +153,7 @@ private slots:
         TestInstallation inst;
         TCellScriptInterpreter interpreter;
         TWordBankCell::SetScriptEngine(&interpreter);
+        const auto uninstall = qScopeGuard([] { TWordBankCell::SetScriptEngine(nullptr); });
         TMainFormVuk form;
         TLogInForm login(form.UserSetup.get());
         for (TWordBankCell *cell : {login.WordBankCell2, login.WordBankCell1, login.cellStop}) {
@@ -164,7 +168,6 @@ private slots:
         QCOMPARE(login.WordBankCell1->pos(), before + QPoint(1, 1));
         login.WordBankCell1->RunScriptEvent("onmouseup");
         QCOMPARE(login.WordBankCell1->pos(), before);
-        TWordBankCell::SetScriptEngine(nullptr);
     }
 
     // A first login: a settings record with the defaults, the folder with
@@ -197,6 +200,23 @@ private slots:
         QCOMPARE(form.Session->LastOpenedCard(), inst.path("taalkaarten/*.tk"));
         QCOMPARE(form.Registry.LastWorked, 2);
         QVERIFY(messages.log.isEmpty());
+    }
+
+    // The pupil and group are remembered for the next login, in the
+    // background while the pupil starts and for sure when the program ends.
+    void loginRemembered()
+    {
+        TestInstallation inst;
+        school();
+        {
+            TMainFormVuk form;
+            QVERIFY(loginAs(form, "Sanne van 't Hof"));
+            QTRY_COMPARE(QSettings("Kwintor", "Taveno 3").value("LastWorked").toString(), QStringLiteral("2"));
+            QVERIFY(loginAs(form, QString::fromUtf8("Ünal Çelik"), 2));
+        }
+        QSettings settings("Kwintor", "Taveno 3");
+        QCOMPARE(settings.value("LastWorked").toString(), QStringLiteral("3"));
+        QCOMPARE(settings.value("LastPupilMap").toString(), QStringLiteral("2"));
     }
 
     // Stored settings reach the session, the editor's start font and the
@@ -232,6 +252,13 @@ private slots:
         QVERIFY(f.fontItalic());
         QVERIFY(f.fontWeight() != QFont::Bold);
         QCOMPARE(f.foreground().color(), QColor(255, 0, 0));
+        // A change the teacher makes in "Leerlingen" counts at once.
+        r.SpeakEveryWord = false;
+        r.MaxSuggestions = 4;
+        QVERIFY(pupils::SaveSettings(r));
+        form.UserSetup->ReloadSettings();
+        QVERIFY(!form.Session->SpeakEveryWord());
+        QCOMPARE(form.Session->MaxSuggestions(), 4);
         QVERIFY(messages.log.isEmpty());
     }
 
@@ -419,6 +446,29 @@ private slots:
         QVERIFY(pupils::LoadSettings(1, &r, &found));
         QVERIFY(!found);
         QVERIFY(messages.log.isEmpty());
+    }
+
+    // A pupil deleted after the list was shown: said so, the list is
+    // refreshed, nobody logs in and no record is made.
+    void pupilGoneFromList()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        school();
+        TMainFormVuk form;
+        TLogInForm login(form.UserSetup.get());
+        login.ShowGroup(1);
+        login.DBGrid1->setCurrentRow(pupilRow(login, QStringLiteral("Jan D'Hondt")));
+        exec(db::kCdbqov, "DELETE FROM pupils WHERE PupilNo = ?", {1});
+        login.WordBankCell1Click();
+        QVERIFY(login.result() != QDialog::Accepted);
+        QCOMPARE(messages.log, QStringList{"fout: Fout: Jan D'Hondt staat niet meer in de leerlingenlijst."});
+        QCOMPARE(login.DBGrid1->count(), 2);
+        QCOMPARE(form.Session->Pupil(), TPupil());
+        TPSettingsRecord r;
+        bool found = true;
+        QVERIFY(pupils::LoadSettings(1, &r, &found));
+        QVERIFY(!found);
     }
 
     // A folder that cannot be made: the error is shown and nobody logs in.

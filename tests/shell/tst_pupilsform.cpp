@@ -149,7 +149,7 @@ private slots:
             const QColor fill = img.pixelColor(r.left() + 4, r.bottom() - 6);
             const QColor expected = i == bar->currentIndex() ? TDrawnTabBar::TabColour()
                                                              : TDrawnTabBar::TabColour().darker(118);
-            QCOMPARE(fill, expected);
+            QCOMPARE(fill.rgb(), expected.rgb());
             bool white = false;
             for (int x = r.left() + 14; x < r.right() && !white; ++x)
                 for (int y = r.top() + 6; y < r.bottom() - 4 && !white; ++y)
