@@ -9,6 +9,7 @@
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
 #include "writing/pdfexport.h"
+#include "writing/textcheckform.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -432,6 +434,34 @@ private slots:
         form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("kapot"); };
         QVERIFY(!form.Texts->SaveAsPdf());
         QVERIFY(messages.log.value(0).startsWith("zeg: Opslaan als PDF: Er is geen PDF gemaakt. "));
+    }
+
+    // The tool bar's "Kijk mijn werk na" checks the editor's text and
+    // "Opslaan als PDF" writes the PDF, both as the pupil clicks them.
+    void toolBarButtons()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        TMainFormVuk form;
+        logIn(form, inst);
+        QCOMPARE(form.btSavePdf->toolTip(), QStringLiteral("Opslaan als PDF"));
+        form.Editor->textCursor().insertText("ik ging weg. ik kwam terug.");
+        bool checked = false;
+        whenModal([&checked](QWidget *w) {
+            auto *check = qobject_cast<TTeacherCheckTextForm *>(w);
+            QVERIFY(check);
+            QCOMPARE(check->Result().Remarks, 2);
+            QVERIFY(!check->pnIk->isHidden() && !check->pnHoofdLetters->isHidden());
+            checked = true;
+            check->accept();
+        });
+        form.btTeacherCheckText->click();
+        QVERIFY(checked);
+        QVERIFY(form.Editor->document()->isModified());
+
+        form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("weg"); };
+        form.btSavePdf->click();
+        QVERIFY(readAll(inst.path("gebruikers/7/teksten/weg.pdf")).startsWith("%PDF-"));
     }
 
     // The name window says at once when a name cannot be used.
