@@ -194,6 +194,10 @@ private slots:
             QCOMPARE(messages.log.first(), message.arg(path));
             QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Mijn werk"));
             QCOMPARE(form.Editor->FileName(), before);
+            // A card's start text that cannot be read leaves the text too.
+            form.Texts->LoadStartText(path);
+            QCOMPARE(messages.log.size(), 2);
+            QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Mijn werk"));
         } else {
             // What could be read opens as a new text: saving cannot
             // overwrite the damaged original.
