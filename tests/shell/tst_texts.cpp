@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -148,6 +150,24 @@ private slots:
             QVERIFY(messages.log.last().startsWith("zeg: Opslaan: Je tekst is niet opgeslagen. Het bestand"));
             QCOMPARE(readAll(path), QByteArray("{\\rtf1 oud}"));
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        // A disk that fills up while writing: the old file stays whole.
+        {
+            QVERIFY(form.Texts->OpenTextWithCard(path));
+            form.Editor->textCursor().insertText(QString(20000, u'x'));
+            messages.clear();
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit old{};
+            getrlimit(RLIMIT_FSIZE, &old);
+            rlimit small = old;
+            small.rlim_cur = 4096;
+            setrlimit(RLIMIT_FSIZE, &small);
+            const bool saved = form.Texts->SaveText();
+            setrlimit(RLIMIT_FSIZE, &old);
+            QVERIFY(!saved);
+            QVERIFY(messages.log.value(0).startsWith("zeg: Opslaan: Je tekst is niet opgeslagen. "));
+            QCOMPARE(readAll(path), QByteArray("{\\rtf1 oud}"));
+            QVERIFY(form.Editor->document()->isModified());
         }
         // The folder is gone and a file sits in its place.
         form.Texts->NewText();
