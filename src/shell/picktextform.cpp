@@ -127,6 +127,9 @@ TPickTextForm::TPickTextForm(const QString &firstName, bool teacher, QWidget *pa
     btDelete = makeButton(QStringLiteral("Verwijder"));
     btDelete->setObjectName(QStringLiteral("btDelete"));
     for (QPushButton *b : {btHome, btBack, btDelete}) {
+        // A button that cannot be used now looks it.
+        b->setStyleSheet(QStringLiteral("QPushButton:disabled { background: #ece6d6; color: #a8a294;"
+                                        " border: 2px solid #c9c2b0; }"));
         b->setAutoDefault(false);
         top->addWidget(b);
     }

@@ -48,8 +48,10 @@ void TRecovery::changed()
 {
     if (!m_editor || !m_editor->document()->isModified() || m_timer.isActive())
         return;
+    // A short pause first, so that a copy holds more than the first key
+    // pressed; then at most one copy every interval.
     const qint64 since = m_sinceWrite.isValid() ? m_sinceWrite.elapsed() : kIntervalMs;
-    m_timer.start(int(qMax<qint64>(0, kIntervalMs - since)));
+    m_timer.start(int(qMax<qint64>(kFirstDelayMs, kIntervalMs - since)));
 }
 
 void TRecovery::WriteNow()

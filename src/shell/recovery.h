@@ -1,8 +1,9 @@
 #pragma once
 // A recovery copy of the pupil's unsaved work. While the text has changes
 // that are not saved, a copy (RTF, with a note of the text's name beside it)
-// is kept in the user's folder: written from a timer, at most once every 30
-// seconds, and at once when another card is shown. Saving, starting another
+// is kept in the user's folder: written from a timer two seconds after a
+// change, at most once every 30 seconds, and at once when another card is
+// shown. Saving, starting another
 // text or closing the program normally removes it; after a crash or power
 // cut the next login finds it and offers the text back.
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@ public:
     TRecovery(TTexts *texts, TEditor *editor, QObject *parent = nullptr);
 
     static constexpr int kIntervalMs = 30000;
+    static constexpr int kFirstDelayMs = 2000;
     static QString CopyPath(const QString &folder);
     static QString NotePath(const QString &folder);
 

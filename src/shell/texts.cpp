@@ -269,7 +269,9 @@ void TTexts::linkIntoOwnTexts(const QString &path)
         CreateShortcut(QDir(texts).filePath(QFileInfo(path).fileName() + QStringLiteral(".lnk")), path);
 }
 
-bool TTexts::OpenTextWithCard(const QString &path)
+// The bytes of an RTF text; false (the pupil told) when the file is
+// missing, unreadable or no RTF at all.
+bool TTexts::readText(const QString &path, QByteArray *data)
 {
     if (!QFileInfo::exists(path)) {
         SayPupil(QStringLiteral("Openen"), QStringLiteral("Ik kan het bestand \"%1\" niet vinden.").arg(path));
@@ -280,15 +282,23 @@ bool TTexts::OpenTextWithCard(const QString &path)
         SayPupil(QStringLiteral("Openen"), QStringLiteral("Ik kan het bestand \"%1\" niet openen: %2").arg(path, file.errorString()));
         return false;
     }
-    const QByteArray data = file.readAll();
+    *data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         SayPupil(QStringLiteral("Openen"), QStringLiteral("Ik kan het bestand \"%1\" niet lezen: %2").arg(path, file.errorString()));
         return false;
     }
-    if (!looksLikeRtf(data)) {
+    if (!looksLikeRtf(*data)) {
         SayPupil(QStringLiteral("Openen"), QStringLiteral("Ik kan \"%1\" niet openen: het is geen RTF-tekst.").arg(path));
         return false;
     }
+    return true;
+}
+
+bool TTexts::OpenTextWithCard(const QString &path)
+{
+    QByteArray data;
+    if (!readText(path, &data))
+        return false;
     TWaitCursor wait;
     if (m_speech)
         m_speech->ClearQueue();
@@ -356,9 +366,13 @@ void TTexts::NewTextClick()
 
 void TTexts::LoadStartText(const QString &path)
 {
-    QString error;
-    if (!LoadRtfFile(path, m_editor->document(), &error))
-        SayPupil(QStringLiteral("Openen"), error);
+    // A start text that cannot be read leaves the text as it is.
+    QByteArray data;
+    if (!readText(path, &data))
+        return;
+    const RtfReadResult read = ReadRtf(data, m_editor->document());
+    if (!read.complete)
+        SayPupil(QStringLiteral("Openen"), read.errorText);
     m_editor->ApplyDocumentPageSettings();
     m_editor->SetFileName(QString());
     m_editor->document()->clearUndoRedoStacks();

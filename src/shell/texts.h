@@ -55,7 +55,8 @@ public:
     void ChooseAndOpenText();
     // The new-text button and the cell action that starts a new text.
     void NewTextClick();
-    // Loads a card's start text as a new, unchanged text.
+    // Loads a card's start text as a new, unchanged text; one that cannot
+    // be read is told and leaves the text as it is.
     void LoadStartText(const QString &path);
     // A recovery copy as the text in the editor, changed, under the name of
     // the text it was made from (empty: a new text). False when unreadable.
@@ -105,6 +106,7 @@ Q_SIGNALS:
 private:
     bool askTargetPath(bool saveAs, const QString &caption, const QString &ext, const QString &filter,
                        QString *target);
+    bool readText(const QString &path, QByteArray *data);
     void setUserFolder(const QString &folder);
     void linkIntoOwnTexts(const QString &path);
     QString textName() const;

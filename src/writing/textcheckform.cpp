@@ -31,7 +31,8 @@ QString TTeacherCheckTextForm::DisplayHtml(const QString &remarkHtml)
                                          QRegularExpression::CaseInsensitiveOption);
     QString html = remarkHtml;
     html.replace(size, QStringLiteral("style=\"font-size:\\1pt\""));
-    return html;
+    // Text after a closed FONT keeps the remark's size.
+    return QStringLiteral("<div style=\"font-size:12pt\">") + html + QStringLiteral("</div>");
 }
 
 QFrame *TTeacherCheckTextForm::makeRemarkPanel(const char *name, QLabel *&label)
@@ -127,7 +128,8 @@ TTeacherCheckTextForm::TTeacherCheckTextForm(const QString &text, QWidget *paren
     }
     pnFill = new QFrame(this);
     pnFill->setObjectName(QStringLiteral("pnFill"));
-    pnFill->setAutoFillBackground(true);
+    // Coloured only when it has something to say.
+    pnFill->setAutoFillBackground(m_result.Remarks == 0);
     QPalette fp = pnFill->palette();
     fp.setColor(QPalette::Window, kPanel);
     pnFill->setPalette(fp);

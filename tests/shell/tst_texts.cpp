@@ -9,6 +9,7 @@
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
 #include "writing/pdfexport.h"
+#include "writing/textcheckform.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,12 +18,15 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -147,6 +151,24 @@ private slots:
             QCOMPARE(readAll(path), QByteArray("{\\rtf1 oud}"));
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         }
+        // A disk that fills up while writing: the old file stays whole.
+        {
+            QVERIFY(form.Texts->OpenTextWithCard(path));
+            form.Editor->textCursor().insertText(QString(20000, u'x'));
+            messages.clear();
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit old{};
+            getrlimit(RLIMIT_FSIZE, &old);
+            rlimit small = old;
+            small.rlim_cur = 4096;
+            setrlimit(RLIMIT_FSIZE, &small);
+            const bool saved = form.Texts->SaveText();
+            setrlimit(RLIMIT_FSIZE, &old);
+            QVERIFY(!saved);
+            QVERIFY(messages.log.value(0).startsWith("zeg: Opslaan: Je tekst is niet opgeslagen. "));
+            QCOMPARE(readAll(path), QByteArray("{\\rtf1 oud}"));
+            QVERIFY(form.Editor->document()->isModified());
+        }
         // The folder is gone and a file sits in its place.
         form.Texts->NewText();
         form.Editor->textCursor().insertText("Mijn werk");
@@ -192,6 +214,10 @@ private slots:
             QCOMPARE(messages.log.first(), message.arg(path));
             QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Mijn werk"));
             QCOMPARE(form.Editor->FileName(), before);
+            // A card's start text that cannot be read leaves the text too.
+            form.Texts->LoadStartText(path);
+            QCOMPARE(messages.log.size(), 2);
+            QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Mijn werk"));
         } else {
             // What could be read opens as a new text: saving cannot
             // overwrite the damaged original.
@@ -432,6 +458,34 @@ private slots:
         form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("kapot"); };
         QVERIFY(!form.Texts->SaveAsPdf());
         QVERIFY(messages.log.value(0).startsWith("zeg: Opslaan als PDF: Er is geen PDF gemaakt. "));
+    }
+
+    // The tool bar's "Kijk mijn werk na" checks the editor's text and
+    // "Opslaan als PDF" writes the PDF, both as the pupil clicks them.
+    void toolBarButtons()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        TMainFormVuk form;
+        logIn(form, inst);
+        QCOMPARE(form.btSavePdf->toolTip(), QStringLiteral("Opslaan als PDF"));
+        form.Editor->textCursor().insertText("ik ging weg. ik kwam terug.");
+        bool checked = false;
+        whenModal([&checked](QWidget *w) {
+            auto *check = qobject_cast<TTeacherCheckTextForm *>(w);
+            QVERIFY(check);
+            QCOMPARE(check->Result().Remarks, 2);
+            QVERIFY(!check->pnIk->isHidden() && !check->pnHoofdLetters->isHidden());
+            checked = true;
+            check->accept();
+        });
+        form.btTeacherCheckText->click();
+        QVERIFY(checked);
+        QVERIFY(form.Editor->document()->isModified());
+
+        form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("weg"); };
+        form.btSavePdf->click();
+        QVERIFY(readAll(inst.path("gebruikers/7/teksten/weg.pdf")).startsWith("%PDF-"));
     }
 
     // The name window says at once when a name cannot be used.
