@@ -8,6 +8,8 @@
 # The demonstration installation is written at install time by the demo
 # builder; the manual must have been built (target taveno_manual) first.
 include(GNUInstallDirs)
+# The program's own folder is lib/taveno3 on every system (the starter looks
+# there), not the multiarch library folder.
 
 # The version file the about box reads, written with the project's version.
 function(taveno_write_version_file path version)
@@ -27,10 +29,10 @@ function(taveno_write_version_file path version)
 endfunction()
 taveno_write_version_file(${CMAKE_BINARY_DIR}/bin/updates.cfg "${PROJECT_VERSION}")
 
-install(TARGETS taveno3 RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/taveno3)
-install(TARGETS snrtts LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/taveno3)
+install(TARGETS taveno3 RUNTIME DESTINATION lib/taveno3)
+install(TARGETS snrtts LIBRARY DESTINATION lib/taveno3)
 if(TARGET cdbqov)
-  install(TARGETS cdbqov RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/taveno3)
+  install(TARGETS cdbqov RUNTIME DESTINATION lib/taveno3)
 endif()
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/dist/taveno3.sh DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME taveno3)
 

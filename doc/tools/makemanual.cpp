@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QEventLoop>
 #include <QTimer>
@@ -150,6 +151,10 @@ int pdf(const QString &htmlFolder, const QString &pageList, const QString &outFi
         first = false;
     }
     html += QStringLiteral("</body></html>");
+    // Pictures by their full path: printing lays out a copy of the document
+    // that knows no base address.
+    html.replace(QStringLiteral("src=\""),
+                 QStringLiteral("src=\"") + QUrl::fromLocalFile(QDir(htmlFolder).absolutePath() + u'/').toString());
 
     QTextDocument doc;
     QFile css(QDir(htmlFolder).filePath(QStringLiteral("stijl.css")));
@@ -161,12 +166,33 @@ int pdf(const QString &htmlFolder, const QString &pageList, const QString &outFi
     doc.setDefaultFont(f);
     doc.setHtml(html);
 
+    // Laid out and painted at screen resolution, so that pictures keep the
+    // size they have on screen next to the text.
     QPdfWriter writer(outFile);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(18, 16, 18, 16), QPageLayout::Millimeter);
+    writer.setResolution(96);
     writer.setTitle(QStringLiteral("Handleiding Taveno 3"));
     writer.setCreator(QStringLiteral("Taveno 3"));
-    doc.print(&writer);
+    doc.documentLayout()->setPaintDevice(&writer);
+    const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
+    const QSizeF pageSize(page.width(), page.height() - 24);   // room for the page number
+    doc.setPageSize(pageSize);
+    QPainter p(&writer);
+    QFont numberFont = f;
+    numberFont.setPointSizeF(8);
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        p.save();
+        p.translate(0, -i * pageSize.height());
+        doc.drawContents(&p, QRectF(0, i * pageSize.height(), pageSize.width(), pageSize.height()));
+        p.restore();
+        p.setFont(numberFont);
+        p.drawText(QRectF(0, pageSize.height(), pageSize.width(), 24), Qt::AlignRight | Qt::AlignBottom,
+                   QString::number(i + 1));
+    }
+    p.end();
     if (!QFileInfo(outFile).isFile() || QFileInfo(outFile).size() == 0) {
         std::fprintf(stderr, "kan %s niet schrijven\n", qPrintable(outFile));
         return 1;

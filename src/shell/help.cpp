@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -71,6 +72,10 @@ void showInOwnWindow(const QString &page)
     }
     const QUrl url = QUrl::fromLocalFile(page);
     g_window->setSearchPaths({QFileInfo(page).absolutePath()});
+    // The pages' own style sheet (the browser reads it from the link).
+    QFile css(QDir(QFileInfo(page).absolutePath()).filePath(QStringLiteral("stijl.css")));
+    if (css.open(QIODevice::ReadOnly))
+        g_window->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
     g_window->setSource(url);
     g_window->show();
     g_window->raise();

@@ -624,12 +624,16 @@ void TMainFormVuk::setUpKeyboardAccess()
     // F6 and Shift+F6 go round the tool bar, the text and the card.
     auto pane = [this](int step) {
         QList<QWidget *> panes{SpeedButton5, Editor};
-        const QList<TWordBankCell *> cells = CardPanel->findChildren<TWordBankCell *>();
-        for (TWordBankCell *c : cells)
-            if (c->isVisible()) {
-                panes << c;
-                break;
-            }
+        // The card's first cell in reading order.
+        TWordBankCell *first = nullptr;
+        for (TWordBankCell *c : CardPanel->findChildren<TWordBankCell *>()) {
+            const QPoint at = c->mapTo(CardPanel, QPoint(0, 0));
+            if (c->isVisible() && (!first || std::pair(at.y(), at.x()) < std::pair(first->mapTo(CardPanel, QPoint()).y(),
+                                                                                     first->mapTo(CardPanel, QPoint()).x())))
+                first = c;
+        }
+        if (first)
+            panes << first;
         QWidget *f = QApplication::focusWidget();
         int at = -1;
         for (int i = 0; i < panes.size(); ++i)

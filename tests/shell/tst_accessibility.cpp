@@ -111,8 +111,7 @@ private slots:
         form.Editor->setFocus();
         QTRY_VERIFY(form.Editor->hasFocus());
         QTest::keyClick(form.Editor, Qt::Key_F6);
-        QTRY_VERIFY(qobject_cast<TWordBankCell *>(QApplication::focusWidget()));
-        appel->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(appel));   // the top left cell
         QTest::keyClick(appel, Qt::Key_Right);
         QVERIFY(peer->hasFocus());
         QTest::keyClick(peer, Qt::Key_Left);

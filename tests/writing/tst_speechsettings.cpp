@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(storedRecord(), (QList<int>{2, 5, 5, 5}));
     }
 
-    // With the real module: the four voices of the list sound different,
+    // With the real module (keep this the last test): the four voices of the list sound different,
     // "Eva" and "Lotte" higher than "Bram" and "Kees".
     void theFourVoicesDiffer()
     {
@@ -257,9 +257,11 @@ private slots:
             }
             form.reject();
         }
-        SpeechEngineShutdown();
+        // Closed but left loaded (this is the last test): espeak-ng keeps a
+        // few blocks in its globals, which stay reachable that way.
+        SNR_Stop();
+        SNR_Close();
         qunsetenv("SNRTTS_CAPTURE");
-        QVERIFY(SpeechEngineLoad(FakeSpeechModule::path()));
         qInfo() << "Bram, Eva, Kees, Lotte (Hz):" << pitch;
         for (double p : pitch)
             QVERIFY(p > 0);
