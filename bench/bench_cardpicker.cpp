@@ -134,8 +134,10 @@ void BM_CellDialogChange(benchmark::State &state)
         case 4: f.pnPositionText->SetValue(1 + i % 9); Q_EMIT f.pnPositionText->changed(f.pnPositionText->Value()); break;
         default: f.cbStretchImage->setChecked(!f.cbStretchImage->isChecked()); break;
         }
-        f.CellExample->repaint();
+        // Painted into a picture: the example's paint runs in full.
+        const QPixmap shot = f.CellExample->grab();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        benchmark::DoNotOptimize(shot.cacheKey());
     }
 }
 BENCHMARK(BM_CellDialogChange)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
