@@ -294,7 +294,7 @@ void TEdCellForm::BuildPages()
     PageControl->setStyleSheet(QStringLiteral(
         "QTabBar::tab { background: rgb(111,183,255); color: white; min-width: 51px; height: 25px;"
         " padding-left: 14px; padding-right: 0px; margin-right: 2px; text-align: left; }"
-        " QTabBar::tab:selected { background: rgb(60,140,230); font-weight: bold; }"
+        " QTabBar::tab:selected { background: rgb(60,140,230); }"
         " QTabWidget::pane { background: rgb(223,239,255); }"));
     outer->addWidget(PageControl, 1);
 
