@@ -108,9 +108,9 @@ void BM_PickerPreviewReady(benchmark::State &state)
 }
 BENCHMARK(BM_PickerPreviewReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// One change in the dialog until the example has repainted. Argument: the
-// cell (1 plain, 2 with the 4000x3000 JPEG); each iteration changes a
-// different control in turn.
+// One change in the dialog until the example has repainted. Arguments: the
+// cell (1 plain, 2 with the 4000x3000 JPEG) and how many of the controls
+// below take turns (6: the picture's stretching as well, 5: without it).
 void BM_CellDialogChange(benchmark::State &state)
 {
     TSession session;
@@ -126,7 +126,7 @@ void BM_CellDialogChange(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        switch (i++ % 6) {
+        switch (i++ % int(state.range(1))) {
         case 0: f.edText->setPlainText(QStringLiteral("tekst %1").arg(i)); break;
         case 1: f.edLineWidth->setValue(1 + i % 5); break;
         case 2: f.SetBackColour(QColor::fromHsv(i * 17 % 360, 120, 250)); break;
@@ -134,11 +134,13 @@ void BM_CellDialogChange(benchmark::State &state)
         case 4: f.pnPositionText->SetValue(1 + i % 9); Q_EMIT f.pnPositionText->changed(f.pnPositionText->Value()); break;
         default: f.cbStretchImage->setChecked(!f.cbStretchImage->isChecked()); break;
         }
-        f.CellExample->repaint();
+        // Painted into a picture: the example's paint runs in full.
+        const QPixmap shot = f.CellExample->grab();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        benchmark::DoNotOptimize(shot.cacheKey());
     }
 }
-BENCHMARK(BM_CellDialogChange)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_CellDialogChange)->Args({1, 6})->Args({2, 6})->Args({2, 5})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 // Opening the dialog on the cell with the big photograph until its example
 // is painted (the one time the picture is decoded), the picture cache cold.

@@ -101,12 +101,10 @@ TCardPreview::TCardPreview(QObject *parent)
     connect(&m_watcher, &QFutureWatcher<TPrepared>::finished, this, &TCardPreview::Finished);
 }
 
-TCardPreview::~TCardPreview()
-{
-    // The worker touches no object of ours; waiting keeps it from outliving
-    // the program's picture cache at exit.
-    m_watcher.waitForFinished();
-}
+// A preview still being made is not waited for: the worker touches only
+// its own data and the picture cache, and the application's thread pool is
+// waited for when the program ends.
+TCardPreview::~TCardPreview() = default;
 
 TCardPreview::TPrepared TCardPreview::Prepare(const QString &path)
 {

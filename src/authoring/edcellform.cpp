@@ -2,6 +2,7 @@
 
 #include "authoring/pickkaartform.h"
 #include "cards/carddocument.h"
+#include "cards/picturecache.h"
 #include "cards/wordbankcell.h"
 #include "core/messages.h"
 #include "core/session.h"
@@ -294,7 +295,7 @@ void TEdCellForm::BuildPages()
     PageControl->setStyleSheet(QStringLiteral(
         "QTabBar::tab { background: rgb(111,183,255); color: white; min-width: 51px; height: 25px;"
         " padding-left: 14px; padding-right: 0px; margin-right: 2px; text-align: left; }"
-        " QTabBar::tab:selected { background: rgb(60,140,230); font-weight: bold; }"
+        " QTabBar::tab:selected { background: rgb(60,140,230); }"
         " QTabWidget::pane { background: rgb(223,239,255); }"));
     outer->addWidget(PageControl, 1);
 
@@ -778,6 +779,21 @@ void TEdCellForm::UpdateExample()
     const TCellValues v = Values();
     if (!m_exampleValid || !(v == m_shown)) {
         CellExample->LoadValues(v);
+        // A large picture stretched into the small example is drawn from a
+        // reduced copy: a new frame or stretching then scales that copy, not
+        // the whole photograph (the cell on the card is not affected).
+        if (v.stretchPicture && !CellExample->ImageFileName().isEmpty()) {
+            const QSize own = CellExample->PictureSize();
+            const QSize reduced(2 * ExampleWidth, 2 * ExampleHeight);
+            if (own.width() > reduced.width() && own.height() > reduced.height()) {
+                if (m_reducedFor != CellExample->ImageFileName()) {
+                    m_reducedFor = CellExample->ImageFileName();
+                    m_reduced = PictureCache::Drawn(m_reducedFor, reduced, false);
+                }
+                if (!m_reduced.isNull())
+                    CellExample->setPicture(m_reduced);
+            }
+        }
         CellExample->update();
         m_shown = v;
         m_exampleValid = true;

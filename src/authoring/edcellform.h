@@ -18,6 +18,7 @@
 #include "cards/cardformat.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -210,6 +211,9 @@ private:
     bool m_fontBold = false, m_fontItalic = false, m_fontUnderline = false, m_fontStrikeOut = false;
     bool m_fontColourChosen = false;
     QColor m_fontColour;
+    // The reduced copy of a large stretched picture the example draws.
+    QString m_reducedFor;
+    QImage m_reduced;
     // The full paths the fields showed after reading.
     QString m_shownPicture, m_shownSound, m_shownVideo, m_shownTemplate, m_shownCard, m_shownFolder;
 };

@@ -104,21 +104,31 @@ void TestAuthoringWiring::openButtonAndCellDialog()
 
     // OK: the cell on the card changes and the card file is written.
     seen.clear();
-    onNextModal(&seen, [](QWidget *w) {
+    onNextModal(&seen, [&](QWidget *w) {
         auto *dlg = qobject_cast<TEdCellForm *>(w);
         QCOMPARE(dlg->windowTitle(), QString("Katten"));
         dlg->edText->setPlainText("poes");
         dlg->SetBackColour(Qt::yellow);
+        // The card field's button: the card picker, starting where the last
+        // card was opened, with that card selected.
+        onNextModal(&seen, [&](QWidget *w2) {
+            auto *picker = qobject_cast<TPickKaartForm *>(w2);
+            QVERIFY(picker->SelectedPath().endsWith("kat.tk"));
+            picker->Choose();
+        });
+        dlg->feOpenTaalkaart->Button()->click();
+        QCOMPARE(dlg->feOpenTaalkaart->Text(), QDir::toNativeSeparators(card));
         dlg->btOk->click();
     });
     QTest::mouseDClick(cell, Qt::LeftButton, {}, QPoint(20, 20));
-    QCOMPARE(seen, QStringList{"TEdCellForm"});
+    QCOMPARE(seen, (QStringList{"TEdCellForm", "TPickKaartForm"}));
     QCOMPARE(cell->CellText(), QString("poes"));
     QCOMPARE(cell->BackColor(), QColor(Qt::yellow));
     QCOMPARE(cell->geometry(), QRect(16, 16, 160, 56));
     const QByteArray after = readAll(card);
     QVERIFY(after.contains("tekst=poes"));
     QVERIFY(after.contains("achtergrond cel=0000FFFF"));
+    QVERIFY(after.contains("openen taalkaart=taalkaarten\\dieren\\kat.tk"));
 
     // Leaving teacher mode through the same button.
     form.btTeacher->click();

@@ -292,6 +292,20 @@ void TestEdCellForm::exampleFollowsEveryChange()
     QCOMPARE(QColor(shot.pixel(300, 70)), QColor(10, 200, 30));
     QTest::mouseClick(f.pnPositionText->Square(1), Qt::LeftButton);
     QCOMPARE(f.pnPositionText->Value(), 1);
+    // A large picture stretched over the example fills it.
+    // (Blue with a white corner: the bottom-left colour is the transparent one.)
+    QImage big(1600, 1200, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    for (int y = 1180; y < 1200; ++y)
+        for (int x = 0; x < 20; ++x)
+            big.setPixel(x, y, qRgb(255, 255, 255));
+    QVERIFY(big.save(inst->path("plaatjes/groot.png")));
+    f.feImage->SetText(inst->path("plaatjes/groot.png"));
+    f.cbStretchImage->setChecked(true);
+    const QImage stretched = ex->grab().toImage();
+    const QColor mid(stretched.pixel(40, 40));
+    QVERIFY2(mid.blue() > 200 && mid.red() < 60, qPrintable(mid.name()));
+    QCOMPARE(ex->geometry(), QRect(0, 0, 343, 85));
 }
 
 void TestEdCellForm::dependentBoxesDisabledButKept()

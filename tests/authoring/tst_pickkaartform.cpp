@@ -454,6 +454,10 @@ void TestPickKaartForm::typingJumpsToName()
     QCOMPARE(f.ChosenName(), QString("thema.tb"));
     QTest::keyClicks(f.lbKaarten, "w", Qt::NoModifier, 2000);
     QCOMPARE(f.lbKaarten->currentItem()->text(), QString("wilde dieren"));
+    // Enter chooses as OK does: a folder is opened.
+    QTest::keyClick(f.lbKaarten, Qt::Key_Return);
+    QVERIFY(CardLibrary::SamePath(f.CurrentDir(), inst->path("taalkaarten/dieren/wilde dieren")));
+    QVERIFY(f.isVisible());
 }
 
 void TestPickKaartForm::previewDrawnByCellsAndCached()
