@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -78,7 +79,9 @@ QIcon headerIcon(const QString &name)
 
 quint32 systemTicks()
 {
-    return quint32(QElapsedTimer::msecsSinceReference());
+    QElapsedTimer t;
+    t.start();
+    return quint32(t.msecsSinceReference());
 }
 
 } // namespace
@@ -108,19 +111,19 @@ QString TickPictureName(quint32 ticks)
 
 QString PasteTarget(const QString &folder, const QString &typedName)
 {
-    QString name = typedName;
+    // Only the last part of a typed path counts as the name.
+    QString name = typedName.mid(std::max(typedName.lastIndexOf(u'/'), typedName.lastIndexOf(u'\\')) + 1);
+    const int dot = name.lastIndexOf(u'.');
+    if (dot > 0)
+        name.truncate(dot);
     for (QChar &c : name) {
-        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<'
-            || c == u'>' || c == u'|' || c.unicode() < 32)
+        if (c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|' || c.unicode() < 32)
             c = u'_';
     }
     while (name.startsWith(u'.'))
         name.remove(0, 1);
-    const int dot = name.lastIndexOf(u'.');
-    if (dot > 0)
-        name.truncate(dot);
     if (name.isEmpty())
-        name = QStringLiteral("_");
+        name = QStringLiteral("plaatje");
     return QDir::toNativeSeparators(QDir(folder).filePath(name + QStringLiteral(".bmp")));
 }
 
