@@ -9,6 +9,7 @@
 // onto the editor; teachers also cut, copy, paste and delete through a popup
 // menu. Deleted pictures go to the desktop's trash.
 #include "media/picturemodel.h"
+#include "media/trash.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,11 +25,6 @@ class QMenu;
 class QTextEdit;
 class QToolButton;
 class TSession;
-
-// Moves a file or a folder (with its contents) to the desktop's trash;
-// where there is no trash it is deleted. True when it is gone (also when it
-// was gone already); errorText gets a Dutch reason otherwise.
-bool MoveToTrashOrDelete(const QString &path, QString *errorText = nullptr);
 
 // The generated name of a pasted picture without a name: the tick count as
 // eight upper-case hexadecimal digits and ".bmp".
