@@ -148,6 +148,7 @@ TScanForm::TScanForm(QWidget *parent)
     QFont bf = btScan->font();
     bf.setBold(true);
     btScan->setFont(bf);
+    btScan->setDefault(true);
     btPhoto->setFont(bf);
     buttons->addWidget(btPreview);
     buttons->addWidget(btScan);
