@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QPainter>
@@ -64,10 +65,35 @@ QToolButton *filmButton(QWidget *parent, QLayout *layout, const char *name, cons
 
 } // namespace
 
+void ChooseMediaBackend()
+{
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+
+bool LooksLikeFilm(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray h = f.read(16);
+    if (h.size() < 12)
+        return false;
+    const auto at = [&](int i) { return uchar(h.at(i)); };
+    return h.mid(4, 4) == "ftyp" || h.mid(4, 4) == "moov" || h.mid(4, 4) == "mdat" || h.mid(4, 4) == "wide"
+        || (h.startsWith("RIFF") && h.mid(8, 4) == "AVI ")
+        || (at(0) == 0x1A && at(1) == 0x45 && at(2) == 0xDF && at(3) == 0xA3)
+        || (at(0) == 0 && at(1) == 0 && at(2) == 1 && (at(3) == 0xBA || at(3) == 0xB3))
+        || (at(0) == 0x47 && f.size() >= 189 && [&] { f.seek(188); return f.read(1) == QByteArray(1, 0x47); }())
+        || h.startsWith("OggS") || h.startsWith("FLV")
+        || (at(0) == 0x30 && at(1) == 0x26 && at(2) == 0xB2 && at(3) == 0x75);
+}
+
 TFilmPlayer::TFilmPlayer(QWidget *pnMediaPlayerButtons, QObject *parent)
     : QObject(parent)
     , m_buttons(pnMediaPlayerButtons)
 {
+    ChooseMediaBackend();
     QLayout *row = m_buttons ? m_buttons->layout() : nullptr;
     if (m_buttons && !row) {
         row = new QHBoxLayout(m_buttons);
@@ -164,6 +190,10 @@ void TFilmPlayer::PlayFilm(const QString &path)
     m_file = QFileInfo(path).absoluteFilePath();
     m_errorShown = false;
     m_window->setWindowTitle(QStringLiteral("Film: ") + QFileInfo(path).completeBaseName());
+    if (!LooksLikeFilm(m_file)) {
+        reportError();
+        return;
+    }
     m_player->setSource(QUrl::fromLocalFile(m_file));
     if (m_errorShown)
         return;

@@ -15,6 +15,17 @@ class QToolButton;
 class QVideoWidget;
 class QWidget;
 
+// Chooses Qt Multimedia's FFmpeg backend unless QT_MEDIA_BACKEND names one:
+// with Qt 6.4 on Linux the GStreamer backend fails to make a player at all
+// where the FFmpeg one plays. Called before the first player or camera.
+void ChooseMediaBackend();
+
+// True when the file starts like a film container the backend knows (MP4 /
+// QuickTime, AVI, Matroska / WebM, MPEG, Ogg, ASF / WMV, FLV). Anything else
+// is refused before the backend sees it: it fails on some non-films instead
+// of reporting them.
+bool LooksLikeFilm(const QString &path);
+
 class TFilmPlayer : public QObject
 {
     Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "core/session.h"
-#include "media/picturelist.h"
+#include "media/trash.h"
 #include "platform/installfolder.h"
 
 #include <QBitmap>

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -78,28 +79,12 @@ QIcon headerIcon(const QString &name)
 
 quint32 systemTicks()
 {
-    return quint32(QElapsedTimer::msecsSinceReference());
+    QElapsedTimer t;
+    t.start();
+    return quint32(t.msecsSinceReference());
 }
 
 } // namespace
-
-bool MoveToTrashOrDelete(const QString &path, QString *errorText)
-{
-    const QFileInfo fi(path);
-    if (!fi.exists() && !fi.isSymLink())
-        return true;
-    if (QFile::moveToTrash(path))
-        return true;
-    // No trash on this system or this disk: delete.
-    bool gone = false;
-    if (fi.isDir() && !fi.isSymLink())
-        gone = DeleteFolderTree(path, true) && !QFileInfo::exists(path);
-    else
-        gone = QFile::remove(path);
-    if (!gone && errorText)
-        *errorText = QStringLiteral("Ik kan %1 niet verwijderen.").arg(QDir::toNativeSeparators(path));
-    return gone;
-}
 
 QString TickPictureName(quint32 ticks)
 {
@@ -108,19 +93,19 @@ QString TickPictureName(quint32 ticks)
 
 QString PasteTarget(const QString &folder, const QString &typedName)
 {
-    QString name = typedName;
+    // Only the last part of a typed path counts as the name.
+    QString name = typedName.mid(std::max(typedName.lastIndexOf(u'/'), typedName.lastIndexOf(u'\\')) + 1);
+    const int dot = name.lastIndexOf(u'.');
+    if (dot > 0)
+        name.truncate(dot);
     for (QChar &c : name) {
-        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<'
-            || c == u'>' || c == u'|' || c.unicode() < 32)
+        if (c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|' || c.unicode() < 32)
             c = u'_';
     }
     while (name.startsWith(u'.'))
         name.remove(0, 1);
-    const int dot = name.lastIndexOf(u'.');
-    if (dot > 0)
-        name.truncate(dot);
     if (name.isEmpty())
-        name = QStringLiteral("_");
+        name = QStringLiteral("plaatje");
     return QDir::toNativeSeparators(QDir(folder).filePath(name + QStringLiteral(".bmp")));
 }
 

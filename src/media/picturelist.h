@@ -8,6 +8,9 @@
 // them, and put them into the text by a double click or by dragging them
 // onto the editor; teachers also cut, copy, paste and delete through a popup
 // menu. Deleted pictures go to the desktop's trash.
+#include "media/picturemodel.h"
+#include "media/trash.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,14 +24,7 @@ class QLabel;
 class QMenu;
 class QTextEdit;
 class QToolButton;
-class TPictureModel;
-class TPictureView;
 class TSession;
-
-// Moves a file or a folder (with its contents) to the desktop's trash;
-// where there is no trash it is deleted. True when it is gone (also when it
-// was gone already); errorText gets a Dutch reason otherwise.
-bool MoveToTrashOrDelete(const QString &path, QString *errorText = nullptr);
 
 // The generated name of a pasted picture without a name: the tick count as
 // eight upper-case hexadecimal digits and ".bmp".
@@ -36,8 +32,9 @@ QString TickPictureName(quint32 ticks);
 
 // The file a pasted picture is stored in: folder, separator and the typed
 // name with its extension replaced by ".bmp" (added when it has none). The
-// name is a file name: separators and characters no file name may hold
-// become "_", so a name can never point outside the folder.
+// name is a file name: of a typed path only its last part counts, and
+// characters no file name may hold become "_", so a name never points
+// outside the folder.
 QString PasteTarget(const QString &folder, const QString &typedName);
 
 class TPictureList : public QObject

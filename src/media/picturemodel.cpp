@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -352,7 +353,8 @@ TPictureView::TPictureView(QWidget *parent)
 
 int TPictureView::ColumnWidth() const
 {
-    return std::max(1, viewport()->width() / m_columns);
+    // One pixel to spare: the view wraps a row whose cells fill it exactly.
+    return std::max(1, (viewport()->width() - 1) / m_columns);
 }
 
 int TPictureView::count() const
@@ -386,6 +388,14 @@ void TPictureView::resizeEvent(QResizeEvent *e)
 {
     QListView::resizeEvent(e);
     updateGrid();
+}
+
+void TPictureView::updateGeometries()
+{
+    QListView::updateGeometries();
+    // A scroll bar that comes or goes changes the width the cells share.
+    if (PictureColumns(viewport()->width()) != m_columns || gridSize().width() != ColumnWidth())
+        QMetaObject::invokeMethod(this, [this] { updateGrid(); }, Qt::QueuedConnection);
 }
 
 void TPictureView::updateGrid()

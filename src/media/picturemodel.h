@@ -120,6 +120,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void updateGeometries() override;
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:

@@ -1,11 +1,13 @@
 #include "media/scanform.h"
 
 #include "core/messages.h"
+#include "media/film.h"
 #include "platform/sane.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCamera>
+#include <QCameraDevice>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
@@ -69,6 +71,7 @@ TScanForm::TScanForm(QWidget *parent)
     , m_cancel(std::make_shared<std::atomic_bool>(false))
     , m_progress(std::make_shared<std::atomic_int>(0))
 {
+    ChooseMediaBackend();
     setObjectName(QStringLiteral("ScanForm"));
     setWindowTitle(QStringLiteral("Scanner of camera"));
     m_saneThread.setMaxThreadCount(1);
@@ -145,6 +148,7 @@ TScanForm::TScanForm(QWidget *parent)
     QFont bf = btScan->font();
     bf.setBold(true);
     btScan->setFont(bf);
+    btScan->setDefault(true);
     btPhoto->setFont(bf);
     buttons->addWidget(btPreview);
     buttons->addWidget(btScan);

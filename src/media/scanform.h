@@ -25,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class QTimer;
 class QVideoWidget;
 class TSane;
 struct TSaneDevice;

@@ -46,20 +46,61 @@ QString CachePath(const QString &path)
     return CacheFolder() + u'/' + QString::fromLatin1(md5) + QStringLiteral(".png");
 }
 
+namespace {
+
+// The text chunks of a PNG file up to its picture data: tEXt, zTXt and
+// uncompressed iTXt (the thumbnail keys contain "::", which Qt's own
+// text reading takes apart).
+QHash<QByteArray, QString> pngTexts(const QByteArray &data)
+{
+    QHash<QByteArray, QString> texts;
+    if (!data.startsWith("\x89PNG\r\n\x1a\n"))
+        return texts;
+    qsizetype i = 8;
+    while (i + 12 <= data.size()) {
+        const auto *p = reinterpret_cast<const uchar *>(data.constData() + i);
+        const quint32 len = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
+        const QByteArray type = data.mid(i + 4, 4);
+        if (len > quint32(data.size() - i - 12) || type == "IDAT" || type == "IEND")
+            break;
+        const QByteArray body = data.mid(i + 8, len);
+        const qsizetype zero = body.indexOf('\0');
+        if (zero > 0) {
+            const QByteArray key = body.left(zero);
+            if (type == "tEXt") {
+                texts.insert(key, QString::fromLatin1(body.mid(zero + 1)));
+            } else if (type == "zTXt" && body.size() > zero + 2 && body.at(zero + 1) == 0) {
+                QByteArray packed = body.mid(zero + 2);
+                packed.prepend(QByteArray("\0\0\x04\0", 4)); // a size hint for qUncompress
+                texts.insert(key, QString::fromLatin1(qUncompress(packed)));
+            } else if (type == "iTXt" && body.size() > zero + 3 && body.at(zero + 1) == 0) {
+                const qsizetype lang = body.indexOf('\0', zero + 3);
+                const qsizetype trans = lang < 0 ? -1 : body.indexOf('\0', lang + 1);
+                if (trans > 0)
+                    texts.insert(key, QString::fromUtf8(body.mid(trans + 1)));
+            }
+        }
+        i += 12 + len;
+    }
+    return texts;
+}
+
+} // namespace
+
 TThumb ReadCached(const QString &path, qint64 mtimeSecs)
 {
     TThumb t;
-    QImageReader reader(CachePath(path), "png");
-    if (!reader.canRead())
+    QFile file(CachePath(path));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 4 * 1024 * 1024)
         return t;
-    if (reader.text(QStringLiteral("Thumb::URI")) != FileUri(path)
-        || reader.text(QStringLiteral("Thumb::MTime")) != QString::number(mtimeSecs))
+    const QByteArray data = file.readAll();
+    const QHash<QByteArray, QString> texts = pngTexts(data);
+    if (texts.value("Thumb::URI") != FileUri(path) || texts.value("Thumb::MTime") != QString::number(mtimeSecs))
         return t;
-    QImage img = reader.read();
+    const QImage img = QImage::fromData(data, "png");
     if (img.isNull() || img.width() > NormalSize || img.height() > NormalSize)
         return t;
-    t.fullSize = QSize(reader.text(QStringLiteral("Thumb::Image::Width")).toInt(),
-                       reader.text(QStringLiteral("Thumb::Image::Height")).toInt());
+    t.fullSize = QSize(texts.value("Thumb::Image::Width").toInt(), texts.value("Thumb::Image::Height").toInt());
     if (!t.fullSize.isValid() || t.fullSize.isEmpty())
         t.fullSize = img.size();
     t.image = img.hasAlphaChannel() ? img.convertToFormat(QImage::Format_ARGB32_Premultiplied)

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QThread>
 #include <QThreadPool>
 
 namespace Thumbnails {

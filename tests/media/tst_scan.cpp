@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QCameraDevice>
 #include <QMediaDevices>
 #include <QMimeData>
 #include <QPushButton>

@@ -45,6 +45,8 @@ TestInstallation::TestInstallation(bool minimal, const QString &folderName)
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
     m_oldCache = qgetenv("XDG_CACHE_HOME");
     m_oldData = qgetenv("XDG_DATA_HOME");
+    QDir().mkpath(m_tmp.path() + QStringLiteral("/cache"));
+    QDir().mkpath(m_tmp.path() + QStringLiteral("/data"));
     qputenv("XDG_CACHE_HOME", (m_tmp.path() + QStringLiteral("/cache")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (m_tmp.path() + QStringLiteral("/data")).toLocal8Bit());
     QSettings::setDefaultFormat(QSettings::IniFormat);
