@@ -113,7 +113,7 @@ QString connectFailureText(const TServerSettings &s, const QString &serverText)
             "Controleer of de server aan staat, of hij via het netwerk bereikbaar is en of de servernaam en de "
             "poort in setup.ini (sectie [database], sleutels \"host\" en \"port\") kloppen.");
     }
-    return QStringLiteral("De %1 %2.\n%3\nTaveno werkt verder zonder leerlingengegevens.\n\nMelding: %4")
+    return QStringLiteral("De %1 %2.\n%3\nHet programma werkt verder zonder leerlingengegevens.\n\nMelding: %4")
         .arg(s.Describe(), what, check, serverText.trimmed());
 }
 
