@@ -96,13 +96,19 @@ QString connectFailureText(const TServerSettings &s, const QString &serverText)
 {
     const QString lower = serverText.toLower();
     QString what, check;
-    if (lower.contains(QLatin1String("password")) || lower.contains(QLatin1String("authentication"))
-        || lower.contains(QLatin1String("role"))) {
+    // libpq's texts, in English or in the desktop's language.
+    auto has = [&](std::initializer_list<const char *> words) {
+        for (const char *w : words)
+            if (lower.contains(QLatin1String(w)))
+                return true;
+        return false;
+    };
+    if (has({"password", "authentication", "role", "wachtwoord", "authenticatie", "rol "})) {
         what = QStringLiteral("weigert de aanmelding");
         check = QStringLiteral(
             "Controleer de gebruikersnaam in setup.ini (sectie [database], sleutel \"user\") en het wachtwoord "
             "in het wachtwoordbestand van PostgreSQL (PGPASSFILE, of ~/.pgpass) of het servicebestand (PGSERVICE).");
-    } else if (lower.contains(QLatin1String("does not exist"))) {
+    } else if (has({"does not exist", "bestaat niet"})) {
         what = QStringLiteral("kent de database niet");
         check = QStringLiteral(
             "Controleer de naam van de database in setup.ini (sectie [database], sleutel \"name\") en of de "
@@ -193,8 +199,7 @@ bool openPostgres(QSqlDatabase &d, const TServerSettings &s, const QString &conn
         QMutexLocker lock(&failureMutex);
         lastFailure = TServerFailure();
     }
-    // Messages of the server in English are easier to look up than the
-    // localised ones; only the decision texts above read them.
+    // "already exists, skipping" notices of the table check stay on the server.
     QSqlQuery q(d);
     q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
     q.finish();
