@@ -92,6 +92,16 @@ QString serverKey(const TServerSettings &s)
     return QStringList{s.host, QString::number(s.port), s.name, s.user, s.service}.join(u'\x1f');
 }
 
+void rememberFailure(const QString &key, const QString &message, int retryAfterMs)
+{
+    QMutexLocker lock(&failureMutex);
+    if (lastFailure.key != key || lastFailure.message != message)
+        lastFailure.reported = false;
+    lastFailure.key = key;
+    lastFailure.message = message;
+    lastFailure.retry.setRemainingTime(retryAfterMs);
+}
+
 QString connectFailureText(const TServerSettings &s, const QString &serverText)
 {
     const QString lower = serverText.toLower();
@@ -183,14 +193,7 @@ bool openPostgres(QSqlDatabase &d, const TServerSettings &s, const QString &conn
         const QString message = connectFailureText(s, d.lastError().databaseText().isEmpty()
                                                           ? d.lastError().text()
                                                           : d.lastError().databaseText());
-        {
-            QMutexLocker lock(&failureMutex);
-            if (lastFailure.key != key || lastFailure.message != message)
-                lastFailure.reported = false;
-            lastFailure.key = key;
-            lastFailure.message = message;
-            lastFailure.retry.setRemainingTime(kRetryAfterMs);
-        }
+        rememberFailure(key, message, kRetryAfterMs);
         if (errorText)
             *errorText = message;
         return false;
@@ -210,6 +213,8 @@ QSqlDatabase openAs(const char *alias, const QString &connection, QString *error
 {
     const TServerSettings s = ServerSettings();
     if (!s.error.isEmpty()) {
+        // Told once, like a server that cannot be reached.
+        rememberFailure(QStringLiteral("setup.ini"), s.error, 0);
         if (errorText)
             *errorText = s.error;
         return QSqlDatabase();
@@ -579,7 +584,8 @@ Tdm::Tdm()
         return;
     }
     QString err;
-    const bool onServer = db::ServerSettings().backend == db::TBackend::PostgreSQL;
+    const db::TServerSettings settings = db::ServerSettings();
+    const bool onServer = settings.backend == db::TBackend::PostgreSQL || !settings.error.isEmpty();
     db::Open(db::kKyv, &err);
     m_gpLock = std::make_unique<QLockFile>(QDir(dir).filePath(QStringLiteral("gp.lock")));
     m_gpLock->setStaleLockTime(0);
@@ -590,8 +596,8 @@ Tdm::Tdm()
             "Taveno 3 is op deze computer al gestart (de tabel \"gp\" is in gebruik).\n"
             "Dit tweede programma werkt gewoon verder.");
     }
-    // A server that cannot be reached is told by the first use of the
-    // pupils (db::ReportError), once.
+    // A server that cannot be reached, or a database section that cannot be
+    // used, is told by the first use of the pupils (db::ReportError), once.
     if (!err.isEmpty() && m_gpError.isEmpty() && !onServer)
         m_gpError = err;
 }

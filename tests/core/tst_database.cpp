@@ -310,6 +310,13 @@ private Q_SLOTS:
             QString error;
             QVERIFY(!db::Open(db::kCdbqov, &error).isOpen());
             QCOMPARE(error, s.error);
+            // Told once, however many uses run into it.
+            TestMessages messages;
+            Tdm dm;
+            QVERIFY(dm.GpError().isEmpty());
+            db::ReportError(error);
+            db::ReportError(QStringLiteral("De leerlingen kunnen niet worden gelezen: ") + error);
+            QCOMPARE(messages.log.size(), 1);
         } else {
             QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
             QCOMPARE(s.Describe(), describe);
