@@ -92,17 +92,33 @@ QString serverKey(const TServerSettings &s)
     return QStringList{s.host, QString::number(s.port), s.name, s.user, s.service}.join(u'\x1f');
 }
 
+void rememberFailure(const QString &key, const QString &message, int retryAfterMs)
+{
+    QMutexLocker lock(&failureMutex);
+    if (lastFailure.key != key || lastFailure.message != message)
+        lastFailure.reported = false;
+    lastFailure.key = key;
+    lastFailure.message = message;
+    lastFailure.retry.setRemainingTime(retryAfterMs);
+}
+
 QString connectFailureText(const TServerSettings &s, const QString &serverText)
 {
     const QString lower = serverText.toLower();
     QString what, check;
-    if (lower.contains(QLatin1String("password")) || lower.contains(QLatin1String("authentication"))
-        || lower.contains(QLatin1String("role"))) {
+    // libpq's texts, in English or in the desktop's language.
+    auto has = [&](std::initializer_list<const char *> words) {
+        for (const char *w : words)
+            if (lower.contains(QLatin1String(w)))
+                return true;
+        return false;
+    };
+    if (has({"password", "authentication", "role", "wachtwoord", "authenticatie", "rol "})) {
         what = QStringLiteral("weigert de aanmelding");
         check = QStringLiteral(
             "Controleer de gebruikersnaam in setup.ini (sectie [database], sleutel \"user\") en het wachtwoord "
             "in het wachtwoordbestand van PostgreSQL (PGPASSFILE, of ~/.pgpass) of het servicebestand (PGSERVICE).");
-    } else if (lower.contains(QLatin1String("does not exist"))) {
+    } else if (has({"does not exist", "bestaat niet"})) {
         what = QStringLiteral("kent de database niet");
         check = QStringLiteral(
             "Controleer de naam van de database in setup.ini (sectie [database], sleutel \"name\") en of de "
@@ -113,7 +129,7 @@ QString connectFailureText(const TServerSettings &s, const QString &serverText)
             "Controleer of de server aan staat, of hij via het netwerk bereikbaar is en of de servernaam en de "
             "poort in setup.ini (sectie [database], sleutels \"host\" en \"port\") kloppen.");
     }
-    return QStringLiteral("De %1 %2.\n%3\nTaveno werkt verder zonder leerlingengegevens.\n\nMelding: %4")
+    return QStringLiteral("De %1 %2.\n%3\nHet programma werkt verder zonder leerlingengegevens.\n\nMelding: %4")
         .arg(s.Describe(), what, check, serverText.trimmed());
 }
 
@@ -177,14 +193,7 @@ bool openPostgres(QSqlDatabase &d, const TServerSettings &s, const QString &conn
         const QString message = connectFailureText(s, d.lastError().databaseText().isEmpty()
                                                           ? d.lastError().text()
                                                           : d.lastError().databaseText());
-        {
-            QMutexLocker lock(&failureMutex);
-            if (lastFailure.key != key || lastFailure.message != message)
-                lastFailure.reported = false;
-            lastFailure.key = key;
-            lastFailure.message = message;
-            lastFailure.retry.setRemainingTime(kRetryAfterMs);
-        }
+        rememberFailure(key, message, kRetryAfterMs);
         if (errorText)
             *errorText = message;
         return false;
@@ -193,8 +202,7 @@ bool openPostgres(QSqlDatabase &d, const TServerSettings &s, const QString &conn
         QMutexLocker lock(&failureMutex);
         lastFailure = TServerFailure();
     }
-    // Messages of the server in English are easier to look up than the
-    // localised ones; only the decision texts above read them.
+    // "already exists, skipping" notices of the table check stay on the server.
     QSqlQuery q(d);
     q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
     q.finish();
@@ -205,6 +213,8 @@ QSqlDatabase openAs(const char *alias, const QString &connection, QString *error
 {
     const TServerSettings s = ServerSettings();
     if (!s.error.isEmpty()) {
+        // Told once, like a server that cannot be reached.
+        rememberFailure(QStringLiteral("setup.ini"), s.error, 0);
         if (errorText)
             *errorText = s.error;
         return QSqlDatabase();
@@ -574,7 +584,8 @@ Tdm::Tdm()
         return;
     }
     QString err;
-    const bool onServer = db::ServerSettings().backend == db::TBackend::PostgreSQL;
+    const db::TServerSettings settings = db::ServerSettings();
+    const bool onServer = settings.backend == db::TBackend::PostgreSQL || !settings.error.isEmpty();
     db::Open(db::kKyv, &err);
     m_gpLock = std::make_unique<QLockFile>(QDir(dir).filePath(QStringLiteral("gp.lock")));
     m_gpLock->setStaleLockTime(0);
@@ -585,8 +596,8 @@ Tdm::Tdm()
             "Taveno 3 is op deze computer al gestart (de tabel \"gp\" is in gebruik).\n"
             "Dit tweede programma werkt gewoon verder.");
     }
-    // A server that cannot be reached is told by the first use of the
-    // pupils (db::ReportError), once.
+    // A server that cannot be reached, or a database section that cannot be
+    // used, is told by the first use of the pupils (db::ReportError), once.
     if (!err.isEmpty() && m_gpError.isEmpty() && !onServer)
         m_gpError = err;
 }

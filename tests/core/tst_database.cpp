@@ -310,6 +310,13 @@ private Q_SLOTS:
             QString error;
             QVERIFY(!db::Open(db::kCdbqov, &error).isOpen());
             QCOMPARE(error, s.error);
+            // Told once, however many uses run into it.
+            TestMessages messages;
+            Tdm dm;
+            QVERIFY(dm.GpError().isEmpty());
+            db::ReportError(error);
+            db::ReportError(QStringLiteral("De leerlingen kunnen niet worden gelezen: ") + error);
+            QCOMPARE(messages.log.size(), 1);
         } else {
             QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
             QCOMPARE(s.Describe(), describe);
@@ -355,7 +362,7 @@ private Q_SLOTS:
         QVERIFY(dm.GpError().isEmpty());
     }
 
-    // The server is up but does not know the login.
+    // The server is up but does not know the login, or the database.
     void serverRefusesTheLogin()
     {
         if (!TestInstallation::OnPostgres())
@@ -367,6 +374,15 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!db::Open(db::kCdbqov, &error).isOpen());
         QVERIFY2(error.contains("weigert de aanmelding") && error.contains("PGPASSFILE"), qPrintable(error));
+
+        // A database name the server does not know.
+        db::Disconnect();
+        s = db::ServerSettings(inst.path("setup.ini"));
+        s.user = qEnvironmentVariable("PGUSER");
+        s.name = "geen_taveno_database";
+        QVERIFY(db::WriteServerSettings(s, inst.path("setup.ini")));
+        QVERIFY(!db::Open(db::kCdbqov, &error).isOpen());
+        QVERIFY2(error.contains("kent de database niet") && error.contains("\"name\""), qPrintable(error));
     }
 };
 

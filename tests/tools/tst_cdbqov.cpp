@@ -162,9 +162,12 @@ private Q_SLOTS:
             }
             return false;
         };
-        form.btNewGroup->click();
+        // Keyboard only: a button's key clicks it a moment later.
+        QTest::keyClick(form.lbGroups, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(asked.size(), 1);
         QCOMPARE(rows(form.lbGroups), QStringList{"Groep 5  (0)"});
-        form.btNewPupil->click();
+        QTest::keyClick(form.lbGroups, Qt::Key_Insert);
+        QTRY_COMPARE(asked.size(), 2);
         QCOMPARE(asked, (QStringList{"Nieuwe groep", "Nieuwe leerling in Groep 5"}));
         QCOMPARE(rows(form.lbPupils), QStringList{"Lotte van 't Hof"});
         QCOMPARE(form.lbPupilsHeader->text(), QStringLiteral("&Leerlingen van Groep 5"));
@@ -199,7 +202,8 @@ private Q_SLOTS:
 
         // Delete asks first; "Nee" keeps the pupil.
         form.lbPupils->setCurrentRow(0);
-        form.btDeletePupils->click();
+        QTest::keyClick(form.lbPupils, Qt::Key_Delete);
+        QTRY_VERIFY(!messages.log.isEmpty() && messages.log.last().startsWith("bevestig"));
         QVERIFY(messages.contains("Wilt u de leerling \"Sem D'Hondt\" uit de leerlingendatabase verwijderen?"));
         QVERIFY(messages.contains("mappen en teksten van de leerlingen blijven bewaard"));
         QCOMPARE(form.lbPupils->count(), 3);

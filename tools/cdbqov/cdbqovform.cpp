@@ -370,8 +370,9 @@ void TCdbqovForm::fillPupils()
     const QSignalBlocker block(lbPupils);
     lbPupils->clear();
     for (const TPupilRecord &p : m_pupils) {
-        auto *item = new QListWidgetItem(p.IsTeacher() ? QStringLiteral("%1   (leerkracht)").arg(p.Names.FullName())
-                                                       : p.Names.FullName());
+        const QString name = p.Names.FullName().trimmed();
+        auto *item = new QListWidgetItem(p.IsTeacher() ? QStringLiteral("%1   (account van de leerkracht)").arg(name)
+                                                       : name);
         lbPupils->addItem(item);
     }
     if (!m_pupils.isEmpty())
