@@ -222,8 +222,8 @@ private slots:
         QBuffer buf(&bytes);
         buf.open(QIODevice::ReadOnly);
         const QSize kept = QImageReader(&buf).size();
-        QCOMPARE(kept.width(), 1600);
-        QVERIFY(qAbs(kept.height() - 1067) <= 1);
+        QCOMPARE(kept.width(), kMaxStoredPictureSide);
+        QVERIFY(qAbs(kept.height() - kMaxStoredPictureSide * 2 / 3) <= 1);
     }
 
     void picturesAnchorOutsideTablesAndStayInLineInside()

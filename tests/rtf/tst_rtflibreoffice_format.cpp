@@ -45,7 +45,7 @@ struct FlatOdf
             else if (n == "style:page-layout-properties" && a.hasAttribute("fo:background-color"))
                 pageBackground = a.value("fo:background-color").toString();
             else if (n == "table:table-row")
-                rows.append({});
+                rows.append(QList<QString>());
             else if (n == "table:table-cell" && !rows.isEmpty()) {
                 rows.last().append(a.value("table:style-name").toString());
                 cellTexts.append(r.readElementText(QXmlStreamReader::IncludeChildElements));
