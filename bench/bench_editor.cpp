@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,13 @@ void prepare()
 
 double g_readMs = 0;
 
+// The process's processor time: wall-clock times include being pushed
+// aside by other programs on a busy machine.
+double cpuMs(std::clock_t since)
+{
+    return double(std::clock() - since) * 1000.0 / CLOCKS_PER_SEC;
+}
+
 void open()
 {
     QElapsedTimer t;
@@ -98,11 +106,13 @@ void open()
 
 void BM_OpenToFirstPaint(benchmark::State &state)
 {
-    std::vector<double> ms, read;
+    std::vector<double> ms, read, cpu;
     for (auto _ : state) {
         QElapsedTimer t;
+        const std::clock_t c0 = std::clock();
         t.start();
         open();
+        cpu.push_back(cpuMs(c0));
         read.push_back(g_readMs);
         const double elapsed = t.nsecsElapsed() / 1e6;
         ms.push_back(elapsed);
@@ -110,7 +120,9 @@ void BM_OpenToFirstPaint(benchmark::State &state)
     }
     std::sort(ms.begin(), ms.end());
     std::sort(read.begin(), read.end());
+    std::sort(cpu.begin(), cpu.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["median_cpu_ms"] = cpu[cpu.size() / 2];
     state.counters["median_read_ms"] = read[read.size() / 2];
     state.counters["pages"] = g_editor->PageCount();
     state.counters["pictures"] = [] {
@@ -131,22 +143,27 @@ void BM_TypeAtTheEnd(benchmark::State &state)
     g_editor->setTextCursor(c);
     g_editor->ensureCursorVisible();
     g_editor->viewport()->repaint();
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     int n = 0;
     for (auto _ : state) {
         const char key = "abcdefghij "[n++ % 11];
         QElapsedTimer t;
+        const std::clock_t c0 = std::clock();
         t.start();
         QTest::keyClick(g_editor, key);
         QCoreApplication::processEvents(); // the repaint the key asked for
         g_editor->viewport()->repaint();
         const double elapsed = t.nsecsElapsed() / 1e6;
+        cpu.push_back(cpuMs(c0));
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["max_ms"] = ms.back();
+    state.counters["median_cpu_ms"] = cpu[cpu.size() / 2];
+    state.counters["worst_cpu_ms"] = cpu.back();
 }
 
 } // namespace

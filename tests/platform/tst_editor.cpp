@@ -328,6 +328,25 @@ private slots:
         QCOMPARE(w[2].rawValue(), 150.0);
     }
 
+    void tabGoesFromCellToCellAndAddsARowAtTheEnd()
+    {
+        auto e = shown();
+        QTextCursor c = e->textCursor();
+        QTextTable *t = c.insertTable(1, 2);
+        e->setTextCursor(t->cellAt(0, 0).firstCursorPosition());
+        QTest::keyClicks(e.get(), "zee");
+        QTest::keyClick(e.get(), Qt::Key_Tab);
+        QTest::keyClicks(e.get(), "strand");
+        QCOMPARE(t->cellAt(e->textCursor()).column(), 1);
+        QTest::keyClick(e.get(), Qt::Key_Tab);
+        QCOMPARE(t->rows(), 2);
+        QCOMPARE(t->cellAt(e->textCursor()).row(), 1);
+        QTest::keyClick(e.get(), Qt::Key_Backtab);
+        QCOMPARE(t->cellAt(e->textCursor()).column(), 1);
+        QCOMPARE(e->textCursor().selectedText(), QString("strand"));
+        QVERIFY(!e->document()->toPlainText().contains(u'\t'));
+    }
+
     void pastedPictureAloneBecomesAPictureTextStaysText()
     {
         auto e = shown();
