@@ -6,6 +6,7 @@
 #include "platform/editor.h"
 #include "platform/editorwords.h"
 #include "platform/rtf/rtf.h"
+#include "writing/formatbar.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,8 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -23,8 +26,8 @@ namespace {
 
 QTemporaryDir *g_dir = nullptr;
 QString g_text;
-std::unique_ptr<TEditor> g_editor;
-int g_pages = 0;
+std::unique_ptr<QWidget> g_window;
+TEditor *g_editor = nullptr;
 
 // A camera photo: 6000 x 4000 with detail, so JPEG data is as large as a
 // real one's.
@@ -55,12 +58,12 @@ void prepare()
     const QString sentence = QStringLiteral("De kinderen gingen met de juf naar het strand en zagen daar een zeehond. ");
     int picture = 0;
     // about 45 lines of 14 points on a page
-    for (int para = 0; para < 180; ++para) {
+    for (int para = 0; para < 80; ++para) {
         QString text;
         for (int s = 0; s < 5; ++s)
             text += sentence;
         c.insertText(text, f);
-        if (para % 18 == 9 && picture < 10) {
+        if (para % 8 == 4 && picture < 10) {
             builder.setTextCursor(c);
             InsertEditorPictureFile(&builder, cameraPhoto(picture++), TPicturePlace::AtLeftMargin);
             c = builder.textCursor();
@@ -69,15 +72,32 @@ void prepare()
     }
     g_text = g_dir->filePath(QStringLiteral("lang.rtf"));
     SaveRtfFile(g_text, builder.document());
-    g_editor = std::make_unique<TEditor>();
-    g_editor->resize(1000, 700);
-    g_editor->show();
+    // the editor with the formatting bar that follows it, as in the program
+    g_window = std::make_unique<QWidget>();
+    auto *v = new QVBoxLayout(g_window.get());
+    g_editor = new TEditor(g_window.get());
+    v->addWidget(new TFormatBar(g_editor, g_window.get()));
+    v->addWidget(g_editor, 1);
+    g_window->resize(1100, 760);
+    g_window->show();
     QCoreApplication::processEvents();
+}
+
+double g_readMs = 0;
+
+// The process's processor time: wall-clock times include being pushed
+// aside by other programs on a busy machine.
+double cpuMs(std::clock_t since)
+{
+    return double(std::clock() - since) * 1000.0 / CLOCKS_PER_SEC;
 }
 
 void open()
 {
+    QElapsedTimer t;
+    t.start();
     LoadRtfFile(g_text, g_editor->document());
+    g_readMs = t.nsecsElapsed() / 1e6;
     g_editor->ApplyDocumentPageSettings();
     QTextCursor c(g_editor->document());
     g_editor->setTextCursor(c);
@@ -86,17 +106,24 @@ void open()
 
 void BM_OpenToFirstPaint(benchmark::State &state)
 {
-    std::vector<double> ms;
+    std::vector<double> ms, read, cpu;
     for (auto _ : state) {
         QElapsedTimer t;
+        const std::clock_t c0 = std::clock();
         t.start();
         open();
+        cpu.push_back(cpuMs(c0));
+        read.push_back(g_readMs);
         const double elapsed = t.nsecsElapsed() / 1e6;
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(read.begin(), read.end());
+    std::sort(cpu.begin(), cpu.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["median_cpu_ms"] = cpu[cpu.size() / 2];
+    state.counters["median_read_ms"] = read[read.size() / 2];
     state.counters["pages"] = g_editor->PageCount();
     state.counters["pictures"] = [] {
         int n = 0;
@@ -116,22 +143,27 @@ void BM_TypeAtTheEnd(benchmark::State &state)
     g_editor->setTextCursor(c);
     g_editor->ensureCursorVisible();
     g_editor->viewport()->repaint();
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     int n = 0;
     for (auto _ : state) {
         const char key = "abcdefghij "[n++ % 11];
         QElapsedTimer t;
+        const std::clock_t c0 = std::clock();
         t.start();
-        QTest::keyClick(g_editor.get(), key);
+        QTest::keyClick(g_editor, key);
         QCoreApplication::processEvents(); // the repaint the key asked for
         g_editor->viewport()->repaint();
         const double elapsed = t.nsecsElapsed() / 1e6;
+        cpu.push_back(cpuMs(c0));
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["max_ms"] = ms.back();
+    state.counters["median_cpu_ms"] = cpu[cpu.size() / 2];
+    state.counters["worst_cpu_ms"] = cpu.back();
 }
 
 } // namespace

@@ -737,6 +737,37 @@ void TEditor::SetColumnWidth(QTextTable *table, int column, qreal width)
 
 void TEditor::keyPressEvent(QKeyEvent *e)
 {
+    // Tab goes from cell to cell in a table; after the last cell it adds a
+    // row, as word processors do
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !(e->modifiers() & Qt::ControlModifier)) {
+        QTextCursor c = textCursor();
+        if (QTextTable *table = c.currentTable()) {
+            const QTextTableCell cell = table->cellAt(c);
+            const bool back = e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier);
+            int index = cell.row() * table->columns() + cell.column() + (back ? -1 : cell.columnSpan());
+            if (index < 0) {
+                e->accept();
+                return;
+            }
+            if (index >= table->rows() * table->columns()) {
+                c.beginEditBlock();
+                const int last = table->rows() - 1;
+                table->appendRows(1);
+                for (int col = 0; col < table->columns(); ++col) {
+                    QTextTableCell to = table->cellAt(last + 1, col);
+                    if (to.isValid() && to.row() == last + 1)
+                        to.setFormat(table->cellAt(last, col).format());
+                }
+                c.endEditBlock();
+            }
+            const QTextTableCell next = table->cellAt(index / table->columns(), index % table->columns());
+            QTextCursor to = next.firstCursorPosition();
+            to.setPosition(next.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            setTextCursor(to);
+            e->accept();
+            return;
+        }
+    }
     const QString t = e->text();
     if (t.size() == 1 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         && IsWordDelimiter(t[0]))

@@ -19,7 +19,7 @@ enum class TPicturePlace { InLine, AtLeftMargin };
 
 // The longest side a picture is kept at in a text: enough for a sharp
 // picture across the page, far less than a camera photo.
-constexpr int kMaxStoredPictureSide = 1600;
+constexpr int kMaxStoredPictureSide = 1280;
 
 // Inserts a picture object at the editor's insertion point, at the
 // picture's pixel size on the screen (its size in twips is pixels x 1440 /

@@ -161,7 +161,7 @@ void TFormatBar::connectEditor()
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] { EditorCharacterAttrChange(); });
     connect(m_editor, &QTextEdit::undoAvailable, btUndo, &QWidget::setEnabled);
     connect(m_editor, &QTextEdit::copyAvailable, this, [this] { updateClipboardButtons(); });
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateClipboardButtons(); });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updatePasteButton(); });
     connect(m_editor, &TEditor::BackgroundFailed, this, [](const QString &message) { ShowError(message); });
     btUndo->setEnabled(m_editor->document()->isUndoAvailable());
     connect(btCut, &QToolButton::clicked, m_editor, &QTextEdit::cut);
@@ -221,14 +221,21 @@ void TFormatBar::connectEditor()
         menu->deleteLater();
     });
     updateClipboardButtons();
+    updatePasteButton();
+}
+
+void TFormatBar::updatePasteButton()
+{
+    // asked when the clipboard changes, never while typing: asking another
+    // program's clipboard can take a while
+    const QMimeData *md = QApplication::clipboard()->mimeData();
+    btPaste->setEnabled(md && (md->hasImage() || md->hasText() || md->hasHtml()));
 }
 
 void TFormatBar::updateClipboardButtons()
 {
     if (!m_editor)
         return;
-    const QMimeData *md = QApplication::clipboard()->mimeData();
-    btPaste->setEnabled(md && (md->hasImage() || md->hasText() || md->hasHtml()));
     const bool selected = m_editor->textCursor().hasSelection();
     btCut->setEnabled(selected);
     btCopy->setEnabled(selected);
@@ -427,9 +434,12 @@ void TFormatBar::EditorCharacterAttrChange()
     m_guard = true;
     const QTextCharFormat f = m_editor->currentCharFormat();
     const QFont font = f.font();
-    const int i = cbFonts->findText(font.family(), Qt::MatchFixedString);
-    if (i >= 0)
-        cbFonts->setCurrentIndex(i);
+    // the list of fonts is long: looked through only when the font changes
+    if (cbFonts->currentText().compare(font.family(), Qt::CaseInsensitive) != 0) {
+        const int i = cbFonts->findText(font.family(), Qt::MatchFixedString);
+        if (i >= 0)
+            cbFonts->setCurrentIndex(i);
+    }
     const qreal size = f.fontPointSize() > 0 ? f.fontPointSize() : m_editor->document()->defaultFont().pointSizeF();
     cbFontSize->setEditText(QString::number(qRound(size)));
     btBold->setChecked(font.bold());

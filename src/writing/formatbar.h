@@ -75,6 +75,7 @@ private:
     void build();
     void connectEditor();
     void updateClipboardButtons();
+    void updatePasteButton();
 
     QPointer<TEditor> m_editor;
     QPointer<TSetUpPageForm> m_pageSetup;

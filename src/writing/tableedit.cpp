@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -174,7 +175,8 @@ QTextTable *InsertTable(QTextCursor &cursor, int columns, int rows, double textW
     tf.setCellPadding(kCellPadding);
     QList<QTextLength> widths;
     // a column's width is its whole cell, padding included
-    const double w = std::max(12.0, textWidth / columns);
+    // and the lines between the columns must fit between the margins too
+    const double w = std::max(12.0, std::floor((textWidth - (columns + 2) * kLineWidth) / columns));
     for (int i = 0; i < columns; ++i)
         widths.append(QTextLength(QTextLength::FixedLength, w));
     tf.setColumnWidthConstraints(widths);

@@ -222,8 +222,8 @@ private slots:
         QBuffer buf(&bytes);
         buf.open(QIODevice::ReadOnly);
         const QSize kept = QImageReader(&buf).size();
-        QCOMPARE(kept.width(), 1600);
-        QVERIFY(qAbs(kept.height() - 1067) <= 1);
+        QCOMPARE(kept.width(), kMaxStoredPictureSide);
+        QVERIFY(qAbs(kept.height() - kMaxStoredPictureSide * 2 / 3) <= 1);
     }
 
     void picturesAnchorOutsideTablesAndStayInLineInside()
@@ -326,6 +326,25 @@ private slots:
         // the edge moved between its two columns: the table is as wide
         QVERIFY(qAbs(w[0].rawValue() + w[1].rawValue() - 300) < 0.5);
         QCOMPARE(w[2].rawValue(), 150.0);
+    }
+
+    void tabGoesFromCellToCellAndAddsARowAtTheEnd()
+    {
+        auto e = shown();
+        QTextCursor c = e->textCursor();
+        QTextTable *t = c.insertTable(1, 2);
+        e->setTextCursor(t->cellAt(0, 0).firstCursorPosition());
+        QTest::keyClicks(e.get(), "zee");
+        QTest::keyClick(e.get(), Qt::Key_Tab);
+        QTest::keyClicks(e.get(), "strand");
+        QCOMPARE(t->cellAt(e->textCursor()).column(), 1);
+        QTest::keyClick(e.get(), Qt::Key_Tab);
+        QCOMPARE(t->rows(), 2);
+        QCOMPARE(t->cellAt(e->textCursor()).row(), 1);
+        QTest::keyClick(e.get(), Qt::Key_Backtab);
+        QCOMPARE(t->cellAt(e->textCursor()).column(), 1);
+        QCOMPARE(e->textCursor().selectedText(), QString("strand"));
+        QVERIFY(!e->document()->toPlainText().contains(u'\t'));
     }
 
     void pastedPictureAloneBecomesAPictureTextStaysText()

@@ -45,10 +45,10 @@ struct FlatOdf
             else if (n == "style:page-layout-properties" && a.hasAttribute("fo:background-color"))
                 pageBackground = a.value("fo:background-color").toString();
             else if (n == "table:table-row")
-                rows.append({});
+                rows.append(QList<QString>());
             else if (n == "table:table-cell" && !rows.isEmpty()) {
                 rows.last().append(a.value("table:style-name").toString());
-                cellTexts.append(r.readElementText(QXmlStreamReader::IncludeChildElements));
+                cellTexts.append(r.readElementText(QXmlStreamReader::IncludeChildElements).simplified());
             } else if (n == "draw:frame")
                 frames.append({a.value("svg:width").toString(), a.value("svg:height").toString()});
             else if (n == "draw:image")
@@ -133,7 +133,7 @@ private slots:
         // the table: two rows of three, the first cell without lines
         QCOMPARE(odf.rows.size(), 2);
         QCOMPARE(odf.rows.at(0).size(), 3);
-        QVERIFY(odf.cellTexts.contains("zee"));
+        QVERIFY2(odf.cellTexts.contains("zee"), qPrintable(odf.cellTexts.join('|')));
         QVERIFY(odf.cellTexts.contains("strand"));
         for (const char *s : {"left", "top", "right", "bottom"})
             QCOMPARE(odf.border(odf.rows.at(0).at(0), s), QString("none"));

@@ -9,7 +9,10 @@
 #include "writing/pagesetupform.h"
 #include "writing/tablelinesform.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextList>
@@ -66,6 +69,7 @@ private slots:
         m_window->resize(1100, 700);
         m_window->show();
         m_messages.clear();
+        QApplication::clipboard()->clear();
     }
 
     void cleanup() { m_window.reset(); }
@@ -140,6 +144,27 @@ private slots:
         at.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
         m_editor->setTextCursor(at);
         QVERIFY(m_bar->btCut->isEnabled() && m_bar->btCopy->isEnabled());
+    }
+
+    void contextMenuFollowsTheSelection()
+    {
+        m_editor->textCursor().insertText("woord");
+        std::unique_ptr<QMenu> menu(m_bar->puEditorPopup());
+        QStringList items;
+        for (QAction *a : menu->actions())
+            items << (a->isSeparator() ? QString("-") : a->text() + (a->isEnabled() ? "" : " (uit)"));
+        QCOMPARE(items, QStringList({"Ongedaan maken", "Knippen (uit)", "Kopieren (uit)", "Plakken (uit)",
+                                     "Verwijderen (uit)", "-", "Alles selecteren"}));
+        QTextCursor c = m_editor->textCursor();
+        c.select(QTextCursor::WordUnderCursor);
+        m_editor->setTextCursor(c);
+        menu.reset(m_bar->puEditorPopup());
+        menu->actions().at(1)->trigger(); // Knippen
+        QCOMPARE(m_editor->toPlainText(), QString());
+        menu.reset(m_bar->puEditorPopup());
+        QVERIFY(menu->actions().at(3)->isEnabled()); // the cut word can be pasted
+        menu->actions().at(3)->trigger();
+        QCOMPARE(m_editor->toPlainText(), QString("woord"));
     }
 
     void buttonsFormatTheText()
