@@ -71,6 +71,7 @@ void TTexts::NewText()
     m_editor->SetDocVar(kBackgroundVar, QString());
     m_editor->SetPageColor(QColor());
     m_editor->clear();
+    ClearRtfHeadersFooters(m_editor->document()); // a template's header stays with the template
     m_editor->document()->clearUndoRedoStacks();
     m_editor->SetFileName(QString());
     QTextCharFormat size;
