@@ -154,6 +154,7 @@ void TTexts::NewText()
         m_notebook->Clear();
     m_editor->SetPageColor(QColor());
     m_editor->clear();
+    ClearRtfHeadersFooters(m_editor->document()); // a template's header stays with the template
     m_editor->document()->clearUndoRedoStacks();
     m_editor->SetFileName(QString());
     QTextCharFormat size;

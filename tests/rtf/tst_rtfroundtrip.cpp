@@ -797,18 +797,19 @@ private slots:
     void textBoxesFollowTheirParagraph()
     {
         // a shape with text (its fallback result not read twice), an old
-        // drawing object, a box in a table cell and a grouped shape
+        // drawing object, a box in a table cell, a grouped shape and a frame
         const QByteArray rtf =
             "{\\rtf1\\ansi Voor {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2000\\shpbottom1000"
             "{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt \\pard\\plain Tekst in {\\i vak}\\par tweede\\par}}"
             "{\\shprslt{\\*\\do\\dobxcolumn\\dptxbx{\\dptxbxtext Tekst in vak\\par}}}}anker\\par "
             "Na\\par {\\*\\do\\dobxpage\\dptxbx{\\dptxbxtext\\pard Oud vak\\par}\\dpx0\\dpy0}oud anker\\par "
             "\\trowd\\cellx2000\\intbl cel{\\shp{\\*\\shpinst{\\shptxt In cel}}}\\cell\\row\\pard "
-            "{\\shpgrp{\\*\\shpinst{\\sp{\\sn groupLeft}{\\sv 0}}}{\\shp{\\*\\shpinst{\\shptxt In groep\\par}}}}groep\\par}";
+            "{\\shpgrp{\\*\\shpinst{\\sp{\\sn groupLeft}{\\sv 0}}}{\\shp{\\*\\shpinst{\\shptxt In groep\\par}}}}groep\\par "
+            "\\pard\\absw2000\\posx1000\\posy500\\dxfrtext180\\frmtxlrtb In kader\\par}";
         RtfReadResult r;
         auto doc = read(rtf, &r);
         QVERIFY2(r.complete, qPrintable(r.errorText));
-        const QString expected("Voor anker\nTekst in vak\ntweede\nNa\noud anker\nOud vak\ncel\nIn cel\ngroep\nIn groep");
+        const QString expected("Voor anker\nTekst in vak\ntweede\nNa\noud anker\nOud vak\ncel\nIn cel\ngroep\nIn groep\nIn kader");
         QCOMPARE(doc->toPlainText(), expected);
         QVERIFY(formatAt(*doc, expected.indexOf("vak")).fontItalic());
         auto back = roundTrip(*doc);
