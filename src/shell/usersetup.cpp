@@ -1,4 +1,5 @@
 #include "shell/usersetup.h"
+#include "writing/speechsettings.h"
 
 #include "cards/cardformat.h"
 #include "cards/cardpanel.h"
@@ -86,13 +87,7 @@ bool TUserSetup::SetUpUser(const TPupilRecord &pupil)
     // 6., 7. and the Windows dialogs of the login's last step
     ApplySettings(record);
     // 8. the installation's speech settings
-    TSpeechOptions speech;
-    if (!pupils::LoadSpeechOptions(&speech, &error))
-        ShowError(error);
-    SNR_SetVoice(speech.VoiceNo);
-    SNR_SetTempo(speech.Speed);
-    SNR_SetPitch(speech.Pitch);
-    SNR_SetVolume(speech.Volume);
+    ApplyStoredSpeechSettings();
     return true;
 }
 

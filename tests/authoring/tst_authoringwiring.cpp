@@ -59,6 +59,7 @@ void TestAuthoringWiring::openButtonAndCellDialog()
     inst.writeText("taalkaarten/dieren/kat.tk",
                    {"[algemeen]", "titel=Katten", "[cel 1]", "x=16", "y=16", "w=160", "h=56", "tekst=kat"});
     TMainFormVuk form;
+    form.LoginHook = [] { return true; };  // no login window in this test
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 

@@ -69,6 +69,7 @@ private slots:
                         "[cel 2]", "tekst=peer", "x=130", "y=10", "w=100", "h=40", "[cel 3]", "tekst=kers", "invoegen cursor=true",
                         "x=10", "y=70", "w=100", "h=40"});
         TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // no login window in this test
         form.resize(1000, 700);
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
@@ -141,6 +142,7 @@ private slots:
         inst.writeText("options.ini", {"[setup]", "StartURL=www.school.nl"});
         inst.writeBytes("handleiding/index.html", "<html><body>Inhoud</body></html>");
         TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // no login window in this test
         g_opened.clear();
         form.btToInternet->click();
         QCOMPARE(form.Options.StartURL, QString("http://www.school.nl"));

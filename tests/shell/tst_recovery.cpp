@@ -44,6 +44,7 @@ int runChild()
     QApplication::setQuitOnLastWindowClosed(false);
     TestMessages messages;
     TMainFormVuk form;
+    form.LoginHook = [] { return true; };  // no login window in this test
     QSignalSpy login(&form, &TMainFormVuk::loginFinished);
     form.show();
     form.activateWindow();
@@ -114,6 +115,7 @@ private slots:
         TestMessages messages;
         messages.answers = {TAskAnswer::Yes};
         TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // no login window in this test
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
         form.activateWindow();
@@ -146,6 +148,7 @@ private slots:
             TestMessages messages;
             messages.answers = {TAskAnswer::No};
             TMainFormVuk form;
+            form.LoginHook = [] { return true; };  // no login window in this test
             QSignalSpy login(&form, &TMainFormVuk::loginFinished);
             form.show();
             form.activateWindow();
@@ -164,6 +167,7 @@ private slots:
         }
         TestMessages messages;
         TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // no login window in this test
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
         form.activateWindow();

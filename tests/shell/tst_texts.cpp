@@ -98,6 +98,7 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // no login window in this test
         logIn(form, inst);
         const QString texts = inst.path("gebruikers/7/teksten");
         QStringList proposals;
@@ -139,6 +140,7 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // no login window in this test
         logIn(form, inst);
         const QString path = inst.path("gebruikers/7/teksten/verhaal.rtf");
         inst.writeBytes("gebruikers/7/teksten/verhaal.rtf", "{\\rtf1 oud}");
@@ -202,6 +204,7 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // no login window in this test
         const QString before = inst.path("voor.rtf");
         form.Editor->textCursor().insertText("Mijn werk");
         form.Editor->SetFileName(before);
@@ -347,6 +350,7 @@ private slots:
         TestMessages messages;
         inst.writeText("taalkaarten/dieren.tk", {"[algemeen]", "[cel 1]", "tekst=kat"});
         TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // no login window in this test
         logIn(form, inst);
         form.CardPanel->OpenCardOrTabPage(inst.path("taalkaarten/dieren.tk"));
         form.CardPanel->SetCardLinkedToText(inst.path("taalkaarten/dieren.tk"));
@@ -377,6 +381,7 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // no login window in this test
         logIn(form, inst);
         form.Session->SetUseWindowsDialogs(true);
         inst.makeDir("usb");
@@ -408,6 +413,7 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // no login window in this test
         logIn(form, inst);
         const QString texts = inst.path("gebruikers/7/teksten");
         QTextCursor c = form.Editor->textCursor();
@@ -467,6 +473,7 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // no login window in this test
         logIn(form, inst);
         QCOMPARE(form.btSavePdf->toolTip(), QStringLiteral("Opslaan als PDF"));
         form.Editor->textCursor().insertText("ik ging weg. ik kwam terug.");
