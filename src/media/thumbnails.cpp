@@ -190,10 +190,8 @@ TThumb TThumbnailLoader::Lookup(const QString &path, qint64 mtimeSecs, TState *s
         *state = e->failed ? TState::Failed : TState::Ready;
         return e->thumb;
     }
-    if (m_pending.value(path, -1) == mtimeSecs) {
-        *state = TState::Loading;
-        return {};
-    }
+    // The disk cache before the queue: a folder queued whole still shows
+    // at once what is cached.
     if (readDisk) {
         TThumb t = ReadCached(path, mtimeSecs);
         if (!t.image.isNull()) {
@@ -203,7 +201,7 @@ TThumb TThumbnailLoader::Lookup(const QString &path, qint64 mtimeSecs, TState *s
             return t;
         }
     }
-    *state = TState::Missing;
+    *state = m_pending.value(path, -1) == mtimeSecs ? TState::Loading : TState::Missing;
     return {};
 }
 

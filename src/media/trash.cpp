@@ -5,12 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 bool MoveToTrashOrDelete(const QString &path, QString *errorText)
 {
     const QFileInfo fi(path);
     if (!fi.exists() && !fi.isSymLink())
         return true;
+    // The desktop's trash lives in the user's data folder, which a fresh
+    // account may not have yet; without it Qt finds no trash at all.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     if (QFile::moveToTrash(path))
         return true;
     // No trash on this system or this disk: delete.

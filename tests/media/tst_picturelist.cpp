@@ -163,6 +163,10 @@ private Q_SLOTS:
         TState st;
         QVERIFY(!fresh.Lookup(file, mtime, &st).image.isNull());
         QCOMPARE(st, TState::Ready);
+        // ... and so has a folder shown again, at its first paint.
+        TPictureModel again;
+        again.SetFolder(inst.path("p"), false);
+        QCOMPARE(again.index(0).data(TPictureModel::StateRole).toInt(), int(TState::Ready));
 
         // The file changes: the old thumbnail no longer counts.
         inst.writeBytes("p/rood.jpg", jpegBytes(800, 600, qRgb(20, 20, 220)));

@@ -46,7 +46,6 @@ TestInstallation::TestInstallation(bool minimal, const QString &folderName)
     m_oldCache = qgetenv("XDG_CACHE_HOME");
     m_oldData = qgetenv("XDG_DATA_HOME");
     QDir().mkpath(m_tmp.path() + QStringLiteral("/cache"));
-    QDir().mkpath(m_tmp.path() + QStringLiteral("/data"));
     qputenv("XDG_CACHE_HOME", (m_tmp.path() + QStringLiteral("/cache")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (m_tmp.path() + QStringLiteral("/data")).toLocal8Bit());
     QSettings::setDefaultFormat(QSettings::IniFormat);
