@@ -1,27 +1,31 @@
 #include "platform/editor.h"
 
 #include "platform/editorpictures.h"
-#include "platform/editorwords.h"
 #include "platform/pictureloader.h"
 #include "platform/rtf/rtf.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QPalette>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextImageFormat>
 #include <QTextLayout>
 #include <QTextTable>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 // A paint device that only tells a resolution: the document is laid out for
@@ -874,6 +878,62 @@ void TEditor::mouseReleaseEvent(QMouseEvent *e)
     QTextEdit::mouseReleaseEvent(e);
 }
 
+// --- inserting pictures ---
+
+void TEditor::InsertPicture(QTextEdit *editor, const QImage &image, const QString &name, TPicturePlace place)
+{
+    if (image.isNull())
+        return;
+    QTextDocument *doc = editor->document();
+    // Twips at the screen's resolution; the document measures in pixels of
+    // 1/96 inch, 15 twips each.
+    const QScreen *screen = editor->screen() ? editor->screen() : QGuiApplication::primaryScreen();
+    const qreal screenDpi = screen && screen->logicalDotsPerInchX() > 0 ? screen->logicalDotsPerInchX() : 96.0;
+    qreal w = image.width() * 1440.0 / screenDpi / 15.0;
+    qreal h = image.height() * 1440.0 / screenDpi / 15.0;
+    // A picture wider than the text between the margins (or higher than a
+    // page's text) is shown as large as fits, its proportions kept.
+    const auto *te = qobject_cast<const TEditor *>(editor);
+    const qreal maxW = te ? te->TextWidthPixels() : (kA4WidthTwips - 2000) / 15.0;
+    const qreal maxH = (kA4HeightTwips - (te ? te->MarginTop() + te->MarginBottom() : 1600)) / 15.0 - 40;
+    const qreal fit = std::min({1.0, maxW / std::max<qreal>(1, w), maxH / std::max<qreal>(1, h)});
+    w *= fit;
+    h *= fit;
+
+    // Kept at a sensible size: a camera photo would make the text huge and
+    // every save slow.
+    QString resource;
+    if (image.width() > kMaxStoredPictureSide || image.height() > kMaxStoredPictureSide) {
+        const QImage kept = image.scaled(kMaxStoredPictureSide, kMaxStoredPictureSide, Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation);
+        QByteArray data;
+        QBuffer buf(&data);
+        buf.open(QIODevice::WriteOnly);
+        if (kept.hasAlphaChannel())
+            kept.save(&buf, "PNG");
+        else
+            kept.convertToFormat(QImage::Format_RGB32).save(&buf, "JPEG", 88);
+        resource = AddRtfPicture(doc, data);
+    } else {
+        resource = AddRtfPicture(doc, image);
+    }
+
+    QTextImageFormat fmt;
+    fmt.setName(resource);
+    fmt.setWidth(w);
+    fmt.setHeight(h);
+    fmt.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+    fmt.setToolTip(name);
+    QTextCursor c = editor->textCursor();
+    if (place == TPicturePlace::AtLeftMargin && !c.currentTable()) {
+        fmt.setProperty(RtfPictureAnchorProperty, int(RtfAnchorLeftMargin));
+        fmt.setProperty(RtfPictureOffsetXProperty, 0);
+        fmt.setProperty(RtfPictureOffsetYProperty, 0);
+    }
+    c.insertImage(fmt);
+    editor->setTextCursor(c);
+}
+
 // --- clipboard -------------------------------------------------------------------------
 
 bool TEditor::canInsertFromMimeData(const QMimeData *source) const
@@ -888,7 +948,7 @@ void TEditor::insertFromMimeData(const QMimeData *source)
     if (source->hasImage() && !source->hasText() && !source->hasHtml()) {
         const QImage image = qvariant_cast<QImage>(source->imageData());
         if (!image.isNull()) {
-            InsertEditorPicture(this, image, QStringLiteral("plaatje"), TPicturePlace::AtLeftMargin);
+            InsertPicture(this, image, QStringLiteral("plaatje"), TPicturePlace::AtLeftMargin);
             return;
         }
     }

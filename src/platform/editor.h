@@ -18,6 +18,15 @@
 
 #include <memory>
 
+// Where an inserted picture goes: in the line like a character, or anchored
+// to its paragraph at the left margin (inside a table it stays in the line).
+enum class TPicturePlace { InLine, AtLeftMargin };
+
+// The longest side a picture is kept at in a text: enough for a sharp
+// picture across the page, far less than a camera photo.
+constexpr int kMaxStoredPictureSide = 1280;
+
+class QImage;
 class TEditorPictures;
 class QTextTable;
 class TZoomDevice;
@@ -47,6 +56,10 @@ public:
     // The width between the side margins in document pixels (1/96 inch,
     // the unit of picture sizes and table column widths).
     qreal TextWidthPixels() const;
+
+    // Inserts a picture at the editor's insertion point: see
+    // InsertEditorPicture (editorwords.h), which is the way to call it.
+    static void InsertPicture(QTextEdit *editor, const QImage &image, const QString &name, TPicturePlace place);
 
     // Inserts text at the insertion point as if it were typed: it takes the
     // current character format and replaces a selection.

@@ -38,56 +38,7 @@ QChar charAt(const QTextDocument *doc, int pos)
 
 void InsertEditorPicture(QTextEdit *editor, const QImage &image, const QString &name, TPicturePlace place)
 {
-    if (image.isNull())
-        return;
-    QTextDocument *doc = editor->document();
-    // Twips at the screen's resolution; the document measures in pixels of
-    // 1/96 inch, 15 twips each.
-    const QScreen *screen = editor->screen() ? editor->screen() : QGuiApplication::primaryScreen();
-    const qreal screenDpi = screen && screen->logicalDotsPerInchX() > 0 ? screen->logicalDotsPerInchX() : 96.0;
-    qreal w = image.width() * 1440.0 / screenDpi / 15.0;
-    qreal h = image.height() * 1440.0 / screenDpi / 15.0;
-    // A picture wider than the text between the margins (or higher than a
-    // page's text) is shown as large as fits, its proportions kept.
-    const auto *te = qobject_cast<const TEditor *>(editor);
-    const qreal maxW = te ? te->TextWidthPixels() : (TEditor::kA4WidthTwips - 2000) / 15.0;
-    const qreal maxH = (TEditor::kA4HeightTwips - (te ? te->MarginTop() + te->MarginBottom() : 1600)) / 15.0 - 40;
-    const qreal fit = std::min({1.0, maxW / std::max<qreal>(1, w), maxH / std::max<qreal>(1, h)});
-    w *= fit;
-    h *= fit;
-
-    // Kept at a sensible size: a camera photo would make the text huge and
-    // every save slow.
-    QString resource;
-    if (image.width() > kMaxStoredPictureSide || image.height() > kMaxStoredPictureSide) {
-        const QImage kept = image.scaled(kMaxStoredPictureSide, kMaxStoredPictureSide, Qt::KeepAspectRatio,
-                                         Qt::SmoothTransformation);
-        QByteArray data;
-        QBuffer buf(&data);
-        buf.open(QIODevice::WriteOnly);
-        if (kept.hasAlphaChannel())
-            kept.save(&buf, "PNG");
-        else
-            kept.convertToFormat(QImage::Format_RGB32).save(&buf, "JPEG", 88);
-        resource = AddRtfPicture(doc, data);
-    } else {
-        resource = AddRtfPicture(doc, image);
-    }
-
-    QTextImageFormat fmt;
-    fmt.setName(resource);
-    fmt.setWidth(w);
-    fmt.setHeight(h);
-    fmt.setVerticalAlignment(QTextCharFormat::AlignBaseline);
-    fmt.setToolTip(name);
-    QTextCursor c = editor->textCursor();
-    if (place == TPicturePlace::AtLeftMargin && !c.currentTable()) {
-        fmt.setProperty(RtfPictureAnchorProperty, int(RtfAnchorLeftMargin));
-        fmt.setProperty(RtfPictureOffsetXProperty, 0);
-        fmt.setProperty(RtfPictureOffsetYProperty, 0);
-    }
-    c.insertImage(fmt);
-    editor->setTextCursor(c);
+    TEditor::InsertPicture(editor, image, name, place);
 }
 
 bool InsertEditorPictureFile(QTextEdit *editor, const QString &path, TPicturePlace place, QString *error)

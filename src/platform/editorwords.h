@@ -1,6 +1,8 @@
 #pragma once
 // Words, sentences and pictures at a place in the editor's document, as the
 // writing help, the spelling notebook and the cells see them.
+#include "platform/editor.h"
+
 #include <QChar>
 #include <QString>
 
@@ -12,14 +14,6 @@ class QTextEdit;
 bool IsLineBreak(QChar c);
 // "!", "." or "?".
 bool EndsSentence(QChar c);
-
-// Where an inserted picture goes: in the line like a character, or anchored
-// to its paragraph at the left margin (inside a table it stays in the line).
-enum class TPicturePlace { InLine, AtLeftMargin };
-
-// The longest side a picture is kept at in a text: enough for a sharp
-// picture across the page, far less than a camera photo.
-constexpr int kMaxStoredPictureSide = 1280;
 
 // Inserts a picture object at the editor's insertion point, at the
 // picture's pixel size on the screen (its size in twips is pixels x 1440 /
