@@ -4,6 +4,8 @@
 // shown, window closed with the start font set).
 #include "core/database.h"
 #include "core/pupils.h"
+#include "media/picturelist.h"
+#include "media/picturemodel.h"
 #include "shell/loginform.h"
 #include "shell/mainform.h"
 #include "support/fixture.h"
