@@ -1,3 +1,4 @@
+// Labels: db
 // Pupils, groups and settings records, and the users' folders and shortcuts.
 // Runs against whatever database db::Open connects to (SQLite by default).
 #include "core/database.h"

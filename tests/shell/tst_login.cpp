@@ -1,3 +1,4 @@
+// Labels: db
 // The login window, the pupil's set-up, the teacher account and teacher
 // mode, the teacher password and stopping the work, on the real main window.
 // Runs against whatever database db::Open connects to (SQLite by default).

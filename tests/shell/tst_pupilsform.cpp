@@ -1,3 +1,4 @@
+// Labels: db
 // The pupil settings window "Leerlingen": its lists, its three tab sheets
 // and what each control writes. Runs against whatever database db::Open
 // connects to (SQLite by default).

@@ -1,3 +1,4 @@
+// Labels: db
 #include "core/database.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
@@ -108,7 +109,11 @@ private slots:
         QTest::newRow("missing record") << QString("DELETE FROM options") << QList<int>{0, 8, 5, 3};
         QTest::newRow("out of range") << QString("UPDATE options SET VoiceNo = 7, Volume = 15, Pitch = -1, Speed = 10")
                                       << QList<int>{0, 8, 5, 10};
-        QTest::newRow("empty values") << QString("UPDATE options SET VoiceNo = NULL, Volume = 'hard', Speed = 2")
+        // SQLite keeps text in a number column; a server refuses it, so there
+        // the empty value alone.
+        QTest::newRow("empty values") << (TestInstallation::OnPostgres()
+                                              ? QString("UPDATE options SET VoiceNo = NULL, Volume = NULL, Speed = 2")
+                                              : QString("UPDATE options SET VoiceNo = NULL, Volume = 'hard', Speed = 2"))
                                       << QList<int>{0, 8, 5, 2};
     }
     void unsoundRecordGivesSafeValuesAndIsRepaired()
@@ -139,6 +144,8 @@ private slots:
 
     void unreadableDatabaseIsToldAndLeavesTheEngine()
     {
+        if (TestInstallation::OnPostgres())
+            QSKIP("a database folder that cannot be made is a matter of the SQLite files; an unreachable server is tested with the databases");
         TestInstallation inst;
         TestMessages messages;
         // The database's folder is a file: nothing can be opened there.
