@@ -12,6 +12,7 @@
 #include "platform/fontsetup.h"
 #include "platform/installfolder.h"
 #include "shell/aboutform.h"
+#include "shell/loginform.h"
 #include "shell/mainform.h"
 #include "shell/optionsform.h"
 #include "writing/speechsettings.h"
@@ -81,6 +82,16 @@ int screenshots(const QString &installation, const QString &out)
         form.resize(1100, 760);
         bool loggedIn = false;
         QObject::connect(&form, &TMainFormVuk::loginFinished, [&] { loggedIn = true; });
+        // The login window is pictured, not waited on: the work goes on
+        // without a pupil, as after the teacher account.
+        form.LoginHook = [&] {
+            TLogInForm login(form.UserSetup.get(), &form);
+            login.show();
+            settle();
+            ok = save(&login, out, QStringLiteral("inloggen")) && ok;
+            login.hide();
+            return true;
+        };
         form.show();
         for (int i = 0; i < 100 && !loggedIn; ++i)
             settle(30);
