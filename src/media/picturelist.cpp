@@ -447,6 +447,13 @@ void TPictureList::pnPlaatjesDblClick()
 
 bool TPictureList::eventFilter(QObject *watched, QEvent *event)
 {
+    // Only these events are wanted. Looking at the type first also keeps the
+    // guarded pointers untouched while a watched widget is being destroyed
+    // (it is no longer a label or an editor then).
+    const QEvent::Type kind = event->type();
+    if (kind != QEvent::MouseButtonDblClick && kind != QEvent::DragEnter && kind != QEvent::DragMove
+        && kind != QEvent::Drop)
+        return QObject::eventFilter(watched, event);
     if (m_header && watched == m_header && event->type() == QEvent::MouseButtonDblClick) {
         pnPlaatjesDblClick();
         return true;
