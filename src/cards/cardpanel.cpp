@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRubberBand>
 #include <QToolButton>
 
 // ---------------------------------------------------------------- host
@@ -191,6 +192,64 @@ void TCardArea::resizeEvent(QResizeEvent *)
 {
     // pnWordBanksBottomResize: the status line stays 20 pixels above the bottom.
     m_lbXY->move(m_lbXY->x(), height() - 20);
+}
+
+void TCardArea::SetRubberBandEnabled(bool on)
+{
+    m_bandEnabled = on;
+    if (!on) {
+        m_banding = false;
+        if (m_band)
+            m_band->hide();
+    }
+}
+
+QRect TCardArea::RubberBandRect() const
+{
+    return m_band && m_band->isVisible() ? m_band->geometry() : QRect();
+}
+
+void TCardArea::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_bandEnabled || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    m_banding = true;
+    m_bandStart = event->position().toPoint();
+    if (!m_band)
+        m_band = new QRubberBand(QRubberBand::Rectangle, this);
+    m_band->setGeometry(QRect(m_bandStart, QSize()));
+    m_band->hide();
+}
+
+void TCardArea::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_banding) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    const QRect r = QRect(m_bandStart, event->position().toPoint()).normalized().intersected(rect());
+    m_band->setGeometry(r);
+    if (!m_band->isVisible() && (r.width() > 2 || r.height() > 2)) {
+        m_band->show();
+        m_band->raise();
+    }
+}
+
+void TCardArea::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_banding || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    m_banding = false;
+    const QRect band = m_band->isVisible() ? m_band->geometry() : QRect();
+    m_band->hide();
+    Q_EMIT rubberBandSelected(band, event->modifiers());
 }
 
 // ---------------------------------------------------------------- labels
@@ -384,7 +443,8 @@ bool TCardPanel::TabsVisible() const
 bool TCardPanel::LoadCard(const QString &path)
 {
     if (m_host->CardEditMode() && m_currentCell) {
-        SaveCardFiles();
+        if (!SaveBeforeLeaving())
+            return false;
         if (m_currentCell)
             m_currentCell->setHasEditFocus(false);
         m_currentCell = nullptr;
@@ -493,6 +553,9 @@ TWordBankCell *TCardPanel::CreateCell(int number)
     cell->setObjectName(QStringLiteral("WordBankCell%1").arg(next));
     ConnectCell(cell);
     cell->setMoveSensitivity(8);
+    // A right press on a cell opens the cell menu itself: the card area's
+    // menu must not open as well.
+    cell->setContextMenuPolicy(Qt::PreventContextMenu);
     const bool editing = m_host->CardEditMode();
     if (editing) {
         cell->setCanMove(true);
@@ -515,6 +578,38 @@ void TCardPanel::ConnectCell(TWordBankCell *cell)
     connect(cell, &TWordBankCell::OnMouseUp, this, &TCardPanel::cellMouseUp);
     connect(cell, &TWordBankCell::OnDragOver, this, &TCardPanel::cellDragOver);
     connect(cell, &TWordBankCell::OnDragDrop, this, &TCardPanel::cellDragDrop);
+    connect(cell, &TWordBankCell::OnCellDrag, this, [this](TWordBankCell *c, int, int) { Q_EMIT cellDragged(c); });
+}
+
+TWordBankCell *TCardPanel::CellByNumber(int number) const
+{
+    for (TWordBankCell *c : m_area->findChildren<TWordBankCell *>(Qt::FindDirectChildrenOnly))
+        if (c->Tag() == number)
+            return c;
+    return nullptr;
+}
+
+void TCardPanel::DeleteCell(TWordBankCell *cell)
+{
+    if (!cell || cell->parent() != m_area)
+        return;
+    m_document.CardFile().EraseSection(CellSectionName(cell->Tag()));
+    if (m_currentCell == cell)
+        m_currentCell = nullptr;
+    m_cells.removeAll(cell);
+    cell->hide();
+    cell->disconnect(this);
+    cell->setParent(nullptr);
+    cell->deleteLater();
+}
+
+void TCardPanel::RebuildCells()
+{
+    ClearCard();
+    BuildCard();
+    if (m_currentCell)
+        m_currentCell->setHasEditFocus(false);
+    m_currentCell = nullptr;
 }
 
 QList<TWordBankCell *> TCardPanel::Cells() const
@@ -551,9 +646,30 @@ bool TCardPanel::SaveCardFiles()
 {
     QStringList errors;
     const bool ok = m_document.SaveCardFiles(&errors);
-    for (const QString &e : errors)
+    // A file that cannot be written (a read-only share) is reported once,
+    // not at every later moment of writing; the edits stay in memory.
+    for (const QString &e : errors) {
+        if (m_toldSaveErrors.contains(e))
+            continue;
+        m_toldSaveErrors << e;
         m_host->ShowErrorMessage(e);
+    }
+    if (ok)
+        m_toldSaveErrors.clear();
     return ok;
+}
+
+bool TCardPanel::SaveBeforeLeaving()
+{
+    QStringList errors;
+    if (m_document.SaveCardFiles(&errors)) {
+        m_toldSaveErrors.clear();
+        return true;
+    }
+    return ::Confirm(errors.join(QLatin1Char('\n'))
+                     + QStringLiteral("\n\nDe wijzigingen aan deze taalkaart zijn niet opgeslagen. Wilt u toch "
+                                      "verder gaan? Dan gaan de wijzigingen verloren. Kies Nee om op deze "
+                                      "taalkaart te blijven."));
 }
 
 void TCardPanel::SetCellsEditable(bool on)
@@ -599,8 +715,8 @@ void TCardPanel::OpenTabPage(const QString &path)
     if (!FileExists(path))
         return;
     // The edits of the card being left are kept before its cells go.
-    if (m_host->CardEditMode())
-        SaveCardFiles();
+    if (m_host->CardEditMode() && !SaveBeforeLeaving())
+        return;
     ClearCard();
     m_document.OpenTabPage(path);
     ShowTabs();

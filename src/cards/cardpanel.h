@@ -39,6 +39,7 @@
 #include <QWidget>
 #include <functional>
 
+class QRubberBand;
 class QToolButton;
 class TTabBar;
 
@@ -104,17 +105,34 @@ public:
     bool HasPicture() const { return !m_picture.isNull(); }
     QLabel *lbXY() const { return m_lbXY; }
 
+    // Card editing: a left drag over the background draws a rubber band;
+    // its release reports the band (an empty rectangle for a plain click).
+    void SetRubberBandEnabled(bool on);
+    bool RubberBandEnabled() const { return m_bandEnabled; }
+    // The band being drawn; empty when none.
+    QRect RubberBandRect() const;
+
     static constexpr int CardWidth = 600;
+
+Q_SIGNALS:
+    void rubberBandSelected(const QRect &band, Qt::KeyboardModifiers modifiers);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QColor m_colour;
     QPixmap m_picture;
     mutable QPixmap m_scaled;
     QLabel *m_lbXY;
+    bool m_bandEnabled = false;
+    bool m_banding = false;
+    QPoint m_bandStart;
+    QRubberBand *m_band = nullptr;
 };
 
 // A label that takes its own clicks (so a click on it does not reach the bar
@@ -190,13 +208,25 @@ public:
     // A new cell on the card area; number 0 gives the highest number + 1.
     TWordBankCell *CreateCell(int number = 0);
     TWordBankCell *FirstCell() const;
+    // The cell with that number on the card area, or none.
+    TWordBankCell *CellByNumber(int number) const;
     int HighestCellNumber() const;
+    // Erases the cell's section and takes the cell off the card (freed from
+    // the event loop); the current cell becomes none when it was this one.
+    void DeleteCell(TWordBankCell *cell);
+    // Builds the cells again from the card file as it is now (after the
+    // file was put back to an earlier state); no cell is current afterwards.
+    void RebuildCells();
     // The cells of the card area in creation order.
     QList<TWordBankCell *> Cells() const;
     // Writes the card file and the tab page file, each when it has a name and
     // changed since it was read or written (TCardDocument::SaveCardFiles).
     // False when a write failed (the teacher has been told).
     bool SaveCardFiles();
+    // Before the card being edited is left: writes the files; when that
+    // fails the teacher is asked once whether to go on (and lose the edits)
+    // or stay on the card. True to go on.
+    bool SaveBeforeLeaving();
     void SetCellsEditable(bool on);
     // Applies the cell's section of the card file to the cell again (after
     // its properties were edited), keeping its place and size.
@@ -273,6 +303,8 @@ Q_SIGNALS:
     void cellDragOver(TWordBankCell *cell, QObject *source, const QMimeData *data, int x, int y,
                       bool *accept);
     void cellDragDrop(TWordBankCell *cell, QObject *source, const QMimeData *data, int x, int y);
+    // A cell moved under the mouse (after it took its new place).
+    void cellDragged(TWordBankCell *cell);
     void pictureFolderRequested(const QString &path);
     // A card was shown by LoadCard.
     void cardLoaded(const QString &path);
@@ -310,6 +342,8 @@ private:
     bool m_heightFrozen = false;
     int m_savedCardHeight = 0;
     bool m_quietTabChange = false;
+    // Save failures already told, so that a read-only card is reported once.
+    QStringList m_toldSaveErrors;
 
     QTimer m_slideTimer;
     int m_slideTarget = 0;

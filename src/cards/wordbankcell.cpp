@@ -445,6 +445,14 @@ void TWordBankCell::setHasEditFocus(bool on)
     update();
 }
 
+void TWordBankCell::setSelected(bool on)
+{
+    if (m_selected == on)
+        return;
+    m_selected = on;
+    update();
+}
+
 // ---------------------------------------------------------------- behaviour
 
 void TWordBankCell::setIgnoreXYWH(bool on)
@@ -526,6 +534,18 @@ void TWordBankCell::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     PaintCell(p);
+    if (m_selected) {
+        // Over the cell's own look: a frame in the selection colour with a
+        // filled mark in each corner.
+        const QColor c(0, 102, 204);
+        p.setPen(QPen(c, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        const int m = 6;
+        for (const QPoint &at : {QPoint(0, 0), QPoint(width() - m, 0), QPoint(0, height() - m),
+                                 QPoint(width() - m, height() - m)})
+            p.fillRect(QRect(at, QSize(m, m)), c);
+    }
     if (hasFocus()) {
         // Where the keyboard is: a dashed frame inside the cell.
         p.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DashLine));

@@ -158,6 +158,10 @@ public:
     void setRoundCornerHeight(int v);
     bool HasEditFocus() const { return m_hasEditFocus; }
     void setHasEditFocus(bool on);
+    // One of several cells selected together in card edit mode: drawn with
+    // a selection frame and corner marks over the cell.
+    bool Selected() const { return m_selected; }
+    void setSelected(bool on);
 
     // ---- behaviour ----
     bool IgnoreXYWH() const { return m_ignoreXYWH; }
@@ -381,6 +385,7 @@ private:
     bool m_roundedCorners = false;
     int m_roundCornerWidth = 0, m_roundCornerHeight = 0;
     bool m_hasEditFocus = false;
+    bool m_selected = false;
 
     bool m_ignoreXYWH = false;
     bool m_canMove = false;

@@ -1,6 +1,6 @@
 #include "shell/mainform.h"
 
-#include "authoring/edcellform.h"
+#include "authoring/cardeditor.h"
 #include "authoring/pickkaartform.h"
 #include "cards/cardpanel.h"
 #include "cards/cellactions.h"
@@ -123,6 +123,11 @@ public:
     void RunProgram(const QString &path) override { ::RunProgram(path); }
     QString LastOpenedCard() const override { return m_form->Session->LastOpenedCard(); }
     void SetLastOpenedCard(const QString &path) override { m_form->Session->SetLastOpenedCard(path); }
+    void UpdateEditStatus() override
+    {
+        if (m_form->CardEditor)
+            m_form->CardEditor->UpdateEditStatus();
+    }
 
 private:
     TMainFormVuk *m_form;
@@ -489,21 +494,16 @@ void TMainFormVuk::connectCardAuthoring()
         WriteRegistrySettings();
         return chosen ? picker.ChosenPath() : QString();
     });
-    connect(CardPanel, &TCardPanel::cellDblClicked, this, &TMainFormVuk::editCellProperties);
-}
-
-void TMainFormVuk::editCellProperties(TWordBankCell *cell)
-{
-    if (!cell || !Session->CardEditMode())
-        return;
-    QPointer<TWordBankCell> guard(cell);
-    TEdCellForm dialog(Session, &CardPanel->Document(), this);
-    dialog.SetWordBankFile(&CardPanel->CardFile());
-    dialog.SetCellNo(cell->Tag());
-    if (dialog.exec() != QDialog::Accepted || !guard)
-        return;
-    CardPanel->ReapplyCell(guard);
-    CardPanel->SaveCardFiles();
+    // In-place card editing: the cells' presses, releases, double clicks
+    // and drops, the cell menu, the tool row, the keys of card edit mode.
+    CardEditor = new TCardEditor(CardPanel, Session, this, this);
+    CardEditor->Editor = Editor;
+    CardEditor->GridStep = [this] { return Options.GridStep; };
+    CardEditor->Attach();
+    CardEditor->InstallKeyFilter();
+    // In card edit mode a Shift+click follows a card link only on the cell
+    // that was already current; on another cell it selects.
+    CellActions->ShiftHeld = [this] { return CardEditor->ShiftClickFollowsLink(); };
 }
 
 void TMainFormVuk::chooseOtherPictureFolder()

@@ -20,6 +20,7 @@ class QMenuBar;
 class QProgressBar;
 class QSplitter;
 class QToolButton;
+class TCardEditor;
 class TCardPanel;
 class TCardPanelHost;
 class TCellActions;
@@ -107,6 +108,7 @@ public:
     TFilmPlayer *Film = nullptr;       // films of cells, with the film buttons
     TSpraakForm *SpraakForm = nullptr;  // created after the data module, lives for the run
     TRecovery *Recovery = nullptr;      // the recovery copy of unsaved work
+    TCardEditor *CardEditor = nullptr;  // card edit mode: the cells, the cell menu, undo
 
     // --- controls -------------------------------------------------------------
     QFrame *pnMainButtons = nullptr;
@@ -169,7 +171,6 @@ private:
     // Card library and cell properties: the card picker behind the card
     // panel's open button, the cell dialog on a double click in card edit mode.
     void connectCardAuthoring();
-    void editCellProperties(class TWordBankCell *cell);
 
     QString m_commandLineFile;
     std::unique_ptr<TCardPanelHost> m_cardHost;
