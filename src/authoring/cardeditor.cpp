@@ -856,15 +856,17 @@ QString TCardEditor::AskNewCardName()
         if (name == QLatin1String("-"))
             return QString();
         name = name.trimmed();
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot > 0)
-            name = name.left(dot);
-        if (name.isEmpty())
-            return QString();
         // The name is a file name in the chosen folder, never a path.
         static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-        if (std::any_of(name.cbegin(), name.cend(), [](QChar ch) { return forbidden.contains(ch); })
-            || name == QLatin1String("..")) {
+        const bool bad = std::any_of(name.cbegin(), name.cend(), [](QChar ch) { return forbidden.contains(ch); });
+        if (!bad) {
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            if (dot >= 0)
+                name = name.left(dot).trimmed();
+            if (name.isEmpty())
+                return QString();
+        }
+        if (bad || name.startsWith(QLatin1Char('.'))) {
             SayPupil(QStringLiteral("Nieuwe taalkaart"),
                      QStringLiteral("Een naam mag geen / \\ : * ? \" < > | bevatten, kies een andere naam."));
             continue;
