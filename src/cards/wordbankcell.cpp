@@ -540,7 +540,9 @@ void TWordBankCell::paintEvent(QPaintEvent *)
         const QColor c(0, 102, 204);
         p.setPen(QPen(c, 2));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        // Inside the edge, so that the edit frame of the current cell
+        // stays visible around it.
+        p.drawRect(QRectF(rect()).adjusted(3, 3, -3, -3));
         const int m = 6;
         for (const QPoint &at : {QPoint(0, 0), QPoint(width() - m, 0), QPoint(0, height() - m),
                                  QPoint(width() - m, height() - m)})
