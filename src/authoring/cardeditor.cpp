@@ -310,6 +310,11 @@ void TCardEditor::DblClickCell(TWordBankCell *cell)
         ShowInformation(QStringLiteral("Informatie"), PlaceholderRefusal);
         return;
     }
+    editCell(cell);
+}
+
+void TCardEditor::editCell(TWordBankCell *cell)
+{
     QPointer<TWordBankCell> guard(cell);
     beginStep();
     {
@@ -320,7 +325,7 @@ void TCardEditor::DblClickCell(TWordBankCell *cell)
             m_panel->ReapplyCell(guard);
             guard->setHasEditFocus(false);
             guard->repaint();
-            guard->setHasEditFocus(true);
+            guard->setHasEditFocus(editing() && guard == CurrentCell());
             m_panel->SaveCardFiles();
         }
     }
@@ -739,7 +744,7 @@ void TCardEditor::EigenschappenCelClick()
         return;
     }
     if (TWordBankCell *c = CurrentCell())
-        DblClickCell(c);
+        editCell(c);
 }
 
 void TCardEditor::Kopieer2Click()

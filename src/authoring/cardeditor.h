@@ -137,6 +137,8 @@ protected:
 
 private:
     bool editing() const;
+    // The cell properties dialog for the cell; the cell shows the result.
+    void editCell(TWordBankCell *cell);
     void buildMenu();
     void buildButtons();
     void setCurrent(TWordBankCell *cell);

@@ -732,6 +732,7 @@ void TCardPanel::SelectTabQuietly(int index)
     const bool was = m_quietTabChange;
     m_quietTabChange = true;
     m_tabBar->setCurrentIndex(index);
+    m_shownTab = index;
     m_quietTabChange = was;
 }
 
@@ -758,6 +759,7 @@ void TCardPanel::ShowTabs()
     for (const TTabLine &tab : tabs)
         m_tabBar->addTab(QLatin1Char(' ') + tab.title + QLatin1Char(' '));
     m_tabBar->setCurrentIndex(selected);
+    m_shownTab = selected;
     m_quietTabChange = was;
     m_tabBar->update();
 }
@@ -797,10 +799,17 @@ void TCardPanel::DrawTab(QPainter &p, int index, const QRect &rect, bool selecte
 
 void TCardPanel::nbTabPageChange(int index)
 {
-    if (m_quietTabChange)
+    if (m_quietTabChange) {
+        m_shownTab = index;
         return;
-    if (m_host->CardEditMode())
-        SaveCardFiles();
+    }
+    // A card that cannot be written is left only when the teacher says so;
+    // otherwise its tab is chosen again and the edits stay on the screen.
+    if (m_host->CardEditMode() && !SaveBeforeLeaving()) {
+        SelectTabQuietly(m_shownTab);
+        return;
+    }
+    m_shownTab = index;
     if (m_tabBar->count() > 0 && index >= 0 && index < TabCount(m_document.TabFile())) {
         ClearCard();
         const QString cardPath = ReadTabLine(m_document.TabFile(), index + 1).cardPath();

@@ -342,6 +342,7 @@ private:
     bool m_heightFrozen = false;
     int m_savedCardHeight = 0;
     bool m_quietTabChange = false;
+    int m_shownTab = -1;   // the tab whose card shows
     // Save failures already told, so that a read-only card is reported once.
     QStringList m_toldSaveErrors;
 

@@ -6,6 +6,7 @@
 #include "cards/wordbankcell.h"
 #include "platform/cp1252.h"
 #include "support/fixture.h"
+#include "support/messagerecorder.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void cellEventsReachPanel();
     void openButtonUsesPicker();
     void plainFileChoiceStaysInLibrary();
+    void editingHelpers();
+    void unwritableCardKeptOnTabChange();
     void screenshot();
 
 private:
@@ -801,6 +804,80 @@ void TestCardPanel::plainFileChoiceStaysInLibrary()
     QCOMPARE(dirs, (QStringList{library, library}));
     QCOMPARE(panel->CardFileName(), b);
     QCOMPARE(panel->Cells().size(), 1);
+}
+
+void TestCardPanel::editingHelpers()
+{
+    const QString p = card("taalkaarten/test/e.tk", {"[algemeen]", "[cel 1]", "x=10", "y=10", "w=100", "h=40",
+                                                     "[cel 4]", "tekst=vier", "x=200", "y=10", "w=100", "h=40"});
+    QVERIFY(panel->LoadCard(p));
+    TWordBankCell *four = panel->CellByNumber(4);
+    QVERIFY(four);
+    QVERIFY(!panel->CellByNumber(2));
+    // A right press on a cell is the cell's own: the card area's menu does
+    // not open too.
+    QCOMPARE(four->contextMenuPolicy(), Qt::PreventContextMenu);
+    panel->SetCurrentCell(four);
+    panel->DeleteCell(four);
+    QVERIFY(!panel->CurrentCell());
+    QVERIFY(!panel->CardFile().SectionExists("cel 4"));
+    QCOMPARE(panel->HighestCellNumber(), 1);
+    QCOMPARE(panel->Cells().size(), 1);
+
+    // Rebuilt from the file as it is now.
+    panel->CardFile().WriteString("cel 3", "tekst", "drie");
+    panel->RebuildCells();
+    QCOMPARE(shownCells().size(), 2);
+    QCOMPARE(panel->CellByNumber(3)->CellText(), QString("drie"));
+    QVERIFY(!panel->CurrentCell());
+
+    // The rubber band reports only while it is switched on.
+    TCardArea *area = panel->pnWordBanksBottom();
+    QSignalSpy bands(area, &TCardArea::rubberBandSelected);
+    auto drag = [area] {
+        QTest::mousePress(area, Qt::LeftButton, {}, QPoint(300, 100));
+        QMouseEvent move(QEvent::MouseMove, QPoint(340, 150), area->mapToGlobal(QPoint(340, 150)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(340, 150));
+    };
+    drag();
+    QCOMPARE(bands.size(), 0);
+    area->SetRubberBandEnabled(true);
+    drag();
+    QCOMPARE(bands.size(), 1);
+    QCOMPARE(bands.first().first().toRect(), QRect(QPoint(300, 100), QPoint(340, 150)).intersected(area->rect()));
+    QVERIFY(area->RubberBandRect().isEmpty());
+}
+
+void TestCardPanel::unwritableCardKeptOnTabChange()
+{
+    TestMessages messages;
+    const QString a = card("taalkaarten/a.tk", {"[algemeen]", "[cel 1]", "tekst=een"});
+    card("taalkaarten/b.tk", {"[algemeen]", "[cel 1]", "tekst=twee"});
+    const QString tb = card("taalkaarten/t.tb", {"[tabs]", "1=001|Een|taalkaarten\\a.tk|00C08000",
+                                                 "2=002|Twee|taalkaarten\\b.tk|00C08000"});
+    panel->OpenCardOrTabPage(tb);
+    QCOMPARE(panel->CardFileName(), a);
+    host->editMode = true;
+    panel->SetCurrentCell(panel->FirstCell());
+    panel->CardFile().WriteString("cel 1", "tekst", "veranderd");
+    QVERIFY(QFile::remove(a));
+    QVERIFY(QDir().mkpath(a));
+    // No: the first tab stays chosen with the edit on the screen.
+    messages.answers = {TAskAnswer::No};
+    panel->nbTabPage()->setCurrentIndex(1);
+    QCOMPARE(messages.log.size(), 1);
+    QVERIFY(messages.log.first().contains("niet opgeslagen"));
+    QCOMPARE(panel->nbTabPage()->currentIndex(), 0);
+    QCOMPARE(panel->CardFileName(), a);
+    QCOMPARE(panel->FirstCell()->Tag(), 1);
+    QCOMPARE(panel->CardFile().ReadString("cel 1", "tekst", ""), QString("veranderd"));
+    // Yes: the other tab's card, the edit given up.
+    messages.answers = {TAskAnswer::Yes};
+    panel->nbTabPage()->setCurrentIndex(1);
+    QVERIFY(panel->CardFileName().endsWith("b.tk"));
+    QVERIFY(host->errors.isEmpty());
 }
 
 void TestCardPanel::screenshot()

@@ -78,6 +78,29 @@ class TestWordBankCell : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void selectionDrawnOverTheEditFrame()
+    {
+        // A selected cell shows corner marks and an inner frame; the edit
+        // frame of the current cell stays visible at the edge.
+        TWordBankCell c;
+        c.resize(60, 40);
+        c.setHasEditFocus(true);
+        const QColor mark(0, 102, 204);
+        QImage plain = c.grab().toImage();
+        QVERIFY(plain.pixelColor(1, 1) != mark);
+        QVERIFY(plain.pixelColor(30, 3) != mark);
+        c.setSelected(true);
+        QImage selected = c.grab().toImage();
+        QCOMPARE(selected.pixelColor(1, 1), mark);
+        QCOMPARE(selected.pixelColor(58, 38), mark);
+        QCOMPARE(selected.pixelColor(30, 3), mark);
+        // The edit frame's row 0 between the marks is as it was.
+        for (int x = 10; x < 50; ++x)
+            QCOMPARE(selected.pixelColor(x, 0), plain.pixelColor(x, 0));
+        c.setSelected(false);
+        QCOMPARE(c.grab().toImage(), plain);
+    }
+
     void creation()
     {
         TWordBankCell c;
