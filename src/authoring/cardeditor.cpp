@@ -1026,6 +1026,13 @@ void TCardEditor::buildButtons()
     connect(btNewTabPage, &QToolButton::clicked, this, hook(&TCardEditor::OnNewTabPage, "TCardEditor::OnNewTabPage"));
     connect(btExportTaalKaart, &QToolButton::clicked, this, hook(&TCardEditor::OnExport, "TCardEditor::OnExport"));
     connect(btImport, &QToolButton::clicked, this, hook(&TCardEditor::OnImport, "TCardEditor::OnImport"));
+    // The height buttons change the card file as they are clicked: the step
+    // is taken as they go down.
+    for (QToolButton *b : {m_panel->sbIncWordBankHeight(), m_panel->sbDecWordBankHeight()})
+        connect(b, &QToolButton::pressed, this, [this] {
+            if (editing())
+                RecordUndoStep();
+        });
     connect(btUndo, &QToolButton::clicked, this, &TCardEditor::Undo);
     connect(btRedo, &QToolButton::clicked, this, &TCardEditor::Redo);
     updateUndoButtons();

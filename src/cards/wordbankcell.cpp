@@ -879,13 +879,29 @@ void TWordBankCell::leaveEvent(QEvent *e)
         RunScriptEvent(QStringLiteral("onmouseleave"));
 }
 
+namespace {
+
+// A cell takes a copy of what is dropped on it: text dragged from the editor
+// stays in the text, a file dragged from the desktop stays where it was.
+void acceptAsCopy(QDropEvent *e)
+{
+    if (e->possibleActions() & Qt::CopyAction) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+    } else {
+        e->acceptProposedAction();
+    }
+}
+
+} // namespace
+
 void TWordBankCell::dragEnterEvent(QDragEnterEvent *e)
 {
     bool accept = false;
     const QPoint pos = e->position().toPoint();
     Q_EMIT OnDragOver(this, e->source(), e->mimeData(), pos.x(), pos.y(), &accept);
     if (accept)
-        e->acceptProposedAction();
+        acceptAsCopy(e);
     else
         e->ignore();
 }
@@ -896,7 +912,7 @@ void TWordBankCell::dragMoveEvent(QDragMoveEvent *e)
     const QPoint pos = e->position().toPoint();
     Q_EMIT OnDragOver(this, e->source(), e->mimeData(), pos.x(), pos.y(), &accept);
     if (accept)
-        e->acceptProposedAction();
+        acceptAsCopy(e);
     else
         e->ignore();
 }
@@ -904,7 +920,7 @@ void TWordBankCell::dragMoveEvent(QDragMoveEvent *e)
 void TWordBankCell::dropEvent(QDropEvent *e)
 {
     const QPoint pos = e->position().toPoint();
-    e->acceptProposedAction();
+    acceptAsCopy(e);
     Q_EMIT OnDragDrop(this, e->source(), e->mimeData(), pos.x(), pos.y());
 }
 

@@ -508,6 +508,13 @@ void TestCardEditor::undoRedoFollowTheFile()
     f.open({"[algemeen]"}, "taalkaarten/test/ander.tk");
     QVERIFY(!f.editor->CanUndo());
     QVERIFY(!f.editor->btUndo->isEnabled());
+    // The height buttons are a step too.
+    const int h = f.panel->height();
+    f.panel->sbIncWordBankHeight()->click();
+    QCOMPARE(f.panel->CardFile().ReadString("algemeen", "hoogte taalkaart", "-"), QString::number(h + 8));
+    QVERIFY(f.editor->btUndo->isEnabled());
+    f.editor->btUndo->click();
+    QCOMPARE(f.panel->CardFile().ReadString("algemeen", "hoogte taalkaart", "-"), QString("-"));
 }
 
 void TestCardEditor::severalCellsTogether()
@@ -653,6 +660,7 @@ void TestCardEditor::wiredIntoTheMainWindow()
     TWordBankCell *cell = form.CardPanel->FirstCell();
     QCOMPARE(form.CardPanel->CurrentCell(), cell);
     QVERIFY(cell->HasEditFocus());
+    shot(form.CardPanel, "cardedit-panel");
 
     // Keys typed into the editor: Ctrl+Right moves the cell, Shift+A is a
     // capital for the text, Ctrl+B does not reach the editor.

@@ -8,6 +8,8 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QtTest>
+#include <QDragEnterEvent>
+#include <QMimeData>
 
 namespace {
 
@@ -99,6 +101,27 @@ private Q_SLOTS:
             QCOMPARE(selected.pixelColor(x, 0), plain.pixelColor(x, 0));
         c.setSelected(false);
         QCOMPARE(c.grab().toImage(), plain);
+    }
+
+    void dropTakesACopy()
+    {
+        // Text moved out of the editor onto a cell must stay in the text.
+        TWordBankCell c;
+        int drops = 0;
+        connect(&c, &TWordBankCell::OnDragOver, [](TWordBankCell *, QObject *, const QMimeData *, int, int, bool *a) {
+            *a = true;
+        });
+        connect(&c, &TWordBankCell::OnDragDrop, [&](TWordBankCell *, QObject *, const QMimeData *, int, int) { ++drops; });
+        QMimeData data;
+        data.setText("kat");
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&c, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&c, &drop);
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QCOMPARE(drops, 1);
     }
 
     void creation()
