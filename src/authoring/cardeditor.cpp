@@ -176,8 +176,11 @@ bool TCardEditor::eventFilter(QObject *watched, QEvent *event)
         }
         return FormKeyDown(ke->key(), ke->modifiers(), ke->isAutoRepeat());
     }
-    if (watched == m_panel->pnWordBanksBottom()->lbXY() && type == QEvent::MouseButtonRelease) {
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+    if (watched == m_panel->pnWordBanksBottom()->lbXY()
+        && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+            || type == QEvent::MouseButtonDblClick)) {
+        // The label takes its own clicks: a press on it starts no rubber band.
+        if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             lbXYClick();
         return true;
     }
