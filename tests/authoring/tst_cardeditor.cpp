@@ -669,13 +669,17 @@ void TestCardEditor::wiredIntoTheMainWindow()
     QCOMPARE(cell->x(), 17);
     QTest::keyClick(form.Editor, 'A', Qt::ShiftModifier);
     QVERIFY(form.Editor->toPlainText().contains("A"));
-    QTest::keyClick(form.Editor, Qt::Key_B, Qt::ControlModifier);
-    QTest::keyClick(form.Editor, 'b');
-    QVERIFY(!form.Editor->currentCharFormat().font().bold());
-    // Ctrl+L off and on.
+    // The editor's own Ctrl keys (here select all) do not reach it.
+    QTest::keyClick(form.Editor, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(!form.Editor->textCursor().hasSelection());
+    // Ctrl+L off: the editor has its keys again; on: card editing has them.
     QTest::keyClick(form.Editor, Qt::Key_L, Qt::ControlModifier);
     QVERIFY(!form.Session->CardEditMode());
     QVERIFY(form.Session->TeacherMode());
+    QTest::keyClick(form.Editor, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(form.Editor->textCursor().hasSelection());
+    QTest::keyClick(form.Editor, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(cell->x(), 17);
     QTest::keyClick(form.Editor, Qt::Key_L, Qt::ControlModifier);
     QVERIFY(form.Session->CardEditMode());
 
