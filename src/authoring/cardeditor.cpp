@@ -61,13 +61,6 @@ QToolButton *EditButton(QWidget *parent, const char *name, const QIcon &icon, co
     return b;
 }
 
-// The undo picture turned the other way.
-QIcon RedoIcon()
-{
-    const QPixmap undo = ToolIcon(QStringLiteral("undo"), 24).pixmap(24, 24);
-    return QIcon(QPixmap::fromImage(undo.toImage().mirrored(true, false)));
-}
-
 QByteArray FileHash(const QString &path)
 {
     QFile f(path);
@@ -994,8 +987,7 @@ void TCardEditor::puCellPopup()
     for (QAction *a : {actCopyLeft, actCopyRight, actCopyDown, actCopyUp, actCopyCell})
         a->setEnabled(current);
     actPasteCell->setEnabled(QFileInfo(CellClipboardFile()).isFile());
-    actUndo->setEnabled(CanUndo());
-    actRedo->setEnabled(CanRedo());
+    updateUndoButtons();
 }
 
 void TCardEditor::PopupCellMenu(const QPoint &globalPos)
@@ -1014,9 +1006,6 @@ void TCardEditor::buildButtons()
                                    QStringLiteral("Exporteer de taalkaart"));
     btImport = EditButton(row, "btImport", ToolIcon(QStringLiteral("open"), 24),
                           QStringLiteral("Importeren taalkaart"));
-    btUndo = EditButton(row, "btUndoCard", ToolIcon(QStringLiteral("undo"), 24),
-                        QStringLiteral("Ongedaan maken (Ctrl+Z)"));
-    btRedo = EditButton(row, "btRedoCard", RedoIcon(), QStringLiteral("Opnieuw (Ctrl+Y)"));
     connect(btNewWordBankFile, &QToolButton::clicked, this, &TCardEditor::btNewWordBankFileClick);
     auto hook = [this](std::function<void()> TCardEditor::*member, const char *name) {
         return [this, member, name] {
@@ -1036,8 +1025,6 @@ void TCardEditor::buildButtons()
             if (editing())
                 RecordUndoStep();
         });
-    connect(btUndo, &QToolButton::clicked, this, &TCardEditor::Undo);
-    connect(btRedo, &QToolButton::clicked, this, &TCardEditor::Redo);
     updateUndoButtons();
 }
 
@@ -1115,10 +1102,10 @@ void TCardEditor::restore(const QStringList &lines)
 void TCardEditor::updateUndoButtons()
 {
     const bool same = m_undoCard == m_panel->CardFileName();
-    if (btUndo)
-        btUndo->setEnabled(same && CanUndo());
-    if (btRedo)
-        btRedo->setEnabled(same && CanRedo());
+    if (actUndo)
+        actUndo->setEnabled(same && CanUndo());
+    if (actRedo)
+        actRedo->setEnabled(same && CanRedo());
 }
 
 void TCardEditor::cardLoaded(const QString &path)

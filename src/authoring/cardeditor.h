@@ -128,7 +128,7 @@ public:
             *actCopyLeft = nullptr, *actCopyRight = nullptr, *actCopyDown = nullptr, *actCopyUp = nullptr,
             *actCopyCell = nullptr, *actPasteCell = nullptr, *actUndo = nullptr, *actRedo = nullptr;
     QToolButton *btNewWordBankFile = nullptr, *btNewTabPage = nullptr, *btExportTaalKaart = nullptr,
-                *btImport = nullptr, *btUndo = nullptr, *btRedo = nullptr;
+                *btImport = nullptr;
 
     static constexpr int MaxCellNumber = 150;
 

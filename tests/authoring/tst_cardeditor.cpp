@@ -507,13 +507,13 @@ void TestCardEditor::undoRedoFollowTheFile()
     QVERIFY(f.editor->CanUndo());
     f.open({"[algemeen]"}, "taalkaarten/test/ander.tk");
     QVERIFY(!f.editor->CanUndo());
-    QVERIFY(!f.editor->btUndo->isEnabled());
+    QVERIFY(!f.editor->actUndo->isEnabled());
     // The height buttons are a step too.
     const int h = f.panel->height();
     f.panel->sbIncWordBankHeight()->click();
     QCOMPARE(f.panel->CardFile().ReadString("algemeen", "hoogte taalkaart", "-"), QString::number(h + 8));
-    QVERIFY(f.editor->btUndo->isEnabled());
-    f.editor->btUndo->click();
+    QVERIFY(f.editor->actUndo->isEnabled());
+    f.editor->actUndo->trigger();
     QCOMPARE(f.panel->CardFile().ReadString("algemeen", "hoogte taalkaart", "-"), QString("-"));
 }
 
@@ -650,6 +650,7 @@ void TestCardEditor::wiredIntoTheMainWindow()
                    {"[algemeen]", "[cel 1]", "x=16", "y=16", "w=160", "h=56", "tekst=kat"});
     TMainFormVuk form;
     form.LoginHook = [] { return true; };
+    form.resize(1100, 760);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY(form.CardPanel->FirstCell());
