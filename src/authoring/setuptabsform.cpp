@@ -1,6 +1,5 @@
 #include "authoring/setuptabsform.h"
 
-#include "authoring/cardsetup.h"
 #include "authoring/edcellform.h"
 #include "authoring/pickkaartform.h"
 #include "cards/cardformat.h"
@@ -68,6 +67,13 @@ QToolButton *toolButton(const char *name, const QString &caption, QWidget *paren
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return b;
+}
+
+// A stored or native card path whose file is the placeholder card.
+bool isPlaceholderCard(const QString &path)
+{
+    const QString name = QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    return name.compare(QLatin1String("naamloos.tk"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -401,7 +407,7 @@ QString TSetUpTabsForm::CardPickerStart()
         const QString full = QDir::toNativeSeparators(MakeAbsolute(field));
         if (m_session)
             m_session->SetLastOpenedCard(full);
-        if (cardsetup::IsPlaceholderCard(field))
+        if (isPlaceholderCard(field))
             return InstallPath(card::CardLibrary);
         return QDir::toNativeSeparators(QFileInfo(full).absolutePath());
     }

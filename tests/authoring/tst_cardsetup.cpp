@@ -415,9 +415,26 @@ void TestCardSetup::tabListEditing()
         QVERIFY(!file.SectionExists(card::Tabs));
     }
 
-    // A "|" in a name would split the entry: the field does not take it.
+    // A name typed and left by a click in the list is stored in the entry
+    // it was typed for.
+    file.SetStrings({"[tabs]", "1=001|a|x.tk|00C08000", "2=002|b|y.tk|00C08000"});
     TSetUpTabsForm form(&file, session.get());
     form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Select(0);
+    form.edTitle->setFocus();
+    QTRY_VERIFY(form.edTitle->hasFocus());
+    form.edTitle->selectAll();
+    QTest::keyClicks(form.edTitle, "aap");
+    const QRect row1 = form.lbTabs->visualItemRect(form.lbTabs->item(1));
+    QTest::mouseClick(form.lbTabs->viewport(), Qt::LeftButton, {}, row1.center());
+    QCOMPARE(form.Selected(), 1);
+    QCOMPARE(form.Entries().at(0), QStringLiteral("001|aap|x.tk|00C08000"));
+    QCOMPARE(form.lbTabs->item(0)->text(), QStringLiteral("aap"));
+    QCOMPARE(form.edTitle->text(), QStringLiteral("b"));
+
+    // A "|" in a name would split the entry: the field does not take it.
     form.sbAddTab->click();
     form.edTitle->clear();
     QTest::keyClicks(form.edTitle, "a|b");
