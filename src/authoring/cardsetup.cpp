@@ -1,0 +1,191 @@
+#include "authoring/cardsetup.h"
+
+#include "authoring/setuptabsform.h"
+#include "authoring/setuptaalkaartform.h"
+#include "cards/cardformat.h"
+#include "cards/cardpanel.h"
+#include "cards/picturecache.h"
+#include "cards/tabbar.h"
+#include "core/messages.h"
+#include "core/session.h"
+#include "media/pickmapform.h"
+#include "platform/installfolder.h"
+#include "platform/storedpath.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+
+namespace {
+
+const QString PlaceholderRefusal = QStringLiteral(
+    "Deze taalkaart kunt u niet aanpassen, maak een nieuwe taalkaart en koppel deze aan één van de tabs.");
+
+bool samePath(const QString &a, const QString &b)
+{
+    return QDir::cleanPath(QDir::fromNativeSeparators(a))
+               .compare(QDir::cleanPath(QDir::fromNativeSeparators(b)), Qt::CaseInsensitive)
+        == 0;
+}
+
+// The card area shows the card file's background colour and picture as the
+// file holds them now.
+void applyCardBackground(TCardPanel *panel)
+{
+    const TXMemIniFile &file = panel->CardFile();
+    const QColor colour = ReadHexColour(file.ReadString(card::General, card::KeyBackColour, card::DefaultBackColourText),
+                                        ColourFromWin(0x00FE9E83));
+    panel->pnWordBanksBottom()->SetColour(colour);
+
+    const QString stored = file.ReadString(card::General, card::KeyBackPicture, QString()).remove(QLatin1Char('"')).trimmed();
+    const QString path = stored.isEmpty() ? QString() : MakeAbsolute(stored);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        panel->pnWordBanksBottom()->SetPicture(QPixmap());
+        return;
+    }
+    const QImage image = PictureCache::Load(path);
+    panel->pnWordBanksBottom()->SetPicture(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+    if (image.isNull())
+        ShowError(QStringLiteral("De achtergrondfiguur \"%1\" kan niet worden gelezen.")
+                      .arg(QDir::toNativeSeparators(path)));
+}
+
+// The name of a new tab page as typed: without extension and surrounding
+// blanks. Empty when there is none.
+QString tabPageName(const QString &answer)
+{
+    QString name = answer.trimmed();
+    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    if (dot >= 0)
+        name.truncate(dot);
+    return name.trimmed();
+}
+
+// A name that stays a file in the chosen folder: no folder separators and
+// none of the characters a file name cannot hold.
+bool validFileName(const QString &name)
+{
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    for (const QChar c : name)
+        if (c.unicode() < 32 || forbidden.contains(c))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool cardsetup::IsPlaceholderCard(const QString &path)
+{
+    return !path.isEmpty()
+        && QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName().compare(QLatin1String("naamloos.tk"),
+                                                                          Qt::CaseInsensitive)
+        == 0;
+}
+
+void cardsetup::EditCardProperties(const TCardSetupContext &context)
+{
+    TCardPanel *panel = context.panel;
+    if (!panel || !context.session || !context.session->CardEditMode() || panel->CardFileName().isEmpty())
+        return;
+    if (IsPlaceholderCard(panel->CardFileName())) {
+        Inform(PlaceholderRefusal);
+        return;
+    }
+
+    TSetUpTaalKaartForm form(&panel->CardFile(), context.session, context.owner);
+    form.PickText = context.pickText;
+    form.ShowHelp = context.showHelp;
+    if (form.exec() == QDialog::Accepted) {
+        // The card's settings as written: the speaking of typed words and
+        // sentences follows the new flags at once.
+        const TCardSettings &settings = panel->Document().ReadSettings();
+        if (context.setCardSpeechFlags)
+            context.setCardSpeechFlags(settings.noWordSpeech, settings.noSentenceSpeech);
+        else
+            ReportUnconnectedHook("TCardSetupContext::setCardSpeechFlags");
+        if (context.refreshPictureList)
+            context.refreshPictureList();
+        else
+            ReportUnconnectedHook("TCardSetupContext::refreshPictureList");
+    }
+    applyCardBackground(panel);
+}
+
+void cardsetup::EditTabs(const TCardSetupContext &context)
+{
+    TCardPanel *panel = context.panel;
+    if (!panel || !context.session || !context.session->CardEditMode() || !panel->TabsVisible())
+        return;
+    // Without an open tab page nothing could be saved.
+    if (panel->TabPageFileName().isEmpty()) {
+        Inform(QStringLiteral("Er is geen tabpagina geopend. Open eerst een tabpagina of maak een nieuwe "
+                              "tabpagina."));
+        return;
+    }
+
+    {
+        TSetUpTabsForm form(&panel->TabFile(), context.session, &panel->Document(), context.owner);
+        form.ShowHelp = context.showHelp;
+        if (panel->nbTabPage()->count() > 0)
+            form.Select(panel->nbTabPage()->currentIndex());
+        form.exec();
+    }
+    panel->ShowTabs();
+    panel->nbTabPageChange(panel->nbTabPage()->currentIndex());
+    panel->UpdateEditStatus();
+}
+
+void cardsetup::NewTabPage(const TCardSetupContext &context)
+{
+    TCardPanel *panel = context.panel;
+    if (!panel || !context.session || !context.session->CardEditMode())
+        return;
+    // The open card and tab page are written first; when that fails their
+    // edits are still only in memory, and the new tab page would replace them.
+    if (!panel->SaveCardFiles())
+        return;
+
+    QString path;
+    for (;;) {
+        TPickMapForm picker(InstallPath(card::CardLibrary), context.session, context.owner);
+        picker.ShowHelp = context.showHelp;
+        if (picker.exec() != QDialog::Accepted || picker.Result().isEmpty())
+            return;
+        QString name;
+        for (;;) {
+            const QString answer = AskPupil(QStringLiteral("Naam tabpagina"),
+                                            QStringLiteral("Wat wordt de naam voor de tabpagina?"), QString());
+            if (answer == QLatin1String("-"))
+                return;
+            name = tabPageName(answer);
+            if (name.isEmpty())
+                return;
+            if (validFileName(name))
+                break;
+            SayPupil(QStringLiteral("Nieuwe tabpagina"),
+                     QStringLiteral("Een naam mag geen van deze tekens bevatten: \\ / : * ? \" < > |"));
+        }
+        path = QDir::toNativeSeparators(QDir(picker.Result()).filePath(name + QStringLiteral(".tb")));
+        // Also a name that differs only in letter case: the library moves
+        // between file systems that do and do not tell them apart.
+        if (QFileInfo::exists(ResolveCaseInsensitive(path))) {
+            SayPupil(QStringLiteral("Nieuwe tabpagina"), QStringLiteral("Die naam bestaat al, kies een andere naam."));
+            continue;
+        }
+        break;
+    }
+
+    panel->HideTabs();
+    // The file does not exist yet: the tab page is empty, with its section
+    // "tabs", so that the next save of the card files writes it.
+    panel->Document().OpenTabPage(path);
+    WriteTabLines(panel->TabFile(), {});
+    // The tab bar without tabs shows the placeholder card.
+    panel->ShowTabs();
+    const QString placeholder = TCardPanel::PlaceholderCardPath();
+    if (!samePath(panel->CardFileName(), placeholder) && QFileInfo(placeholder).isFile())
+        panel->LoadCard(placeholder);
+    if (samePath(panel->CardFileName(), placeholder))
+        panel->SetCardLinkedToText(panel->CardFileName());
+    panel->UpdateEditStatus();
+}
