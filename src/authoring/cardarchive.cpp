@@ -198,6 +198,16 @@ TExportPlan PlanExport(const QString &start)
         ++plan.cards;
     }
     plan.entries = entries.take();
+    // Cards of the same name in different folders went in as one.
+    plan.cards = plan.tabPages = 0;
+    for (const TExportEntry &e : std::as_const(plan.entries)) {
+        if (e.name.contains(QLatin1Char('/')))
+            continue;
+        if (e.name.endsWith(QLatin1String(".tb")))
+            ++plan.tabPages;
+        else if (e.name.endsWith(QLatin1String(".tk")))
+            ++plan.cards;
+    }
     return plan;
 }
 
