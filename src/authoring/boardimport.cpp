@@ -643,7 +643,7 @@ bool ImportBoards(const QString &path, const QString &targetFolder, cardarchive:
                 v.stretchCell = false;
                 v.stretchPicture = false;
                 v.insertPicture = false;
-                v.fontSize = layout.h < 60 ? 12 : 14;
+                v.fontSize = layout.h < 60 ? 12 : layout.h < 100 ? 14 : 18;
                 const QString vocal = button.value(QStringLiteral("vocalization")).toString().trimmed();
                 if (!vocal.isEmpty() && vocal != label)
                     v.altText = vocal;

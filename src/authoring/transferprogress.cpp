@@ -129,6 +129,9 @@ TTransferSummaryForm::TTransferSummaryForm(const TTransferSummary &summary, QWid
 
     lbSkipped = new QListWidget(this);
     lbSkipped->setObjectName(QStringLiteral("lbSkipped"));
+    lbSkipped->setWordWrap(true);
+    lbSkipped->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbSkipped->setAlternatingRowColors(true);
     for (const auto &s : summary.skipped)
         lbSkipped->addItem(s.reason.isEmpty() ? s.name : s.name + QStringLiteral(": ") + s.reason);
     lbSkipped->setVisible(!summary.skipped.isEmpty());
