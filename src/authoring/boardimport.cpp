@@ -193,7 +193,10 @@ void makePicture(TPictureJob &job)
         job.extension = format == "jpeg" ? QStringLiteral("jpg") : QString::fromLatin1(format);
         return;
     }
-    if (size.isValid())
+    // JPEG decodes at a reduced scale by itself; other formats decode whole
+    // and are scaled after (the reader's own scaling is slower for them).
+    const bool photo = format == "jpeg" || format == "jpg";
+    if (size.isValid() && photo)
         reader.setScaledSize(size.scaled(job.box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage img = reader.read();
     if (img.isNull()) {
@@ -204,7 +207,6 @@ void makePicture(TPictureJob &job)
         img = img.scaled(job.box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QBuffer out(&job.out);
     out.open(QIODevice::WriteOnly);
-    const bool photo = format == "jpeg" || format == "jpg";
     QImageWriter writer(&out, photo ? "jpeg" : "png");
     writer.setQuality(photo ? 90 : 80);
     if (!writer.write(img)) {

@@ -136,6 +136,11 @@ QString SafeRelativePath(const QString &name, QString *reason)
                 onlyDots = false;
         if (onlyDots)
             return refuse(QStringLiteral("de naam verwijst naar een map hoger (\"..\")"));
+        // Names Windows keeps for devices, with any extension.
+        static const QRegularExpression device(QStringLiteral("^(con|prn|aux|nul|com[1-9]|lpt[1-9])(\\..*)?$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        if (device.match(step.trimmed()).hasMatch())
+            return refuse(QStringLiteral("de naam is die van een apparaat"));
         kept << step;
     }
     if (kept.isEmpty())

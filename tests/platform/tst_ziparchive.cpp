@@ -160,6 +160,8 @@ private Q_SLOTS:
         QTest::newRow("stream") << "a.tk:verborgen" << "";
         QTest::newRow("dots") << "...\\evil.tk" << "";
         QTest::newRow("dots and space") << ".. \\evil.tk" << "";
+        QTest::newRow("device") << "sub\\Con.tk" << "";
+        QTest::newRow("not a device") << "console.tk" << "console.tk";
         QTest::newRow("control") << QStringLiteral("a\x01.tk") << "";
     }
     void safeRelativePaths()
