@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
 
 TestInstallation *g_inst = nullptr;
@@ -163,6 +165,7 @@ void BM_ImportArchive(benchmark::State &state)
         QString error;
         if (!cardarchive::UnpackArchive(g_archive, stage, {}, &error)
             || !cardarchive::CompletePlaceholders(stage, folder, &error)
+            || !cardarchive::ExistingFiles(stage, folder).isEmpty()
             || !cardarchive::Commit(stage, folder, &error))
             state.SkipWithError(qPrintable(error));
         state.PauseTiming();
@@ -190,6 +193,8 @@ void BM_UnzipCommand(benchmark::State &state)
 void BM_ImportObz50Boards1000Pictures(benchmark::State &state)
 {
     int n = 0;
+    // The processor time of all threads: the pictures are made on every core.
+    const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
         const QString folder = g_inst->path(QStringLiteral("taalkaarten/borden%1").arg(n++));
         QDir().mkpath(folder);
@@ -204,6 +209,8 @@ void BM_ImportObz50Boards1000Pictures(benchmark::State &state)
         QDir(folder).removeRecursively();
         state.ResumeTiming();
     }
+    state.counters["all_threads_cpu_ms"] =
+        benchmark::Counter(double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC / double(state.iterations()));
 }
 
 } // namespace

@@ -292,12 +292,18 @@ QString TImportStage::Dir() const
 
 QString TImportStage::Add(const QString &relative)
 {
-    for (const QString &f : std::as_const(m_files))
-        if (f.compare(relative, Qt::CaseInsensitive) == 0)
-            return QDir(Dir()).filePath(f);
+    const QString folded = relative.toCaseFolded();
+    const auto it = m_index.constFind(folded);
+    if (it != m_index.constEnd())
+        return Dir() + QLatin1Char('/') + m_files[it.value()];
+    m_index.insert(folded, int(m_files.size()));
     m_files << relative;
-    const QString path = QDir(Dir()).filePath(relative);
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString path = Dir() + QLatin1Char('/') + relative;
+    const int slash = relative.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0 && !m_folders.contains(relative.left(slash))) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        m_folders.insert(relative.left(slash));
+    }
     return path;
 }
 
@@ -436,28 +442,61 @@ bool CompletePlaceholders(TImportStage &stage, const QString &folder, QString *e
 
 namespace {
 
-// The place of a relative name below folder: each step that exists in
-// another letter case is taken as it exists.
-QString targetPath(const QString &folder, const QString &rel)
+// The place of a relative name below a folder: each step that exists in
+// another letter case is taken as it exists. Folder listings are read once.
+class TTargets
 {
-    QString path = QDir::cleanPath(folder);
-    for (const QString &step : rel.split(QLatin1Char('/'))) {
-        const QString next = path + QLatin1Char('/') + step;
-        if (QFileInfo(next).exists() || QFileInfo(next).isSymLink()) {
-            path = next;
-            continue;
-        }
-        QString found;
-        const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-        for (const QString &n : names)
-            if (n.compare(step, Qt::CaseInsensitive) == 0) {
-                found = n;
-                break;
+public:
+    explicit TTargets(const QString &folder) : m_folder(QDir::cleanPath(folder)) {}
+
+    QString path(const QString &rel)
+    {
+        QString path = m_folder;
+        bool exists = true;
+        for (const QString &step : rel.split(QLatin1Char('/'))) {
+            QString name = step;
+            if (exists) {
+                const TListing &l = listing(path);
+                if (!l.exact.contains(step)) {
+                    // A name as written wins over one that differs only in case.
+                    const auto it = l.folded.constFind(step.toCaseFolded());
+                    if (it != l.folded.constEnd())
+                        name = it.value();
+                    else
+                        exists = false;
+                }
             }
-        path += QLatin1Char('/') + (found.isEmpty() ? step : found);
+            path += QLatin1Char('/') + name;
+        }
+        return path;
     }
-    return path;
-}
+
+private:
+    struct TListing
+    {
+        QSet<QString> exact;
+        QHash<QString, QString> folded;
+    };
+    const TListing &listing(const QString &dir)
+    {
+        auto it = m_listings.find(dir);
+        if (it == m_listings.end()) {
+            TListing l;
+            const QStringList entries =
+                QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            for (const QString &n : entries) {
+                l.exact.insert(n);
+                if (!l.folded.contains(n.toCaseFolded()))
+                    l.folded.insert(n.toCaseFolded(), n);
+            }
+            it = m_listings.insert(dir, l);
+        }
+        return it.value();
+    }
+
+    QString m_folder;
+    QHash<QString, TListing> m_listings;
+};
 
 // Whether the way from folder to path passes a link, or a file where a folder
 // is needed. Returns the Dutch reason.
@@ -497,8 +536,9 @@ bool moveFile(const QString &from, const QString &to)
 QStringList ExistingFiles(const TImportStage &stage, const QString &folder)
 {
     QStringList out;
+    TTargets targets(folder);
     for (const QString &rel : stage.Files())
-        if (QFileInfo(targetPath(folder, rel)).isFile())
+        if (QFileInfo(targets.path(rel)).isFile())
             out << rel;
     return out;
 }
@@ -517,8 +557,9 @@ bool Commit(TImportStage &stage, const QString &folder, QString *error, QStringL
 
     // Check every place first; nothing has changed yet.
     QStringList targets;
+    TTargets places(folder);
     for (const QString &rel : stage.Files()) {
-        const QString target = targetPath(folder, rel);
+        const QString target = places.path(rel);
         const QString why = blockedWay(folder, target);
         if (!why.isEmpty())
             return fail(why);

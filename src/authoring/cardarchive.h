@@ -11,6 +11,8 @@
 // folder ("_dieren.tkm" for dieren.tk), which the card library does not list.
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -103,6 +105,8 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_files;
+    QHash<QString, int> m_index;   // folded name -> position in m_files
+    QSet<QString> m_folders;       // folders made so far
 };
 
 // Limits against archives that expand beyond reason.

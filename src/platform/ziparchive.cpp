@@ -458,16 +458,14 @@ bool TZipReader::Extract(int i, const QString &target, const std::function<bool(
             *error = QStringLiteral("Ik kan het bestand \"%1\" niet schrijven: %2")
                          .arg(QDir::toNativeSeparators(target), file.errorString());
     }
+    if (ok && m_entries[i].modified.isValid()) {
+        file.flush();
+        file.setFileTime(m_entries[i].modified, QFileDevice::FileModificationTime);
+    }
     file.close();
     if (!ok) {
         file.remove();
         return false;
-    }
-    if (m_entries[i].modified.isValid()) {
-        if (file.open(QIODevice::ReadWrite)) {
-            file.setFileTime(m_entries[i].modified, QFileDevice::FileModificationTime);
-            file.close();
-        }
     }
     return true;
 }
