@@ -16,7 +16,8 @@ class Host : public TCardPanelHost
 {
 public:
     TCardPanel *panel = nullptr;
-    bool CardEditMode() const override { return true; }
+    bool editMode = true;
+    bool CardEditMode() const override { return editMode; }
     bool FirstLoginDone() const override { return true; }
     int FullCardHeight() const override { return 400; }
     int MaxCardHeight() const override { return 600; }

@@ -3,6 +3,8 @@
 #include "authoring/boardimport.h"
 #include "authoring/cardtransfer.h"
 #include "cards/cardformat.h"
+#include "cards/cellactions.h"
+#include "platform/editor.h"
 #include "platform/storedpath.h"
 #include "platform/ziparchive.h"
 #include "support/fixture.h"
@@ -228,6 +230,55 @@ private Q_SLOTS:
         // Its link opens the imported card.
         QVERIFY(p.panel.LoadCard(MakeAbsolute(eten.openCard)));
         QCOMPARE(p.panel.Cells().size(), 4);
+    }
+
+    // A pupil clicks through the imported boards: words go into the text and
+    // are spoken, the sound plays, links and the home button open the cards.
+    void pupilClicksThrough()
+    {
+        TestInstallation inst;
+        inst.makeDir(QStringLiteral("taalkaarten/school"));
+        inst.writeBytes(QStringLiteral("downloads/borden.obz"), threeBoards());
+        const QString school = inst.path(QStringLiteral("taalkaarten/school"));
+        {
+            TestMessages messages;
+            Context ctx;
+            ctx.archive = inst.path(QStringLiteral("downloads/borden.obz"));
+            ctx.folder = school;
+            cardtransfer::Import(ctx.c);
+            QCOMPARE(ctx.summaries.size(), 1);
+        }
+        Panel p;
+        p.host.editMode = false;
+        TEditor editor;
+        TCellActions actions(&p.panel, &editor, &p.session);
+        QStringList calls;
+        actions.Speech.Add = [&](const QString &e) { calls << "zeg " + e; };
+        actions.Speech.SpeakNext = [] {};
+        actions.Host.PlaySound = [&](const QString &path) { calls << "geluid " + QFileInfo(path).fileName(); };
+        actions.Attach();
+        QSignalSpy done(&actions, &TCellActions::CellActivated);
+        p.panel.OpenTabPage(school + "/Start.tb");
+        p.panel.show();
+        auto click = [&](const QString &text) {
+            for (TWordBankCell *c : p.panel.Cells())
+                if (c->CellText() == text) {
+                    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(c->width() / 2, c->height() / 2));
+                    return done.wait();
+                }
+            return false;
+        };
+        QVERIFY(click("ik"));
+        QCOMPARE(editor.toPlainText(), QStringLiteral("ik "));
+        QCOMPARE(calls, QStringList{"zeg nomarking:ik"});
+        QVERIFY(click("hallo"));
+        QCOMPARE(editor.toPlainText(), QStringLiteral("ik hallo allemaal "));
+        QVERIFY(calls.last().startsWith("geluid "));
+        QVERIFY(click("eten"));
+        QCOMPARE(QFileInfo(p.panel.CardFileName()).fileName(), QStringLiteral("Eten.tk"));
+        QVERIFY(click("terug"));
+        QCOMPARE(QFileInfo(p.panel.CardFileName()).fileName(), QStringLiteral("Start.tk"));
+        QCOMPARE(editor.toPlainText(), QStringLiteral("ik hallo allemaal "));
     }
 
     void singleBoardFile()
