@@ -191,9 +191,10 @@ bool TZipWriter::addSource(const QString &name, void *source, qint64 mtime, QStr
         return false;
     }
     zip_set_file_compression(m_zip, zip_uint64_t(idx), ZIP_CM_DEFLATE, 1);
-    // Plain file, read and write for the owner, read for others.
-    zip_file_set_external_attributes(m_zip, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX,
-                                     (0100644u << 16) | 0x20u);
+    // Made on DOS/Windows, with the archive attribute, as Windows
+    // installations write their entries: their readers then take the names
+    // in the OEM code page.
+    zip_file_set_external_attributes(m_zip, zip_uint64_t(idx), 0, ZIP_OPSYS_DOS, 0x20u);
     if (mtime > 0)
         zip_file_set_mtime(m_zip, zip_uint64_t(idx), time_t(mtime), 0);
     ++m_count;

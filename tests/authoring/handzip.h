@@ -116,6 +116,7 @@ struct CentralEntry
     QByteArray name;
     quint16 flags = 0;
     quint16 method = 0;
+    quint8 host = 0;          // the system the entry was made on (0 DOS/Windows)
 };
 
 inline QList<CentralEntry> centralDirectory(const QByteArray &zip)
@@ -128,6 +129,7 @@ inline QList<CentralEntry> centralDirectory(const QByteArray &zip)
     int p = int(qFromLittleEndian<quint32>(zip.constData() + eocd + 16));
     for (int i = 0; i < count && p + 46 <= zip.size(); ++i) {
         CentralEntry e;
+        e.host = quint8(zip.at(p + 5));
         e.flags = qFromLittleEndian<quint16>(zip.constData() + p + 8);
         e.method = qFromLittleEndian<quint16>(zip.constData() + p + 10);
         const quint16 n = qFromLittleEndian<quint16>(zip.constData() + p + 28);

@@ -8,7 +8,13 @@
 #include "support/messagerecorder.h"
 #include "transferfixture.h"
 
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
+
+#include "media/pickmapform.h"
 
 using namespace transfertest;
 
@@ -194,6 +200,48 @@ private Q_SLOTS:
                  (QStringList{"Kréta.tk", "één.tk"}));
         QVERIFY(readAll(inst.path(QStringLiteral("taalkaarten/school/Kréta.tk"))).contains("tekst=Kr\xe9ta"));
         QVERIFY(ctx.summaries.last().counts.contains(QStringLiteral("1 bestand vervangen")));
+    }
+
+    // The program's own dialogs: the open dialog, then the folder picker
+    // captioned "importeren in map" offering the folders of the card library.
+    void programDialogs()
+    {
+        TestInstallation inst;
+        inst.makeDir(QStringLiteral("taalkaarten/school"));
+        inst.writeBytes(QStringLiteral("downloads/krata.tkz"), windowsArchive());
+        TestMessages messages;
+        Context ctx;
+        ctx.c.ChooseArchive = nullptr;
+        ctx.c.ChooseImportFolder = nullptr;
+        const QString archive = inst.path(QStringLiteral("downloads/krata.tkz"));
+        QString caption;
+        QStringList offered;
+        // Answers each modal dialog as it comes up.
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *open = qobject_cast<QFileDialog *>(modal)) {
+                open->selectFile(archive);
+                static_cast<QDialog *>(open)->accept();
+            } else if (auto *pick = qobject_cast<TPickMapForm *>(modal)) {
+                caption = pick->findChild<QLabel *>(QStringLiteral("lbTitle"))->text();
+                for (int i = 0; i < pick->ListBox2->count(); ++i)
+                    offered << pick->ListBox2->item(i)->text();
+                if (!qEnvironmentVariable("TAVENO_SHOTS").isEmpty())
+                    pick->grab().save(qEnvironmentVariable("TAVENO_SHOTS") + "/import-folder.png");
+                pick->ListBox2->setCurrentRow(int(offered.indexOf(QStringLiteral("school"))));
+                pick->btOK->click();
+            }
+        });
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        answer.start();
+        cardtransfer::Import(ctx.c);
+        answer.stop();
+        QCOMPARE(caption, QStringLiteral("importeren in map"));
+        QCOMPARE(offered, (QStringList{"school", "standaard"}));
+        QVERIFY(QFileInfo(inst.path(QStringLiteral("taalkaarten/school/kréta.tk"))).isFile());
+        QCOMPARE(messages.log, QStringList());
     }
 
     void choicesCancelled()

@@ -64,6 +64,7 @@ private Q_SLOTS:
         QCOMPARE(cd[0].name, QByteArray("_\x82\x82n.tkm/kat.jpg"));
         QCOMPARE(cd[0].flags & 0x0800, 0);       // no UTF-8 flag: code page 850
         QCOMPARE(cd[0].method, quint16(8));      // deflate
+        QCOMPARE(cd[0].host, quint8(0));         // made on DOS/Windows
         QCOMPARE(cd[2].name, QStringLiteral("łódź.tk").toUtf8());
         QCOMPARE(cd[2].flags & 0x0800, 0x0800);  // outside code page 850: UTF-8, flagged
 
