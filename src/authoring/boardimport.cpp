@@ -34,6 +34,8 @@ namespace {
 
 constexpr quint64 kMaxBoardBytes = 64 * 1024 * 1024;
 constexpr quint64 kMaxMediaBytes = 32 * 1024 * 1024;
+// All pictures and sounds of one import together, held in memory while made.
+constexpr quint64 kMaxAllMediaBytes = quint64(768) * 1024 * 1024;
 constexpr int kMaxBoards = 1000;
 constexpr int kMaxGrid = 30;
 
@@ -416,6 +418,7 @@ bool ImportBoards(const QString &path, const QString &targetFolder, cardarchive:
             std::sort(boardPaths.begin(), boardPaths.end());
         }
         QSet<QString> seen;
+        quint64 boardBytes = 0;
         for (const QString &p : std::as_const(boardPaths)) {
             QString reason;
             const QString rel = ziparchive::SafeRelativePath(p, &reason);
@@ -436,6 +439,9 @@ bool ImportBoards(const QString &path, const QString &targetFolder, cardarchive:
                 stage.skipped.append({rel, why});
                 continue;
             }
+            boardBytes += quint64(bytes.size());
+            if (boardBytes > kMaxAllMediaBytes)
+                return fail(QStringLiteral("De borden in het pakket zijn samen te groot; ik lees ze niet."));
             boards << board;
             if (boards.size() >= kMaxBoards)
                 break;
@@ -546,6 +552,7 @@ bool ImportBoards(const QString &path, const QString &targetFolder, cardarchive:
     QHash<QString, QString> soundFiles;       // source key -> staged name
     int soundCount = 0;
 
+    quint64 mediaTotal = 0;
     auto note = [&](const TBoard &b, const QString &what, const QString &why) {
         stage.skipped.append({QStringLiteral("bord \"%1\", %2").arg(b.name, what), why});
     };
@@ -568,7 +575,10 @@ bool ImportBoards(const QString &path, const QString &targetFolder, cardarchive:
         if (p.isEmpty())
             p = manifestPaths.value(id);
         if (!p.isEmpty()) {
-            if (source.read(p, bytes, kMaxMediaBytes, &why)) {
+            if (mediaTotal > kMaxAllMediaBytes) {
+                why = QStringLiteral("de plaatjes en geluiden samen zijn te groot");
+            } else if (source.read(p, bytes, kMaxMediaBytes, &why)) {
+                mediaTotal += quint64(bytes->size());
                 *key = QStringLiteral("path:") + p.toLower();
                 if (type->isEmpty())
                     *type = QFileInfo(p).suffix().toLower();
