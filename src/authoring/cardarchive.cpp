@@ -276,6 +276,8 @@ TImportStage::TImportStage()
     m_dir = std::make_unique<QTemporaryDir>(QDir(root).filePath(QStringLiteral("_import-XXXXXX.tkm")));
     if (!m_dir->isValid())
         m_dir = std::make_unique<QTemporaryDir>();
+    if (m_dir->isValid())
+        QDir(m_dir->path()).mkdir(QStringLiteral("inhoud"));
 }
 
 TImportStage::~TImportStage() = default;
@@ -287,7 +289,12 @@ bool TImportStage::IsValid() const
 
 QString TImportStage::Dir() const
 {
-    return m_dir ? m_dir->path() : QString();
+    return m_dir ? m_dir->path() + QStringLiteral("/inhoud") : QString();
+}
+
+QString TImportStage::BackupDir() const
+{
+    return m_dir ? m_dir->path() + QStringLiteral("/vervangen") : QString();
 }
 
 QString TImportStage::Add(const QString &relative)
@@ -573,7 +580,7 @@ bool Commit(TImportStage &stage, const QString &folder, QString *error, QStringL
     };
     QList<TMoved> moved;
     QStringList madeFolders;
-    const QString backupDir = QDir(stage.Dir()).filePath(QStringLiteral(".vervangen"));
+    const QString backupDir = stage.BackupDir();
     auto rollback = [&] {
         for (int i = moved.size() - 1; i >= 0; --i) {
             QFile::remove(moved[i].target);

@@ -90,7 +90,10 @@ public:
     TImportStage &operator=(const TImportStage &) = delete;
 
     bool IsValid() const;
+    // The staged files, below their relative names.
     QString Dir() const;
+    // Where files that are replaced wait until the import is complete.
+    QString BackupDir() const;
     // The staged path for a relative name ("/" between folders); a name that
     // differs only in letter case from one staged before gives that one.
     // Creates the folders on the way.
