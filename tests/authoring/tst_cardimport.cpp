@@ -180,7 +180,9 @@ private Q_SLOTS:
         inst.writeBytes(QStringLiteral("downloads/krata.tkz"), windowsArchive());
         const auto before = snapshot(inst.path(QStringLiteral("taalkaarten")));
         TestMessages messages;
-        Context ctx;
+        Panel p;   // the card is shown while it is replaced
+        QVERIFY(p.panel.LoadCard(inst.path(QStringLiteral("taalkaarten/school/Kréta.tk"))));
+        Context ctx(&p);
         ctx.archive = inst.path(QStringLiteral("downloads/krata.tkz"));
         ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
         messages.answers = {TAskAnswer::No};
@@ -200,6 +202,9 @@ private Q_SLOTS:
                  (QStringList{"Kréta.tk", "één.tk"}));
         QVERIFY(readAll(inst.path(QStringLiteral("taalkaarten/school/Kréta.tk"))).contains("tekst=Kr\xe9ta"));
         QVERIFY(ctx.summaries.last().counts.contains(QStringLiteral("1 bestand vervangen")));
+        // The shown card shows the imported one.
+        QCOMPARE(p.panel.Cells().size(), 1);
+        QCOMPARE(p.panel.Cells().first()->CellText(), QStringLiteral("Kréta"));
     }
 
     // The program's own dialogs: the open dialog, then the folder picker
