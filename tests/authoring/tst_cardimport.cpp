@@ -24,7 +24,7 @@ namespace {
 // backslashes, and paths with backslashes inside the card.
 QByteArray windowsArchive()
 {
-    const QByteArray card = "[algemeen]\r\ntitel=c:\\programma\\taalkaarten\\fran\x8dais\\kr\xe9ta.tk\r\n"
+    const QByteArray card = "[algemeen]\r\ntitel=c:\\programma\\taalkaarten\\fran\xe7" "ais\\kr\xe9ta.tk\r\n"
                             "[cel 1]\r\ntekst=Kr\xe9ta\r\nplaatje=\"taalkaarten\\@p\\_kr\xe9ta.tkm\\ezel.jpg\"\r\n"
                             "openen taalkaart=\"taalkaarten\\@p\\kr\xe9ta.tk\"\r\n";
     QImage img(16, 16, QImage::Format_RGB32);
