@@ -1,0 +1,856 @@
+#include "authoring/boardimport.h"
+
+#include "cards/cardformat.h"
+#include "cards/cardpanel.h"
+#include "platform/cp1252.h"
+#include "platform/storedpath.h"
+#include "platform/xmeminifile.h"
+#include "platform/ziparchive.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QHash>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSvgRenderer>
+#include <QtConcurrent>
+
+#include <cmath>
+
+namespace boardimport {
+
+using cardarchive::TSkipped;
+
+namespace {
+
+constexpr quint64 kMaxBoardBytes = 64 * 1024 * 1024;
+constexpr quint64 kMaxMediaBytes = 32 * 1024 * 1024;
+// All pictures and sounds of one import together, held in memory while made.
+constexpr quint64 kMaxAllMediaBytes = quint64(768) * 1024 * 1024;
+constexpr int kMaxBoards = 1000;
+constexpr int kMaxGrid = 30;
+
+// Card layout: the card area is 600 pixels wide; cells keep a margin and a
+// gap between them, and the whole card stays within a comfortable height.
+constexpr int kMargin = 4;
+constexpr int kGap = 4;
+constexpr int kCardAreaBudget = 440;
+constexpr int kLabelHeight = 20;
+
+QString idOf(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(qint64(std::llround(v.toDouble())));
+    return QString();
+}
+
+// Where the files of a board come from: a package, or the folder of a single
+// board file.
+struct TSource
+{
+    ziparchive::TZipReader *zip = nullptr;
+    QString folder;
+
+    bool read(const QString &path, QByteArray *out, quint64 limit, QString *why) const
+    {
+        QString reason;
+        const QString rel = ziparchive::SafeRelativePath(path, &reason);
+        if (rel.isEmpty()) {
+            *why = QStringLiteral("het pad \"%1\" is niet toegestaan: %2").arg(path, reason);
+            return false;
+        }
+        if (zip) {
+            const int i = zip->Find(rel);
+            if (i < 0) {
+                *why = QStringLiteral("\"%1\" staat niet in het pakket").arg(rel);
+                return false;
+            }
+            return zip->Read(i, out, limit, why);
+        }
+        const QString file = QDir(folder).filePath(rel);
+        const QFileInfo fi(file);
+        if (!fi.isFile() || fi.isSymLink()) {
+            *why = QStringLiteral("\"%1\" niet gevonden").arg(rel);
+            return false;
+        }
+        if (quint64(fi.size()) > limit) {
+            *why = QStringLiteral("\"%1\" is te groot").arg(rel);
+            return false;
+        }
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *why = f.errorString();
+            return false;
+        }
+        *out = f.readAll();
+        return true;
+    }
+};
+
+struct TBoard
+{
+    QString path;         // in the package; empty for a single board file
+    QString id;
+    QString name;
+    QJsonObject json;
+    QString cardName;     // "eten.tk"
+};
+
+// "data:image/png;base64,...." -> bytes and media type.
+bool decodeDataUri(const QString &uri, QByteArray *bytes, QString *type)
+{
+    if (!uri.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        return false;
+    const int comma = uri.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return false;
+    const QString head = uri.mid(5, comma - 5);
+    const QStringList parts = head.split(QLatin1Char(';'));
+    *type = parts.value(0).trimmed().toLower();
+    const QByteArray payload = uri.mid(comma + 1).toLatin1();
+    if (parts.contains(QStringLiteral("base64"), Qt::CaseInsensitive)) {
+        const auto r = QByteArray::fromBase64Encoding(payload.trimmed());
+        if (!r)
+            return false;
+        *bytes = *r;
+    } else {
+        *bytes = QByteArray::fromPercentEncoding(uri.mid(comma + 1).toUtf8());
+    }
+    return !bytes->isEmpty();
+}
+
+bool looksLikeSvg(const QByteArray &bytes, const QString &type, const QString &name)
+{
+    if (type.contains(QLatin1String("svg")) || name.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return true;
+    const QByteArray head = bytes.left(512).trimmed();
+    return head.startsWith("<svg") || (head.startsWith("<?xml") && bytes.left(4096).contains("<svg"));
+}
+
+// One picture to be made: its bytes, the box of the cells it serves and the
+// file it becomes.
+struct TPictureJob
+{
+    QByteArray bytes;
+    QString type;
+    QString sourceName;
+    QSize box;
+    QString relative;     // staged name without extension; the extension follows the result
+    // results
+    QByteArray out;
+    QString extension;
+    QString failure;
+};
+
+void makePicture(TPictureJob &job)
+{
+    if (looksLikeSvg(job.bytes, job.type, job.sourceName)) {
+        QSvgRenderer svg(job.bytes);
+        if (!svg.isValid()) {
+            job.failure = QStringLiteral("SVG-plaatje kan niet gelezen worden");
+            return;
+        }
+        QSize size = svg.defaultSize();
+        if (size.isEmpty())
+            size = job.box;
+        size = size.scaled(job.box, Qt::KeepAspectRatio);
+        QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            svg.render(&p);
+        }
+        QBuffer buf(&job.out);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        job.extension = QStringLiteral("png");
+        return;
+    }
+    QBuffer in(&job.bytes);
+    in.open(QIODevice::ReadOnly);
+    QImageReader reader(&in);
+    reader.setAutoTransform(true);
+    const QByteArray format = reader.format().toLower();
+    if (format.isEmpty()) {
+        job.failure = QStringLiteral("geen plaatje dat ik kan lezen");
+        return;
+    }
+    const QSize size = reader.size();
+    static const QList<QByteArray> kept = {"png", "jpeg", "jpg", "gif", "bmp"};
+    if (size.isValid() && size.width() <= job.box.width() && size.height() <= job.box.height()
+        && kept.contains(format)) {
+        job.out = job.bytes;
+        job.extension = format == "jpeg" ? QStringLiteral("jpg") : QString::fromLatin1(format);
+        return;
+    }
+    // JPEG decodes at a reduced scale by itself; other formats decode whole
+    // and are scaled after (the reader's own scaling is slower for them).
+    const bool photo = format == "jpeg" || format == "jpg";
+    if (size.isValid() && photo)
+        reader.setScaledSize(size.scaled(job.box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage img = reader.read();
+    if (img.isNull()) {
+        job.failure = QStringLiteral("plaatje kan niet gelezen worden");
+        return;
+    }
+    if (img.width() > job.box.width() || img.height() > job.box.height())
+        img = img.scaled(job.box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QBuffer out(&job.out);
+    out.open(QIODevice::WriteOnly);
+    QImageWriter writer(&out, photo ? "jpeg" : "png");
+    writer.setQuality(photo ? 90 : 80);
+    if (!writer.write(img)) {
+        job.failure = QStringLiteral("plaatje kan niet geschreven worden");
+        job.out.clear();
+        return;
+    }
+    job.extension = photo ? QStringLiteral("jpg") : QStringLiteral("png");
+}
+
+QString safeFileStem(const QString &name)
+{
+    QString s;
+    for (QChar c : name) {
+        if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|@").contains(c))
+            s += QLatin1Char('_');
+        else
+            s += c;
+    }
+    s = s.trimmed();
+    while (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    while (s.startsWith(QLatin1Char('.')))
+        s.remove(0, 1);
+    s = s.left(60).trimmed();
+    return s;
+}
+
+QString uniqueName(const QString &stem, const QString &ext, QSet<QString> &taken)
+{
+    QString name = stem + ext;
+    for (int n = 2; taken.contains(name.toLower()); ++n)
+        name = stem + QStringLiteral("_%1").arg(n) + ext;
+    taken.insert(name.toLower());
+    return name;
+}
+
+QByteArray iniBytes(const TXMemIniFile &ini)
+{
+    QString text;
+    for (const QString &l : ini.GetStrings()) {
+        text += l;
+        text += QLatin1String("\r\n");
+    }
+    return cp1252::encode(text);
+}
+
+bool readJson(const QByteArray &bytes, QJsonObject *out, QString *why)
+{
+    QByteArray b = bytes;
+    if (b.startsWith("\xEF\xBB\xBF"))
+        b.remove(0, 3);
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(b, &err);
+    if (err.error != QJsonParseError::NoError) {
+        *why = QStringLiteral("geen geldige JSON (%1 bij teken %2)").arg(err.errorString()).arg(err.offset);
+        return false;
+    }
+    if (!doc.isObject()) {
+        *why = QStringLiteral("geen JSON-object");
+        return false;
+    }
+    *out = doc.object();
+    return true;
+}
+
+struct TLayout
+{
+    int rows = 1, columns = 1;
+    int w = 0, h = 0;
+    bool labels = false;
+    QList<QStringList> order;   // rows of button ids ("" for an empty place)
+    QSize pictureBox() const
+    {
+        return QSize(qMax(8, w - 8), qMax(8, h - 8 - (labels ? kLabelHeight : 0)));
+    }
+};
+
+TLayout layoutOf(const QJsonObject &board, const QHash<QString, QJsonObject> &buttons, const QStringList &buttonOrder)
+{
+    TLayout l;
+    const QJsonObject grid = board.value(QStringLiteral("grid")).toObject();
+    const QJsonArray order = grid.value(QStringLiteral("order")).toArray();
+    if (!order.isEmpty()) {
+        l.rows = qBound(1, grid.value(QStringLiteral("rows")).toInt(order.size()), kMaxGrid);
+        int columns = grid.value(QStringLiteral("columns")).toInt(0);
+        if (columns <= 0)
+            for (const QJsonValue &r : order)
+                columns = qMax(columns, int(r.toArray().size()));
+        l.columns = qBound(1, columns, kMaxGrid);
+        for (int r = 0; r < l.rows; ++r) {
+            const QJsonArray row = order.at(r).toArray();
+            QStringList ids;
+            for (int c = 0; c < l.columns; ++c)
+                ids << idOf(row.at(c));
+            l.order << ids;
+        }
+    } else {
+        // No grid: the buttons in their order, in a nearly square grid.
+        const int n = qMax(1, int(buttonOrder.size()));
+        l.columns = qBound(1, int(std::ceil(std::sqrt(double(n)))), kMaxGrid);
+        l.rows = qBound(1, (n + l.columns - 1) / l.columns, kMaxGrid);
+        for (int r = 0; r < l.rows; ++r) {
+            QStringList ids;
+            for (int c = 0; c < l.columns; ++c)
+                ids << buttonOrder.value(r * l.columns + c);
+            l.order << ids;
+        }
+    }
+    for (const QStringList &row : std::as_const(l.order))
+        for (const QString &id : row)
+            if (!buttons.value(id).value(QStringLiteral("label")).toString().isEmpty())
+                l.labels = true;
+    l.w = (TCardArea::CardWidth - 2 * kMargin - (l.columns - 1) * kGap) / l.columns;
+    l.h = qMax(36, qMin(l.w, (kCardAreaBudget - 2 * kMargin - (l.rows - 1) * kGap) / l.rows));
+    return l;
+}
+
+QColor readableOn(const QColor &back)
+{
+    return qGray(back.rgb()) < 128 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+} // namespace
+
+QColor ParseBoardColour(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    static const QRegularExpression rgb(
+        QStringLiteral("^rgba?\\(\\s*([0-9.]+)\\s*,\\s*([0-9.]+)\\s*,\\s*([0-9.]+)\\s*(?:,\\s*([0-9.]+)\\s*)?\\)$"));
+    const auto m = rgb.match(t);
+    if (m.hasMatch()) {
+        QColor c(qBound(0, int(m.captured(1).toDouble()), 255), qBound(0, int(m.captured(2).toDouble()), 255),
+                 qBound(0, int(m.captured(3).toDouble()), 255));
+        if (!m.captured(4).isEmpty())
+            c.setAlphaF(float(qBound(0.0, m.captured(4).toDouble(), 1.0)));
+        return c;
+    }
+    if (t.isEmpty())
+        return QColor();
+    return QColor(t);
+}
+
+bool ImportBoards(const QString &path, const QString &targetFolder, cardarchive::TImportStage &stage,
+                  const cardarchive::TProgressFn &progress, TBoardImportResult *result, QString *error,
+                  bool *cancelled)
+{
+    if (cancelled)
+        *cancelled = false;
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!stage.IsValid())
+        return fail(QStringLiteral("Ik kan geen tijdelijke map maken voor de borden."));
+
+    // ---- the boards
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Ik kan het bestand niet openen."));
+    const bool package = probe.peek(2) == "PK";
+    probe.close();
+
+    ziparchive::TZipReader zip;
+    TSource source;
+    QList<TBoard> boards;
+    QHash<QString, QString> manifestImages;   // image id -> path
+    QHash<QString, QString> manifestSounds;
+    if (package) {
+        if (!zip.Open(path, error))
+            return false;
+        quint64 total = 0;
+        for (const auto &e : zip.Entries()) {
+            if (e.encrypted)
+                return fail(ziparchive::ErrorText(26));
+            total += e.size;
+        }
+        if (total > cardarchive::MaxUnpackedBytes || zip.Entries().size() > cardarchive::MaxEntries)
+            return fail(QStringLiteral("Het pakket zou uitgepakt onredelijk groot worden; ik pak het niet uit."));
+        source.zip = &zip;
+        QStringList boardPaths;
+        const int m = zip.Find(QStringLiteral("manifest.json"));
+        if (m >= 0) {
+            QByteArray bytes;
+            QString why;
+            QJsonObject manifest;
+            if (!zip.Read(m, &bytes, kMaxBoardBytes, &why) || !readJson(bytes, &manifest, &why))
+                return fail(QStringLiteral("De manifest.json van het pakket is onleesbaar: %1").arg(why));
+            const QJsonObject paths = manifest.value(QStringLiteral("paths")).toObject();
+            const QString root = manifest.value(QStringLiteral("root")).toString();
+            if (!root.isEmpty())
+                boardPaths << root;
+            const QJsonObject b = paths.value(QStringLiteral("boards")).toObject();
+            for (auto it = b.begin(); it != b.end(); ++it)
+                boardPaths << it.value().toString();
+            const QJsonObject im = paths.value(QStringLiteral("images")).toObject();
+            for (auto it = im.begin(); it != im.end(); ++it)
+                manifestImages.insert(it.key(), it.value().toString());
+            const QJsonObject so = paths.value(QStringLiteral("sounds")).toObject();
+            for (auto it = so.begin(); it != so.end(); ++it)
+                manifestSounds.insert(it.key(), it.value().toString());
+        } else {
+            for (const auto &e : zip.Entries())
+                if (e.name.endsWith(QLatin1String(".obf"), Qt::CaseInsensitive))
+                    boardPaths << e.name;
+            std::sort(boardPaths.begin(), boardPaths.end());
+        }
+        QSet<QString> seen;
+        quint64 boardBytes = 0;
+        for (const QString &p : std::as_const(boardPaths)) {
+            QString reason;
+            const QString rel = ziparchive::SafeRelativePath(p, &reason);
+            if (rel.isEmpty()) {
+                stage.skipped.append({p, reason});
+                continue;
+            }
+            if (seen.contains(rel.toLower()))
+                continue;
+            seen.insert(rel.toLower());
+            TBoard board;
+            board.path = rel;
+            QByteArray bytes;
+            QString why;
+            if (!source.read(rel, &bytes, kMaxBoardBytes, &why) || !readJson(bytes, &board.json, &why)) {
+                if (boards.isEmpty() && p == boardPaths.first())
+                    return fail(QStringLiteral("Het hoofdbord \"%1\" is onleesbaar: %2").arg(rel, why));
+                stage.skipped.append({rel, why});
+                continue;
+            }
+            boardBytes += quint64(bytes.size());
+            if (boardBytes > kMaxAllMediaBytes)
+                return fail(QStringLiteral("De borden in het pakket zijn samen te groot; ik lees ze niet."));
+            boards << board;
+            if (boards.size() >= kMaxBoards)
+                break;
+        }
+        if (boards.isEmpty())
+            return fail(QStringLiteral("Het pakket bevat geen borden."));
+    } else {
+        source.folder = QFileInfo(path).absolutePath();
+        if (QFileInfo(path).size() > qint64(kMaxBoardBytes))
+            return fail(QStringLiteral("Het bord is te groot."));
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("Ik kan het bestand niet openen."));
+        TBoard board;
+        QString why;
+        if (!readJson(f.readAll(), &board.json, &why))
+            return fail(QStringLiteral("Het bestand is geen bord van het Open Board Format: %1.").arg(why));
+        boards << board;
+    }
+    for (TBoard &b : boards) {
+        if (!b.json.value(QStringLiteral("buttons")).isArray() && !b.json.contains(QStringLiteral("grid")))
+            return fail(QStringLiteral("\"%1\" is geen bord van het Open Board Format (er staan geen knoppen in).")
+                            .arg(b.path.isEmpty() ? QFileInfo(path).fileName() : b.path));
+        b.id = idOf(b.json.value(QStringLiteral("id")));
+        b.name = b.json.value(QStringLiteral("name")).toString().trimmed();
+        if (b.name.isEmpty())
+            b.name = b.id.isEmpty() ? QStringLiteral("bord") : b.id;
+    }
+
+    // Order: the root board, then the boards in the order the links reach
+    // them, then any others.
+    QHash<QString, int> byPath, byId;
+    for (int i = 0; i < boards.size(); ++i) {
+        if (!boards[i].path.isEmpty())
+            byPath.insert(boards[i].path.toLower(), i);
+        if (!boards[i].id.isEmpty() && !byId.contains(boards[i].id))
+            byId.insert(boards[i].id, i);
+    }
+    auto linkTarget = [&](const QJsonObject &button) -> int {
+        const QJsonObject lb = button.value(QStringLiteral("load_board")).toObject();
+        if (lb.isEmpty())
+            return -2;
+        const QString p = lb.value(QStringLiteral("path")).toString();
+        if (!p.isEmpty()) {
+            QString reason;
+            const QString rel = ziparchive::SafeRelativePath(p, &reason).toLower();
+            if (byPath.contains(rel))
+                return byPath.value(rel);
+        }
+        const QString id = idOf(lb.value(QStringLiteral("id")));
+        if (!id.isEmpty() && byId.contains(id))
+            return byId.value(id);
+        return -1;
+    };
+    {
+        QList<int> order{0};
+        QSet<int> seen{0};
+        for (int q = 0; q < order.size(); ++q) {
+            for (const QJsonValue &v : boards[order[q]].json.value(QStringLiteral("buttons")).toArray()) {
+                const int t = linkTarget(v.toObject());
+                if (t >= 0 && !seen.contains(t)) {
+                    seen.insert(t);
+                    order << t;
+                }
+            }
+        }
+        for (int i = 0; i < boards.size(); ++i)
+            if (!seen.contains(i))
+                order << i;
+        QList<TBoard> sorted;
+        for (int i : order)
+            sorted << boards[i];
+        boards = sorted;
+        byPath.clear();
+        byId.clear();
+        for (int i = 0; i < boards.size(); ++i) {
+            if (!boards[i].path.isEmpty())
+                byPath.insert(boards[i].path.toLower(), i);
+            if (!boards[i].id.isEmpty() && !byId.contains(boards[i].id))
+                byId.insert(boards[i].id, i);
+        }
+    }
+
+    QSet<QString> takenCards;
+    for (TBoard &b : boards) {
+        QString stem = safeFileStem(b.name);
+        if (stem.isEmpty())
+            stem = QStringLiteral("bord");
+        b.cardName = uniqueName(stem, QStringLiteral(".tk"), takenCards);
+    }
+    const bool tabPage = boards.size() > 1;
+    const QString media = cardarchive::MediaFolderName(boards.first().cardName);
+    auto storedFor = [&](const QString &rel) {
+        return MakeRelative(QDir::toNativeSeparators(QDir(targetFolder).filePath(rel)));
+    };
+
+    // ---- pictures and sounds: gathered first, made in parallel
+    QList<TPictureJob> jobs;
+    QHash<QString, int> jobByKey;             // source + box -> job
+    QSet<QString> takenMedia;
+    struct TCellPicture
+    {
+        int board;
+        int cell;
+        int job;
+    };
+    QList<TCellPicture> cellPictures;
+    QHash<QString, QString> soundFiles;       // source key -> staged name
+    int soundCount = 0;
+
+    quint64 mediaTotal = 0;
+    auto note = [&](const TBoard &b, const QString &what, const QString &why) {
+        stage.skipped.append({QStringLiteral("bord \"%1\", %2").arg(b.name, what), why});
+    };
+
+    // Bytes of an image or sound object; empty with a note when there are none.
+    auto mediaBytes = [&](const TBoard &b, const QJsonObject &obj, const QHash<QString, QString> &manifestPaths,
+                          const QString &what, QByteArray *bytes, QString *type, QString *key) -> bool {
+        const QString id = idOf(obj.value(QStringLiteral("id")));
+        *type = obj.value(QStringLiteral("content_type")).toString().toLower();
+        const QString data = obj.value(QStringLiteral("data")).toString();
+        QString why;
+        if (!data.isEmpty()) {
+            if (decodeDataUri(data, bytes, type)) {
+                *key = QStringLiteral("data:") + QString::number(qHash(data)) + QLatin1Char(':') + QString::number(data.size());
+                return true;
+            }
+            why = QStringLiteral("de ingesloten gegevens zijn onleesbaar");
+        }
+        QString p = obj.value(QStringLiteral("path")).toString();
+        if (p.isEmpty())
+            p = manifestPaths.value(id);
+        if (!p.isEmpty()) {
+            if (mediaTotal > kMaxAllMediaBytes) {
+                why = QStringLiteral("de plaatjes en geluiden samen zijn te groot");
+            } else if (source.read(p, bytes, kMaxMediaBytes, &why)) {
+                mediaTotal += quint64(bytes->size());
+                *key = QStringLiteral("path:") + p.toLower();
+                if (type->isEmpty())
+                    *type = QFileInfo(p).suffix().toLower();
+                return true;
+            }
+        }
+        if (why.isEmpty()) {
+            if (!obj.value(QStringLiteral("url")).toString().isEmpty())
+                why = QStringLiteral("alleen een internetadres; niets opgehaald");
+            else if (obj.contains(QStringLiteral("symbol")))
+                why = QStringLiteral("een symbool uit een symbolenset, niet meegeleverd");
+            else
+                why = QStringLiteral("niet gevonden");
+        }
+        note(b, what, why);
+        return false;
+    };
+
+    struct TCell
+    {
+        int number;
+        TCellValues values;
+        int job = -1;
+    };
+    QList<QList<TCell>> cells(boards.size());
+    QList<int> heights(boards.size());
+
+    for (int bi = 0; bi < boards.size(); ++bi) {
+        const TBoard &b = boards[bi];
+        QHash<QString, QJsonObject> buttons;
+        QStringList buttonOrder;
+        for (const QJsonValue &v : b.json.value(QStringLiteral("buttons")).toArray()) {
+            const QJsonObject o = v.toObject();
+            const QString id = idOf(o.value(QStringLiteral("id")));
+            if (id.isEmpty() || buttons.contains(id))
+                continue;
+            buttons.insert(id, o);
+            buttonOrder << id;
+        }
+        QHash<QString, QJsonObject> images, sounds;
+        for (const QJsonValue &v : b.json.value(QStringLiteral("images")).toArray())
+            images.insert(idOf(v.toObject().value(QStringLiteral("id"))), v.toObject());
+        for (const QJsonValue &v : b.json.value(QStringLiteral("sounds")).toArray())
+            sounds.insert(idOf(v.toObject().value(QStringLiteral("id"))), v.toObject());
+
+        const TLayout layout = layoutOf(b.json, buttons, buttonOrder);
+        heights[bi] = TCardPanel::TopBarHeight + (tabPage ? 33 : 0) + 2 * kMargin + layout.rows * layout.h
+                      + (layout.rows - 1) * kGap + 4;
+        int placed = 0;
+        for (int r = 0; r < layout.rows; ++r) {
+            for (int c = 0; c < layout.columns; ++c) {
+                const QString id = layout.order[r].value(c);
+                if (id.isEmpty() || !buttons.contains(id))
+                    continue;
+                const QJsonObject button = buttons.value(id);
+                if (button.value(QStringLiteral("hidden")).toBool())
+                    continue;
+                const QString label = button.value(QStringLiteral("label")).toString().trimmed();
+                const int number = r * layout.columns + c + 1;
+                if (number > card::MaxShownCell) {
+                    note(b, QStringLiteral("knop \"%1\"").arg(label.isEmpty() ? id : label),
+                         QStringLiteral("een kaart toont ten hoogste %1 cellen").arg(card::MaxShownCell));
+                    continue;
+                }
+                ++placed;
+                TCell cell;
+                cell.number = number;
+                TCellValues &v = cell.values;
+                v.x = kMargin + c * (layout.w + kGap);
+                v.y = kMargin + r * (layout.h + kGap);
+                v.w = layout.w;
+                v.h = layout.h;
+                v.text = label;
+                v.stretchCell = false;
+                v.stretchPicture = false;
+                v.insertPicture = false;
+                v.fontSize = layout.h < 60 ? 12 : layout.h < 100 ? 14 : 18;
+                const QString vocal = button.value(QStringLiteral("vocalization")).toString().trimmed();
+                if (!vocal.isEmpty() && vocal != label)
+                    v.altText = vocal;
+                const QColor back = ParseBoardColour(button.value(QStringLiteral("background_color")).toString());
+                if (back.isValid() && back.alpha() == 0) {
+                    v.transparent = true;
+                } else if (back.isValid()) {
+                    v.cellColour = QColor(back.red(), back.green(), back.blue());
+                }
+                v.fontColour = readableOn(v.cellColour);
+                const QColor border = ParseBoardColour(button.value(QStringLiteral("border_color")).toString());
+                if (border.isValid() && border.alpha() > 0) {
+                    v.lineColour = QColor(border.red(), border.green(), border.blue());
+                    v.lineWidth = 2;
+                }
+
+                // What a click does: open a board, or say (and write) the word.
+                int target = linkTarget(button);
+                if (button.value(QStringLiteral("action")).toString() == QLatin1String(":home"))
+                    target = 0;
+                if (target >= 0) {
+                    v.openCard = storedFor(boards[target].cardName);
+                } else {
+                    if (target == -1)
+                        note(b, QStringLiteral("knop \"%1\"").arg(label.isEmpty() ? id : label),
+                             QStringLiteral("verwijst naar een bord dat niet in het bestand zit"));
+                    v.insertAtCursor = !(v.altText.isEmpty() && v.text.isEmpty());
+                    v.speakText = v.insertAtCursor;
+                }
+
+                // Picture.
+                const QString imageId = idOf(button.value(QStringLiteral("image_id")));
+                if (!imageId.isEmpty()) {
+                    QByteArray bytes;
+                    QString type, key;
+                    const QString what = QStringLiteral("plaatje \"%1\"").arg(imageId);
+                    if (!images.contains(imageId) && !manifestImages.contains(imageId)) {
+                        note(b, what, QStringLiteral("niet beschreven op het bord"));
+                    } else if (mediaBytes(b, images.value(imageId), manifestImages, what, &bytes, &type, &key)) {
+                        const QSize box = layout.pictureBox();
+                        const QString jobKey = key + QStringLiteral("@%1x%2").arg(box.width()).arg(box.height());
+                        int j = jobByKey.value(jobKey, -1);
+                        if (j < 0) {
+                            TPictureJob job;
+                            job.bytes = bytes;
+                            job.type = type;
+                            job.sourceName = images.value(imageId).value(QStringLiteral("path")).toString();
+                            job.box = box;
+                            QString stem = safeFileStem(imageId);
+                            if (stem.isEmpty())
+                                stem = QStringLiteral("plaatje");
+                            job.relative = stem;
+                            j = int(jobs.size());
+                            jobs << job;
+                            jobByKey.insert(jobKey, j);
+                        }
+                        cell.job = j;
+                        v.imageAlign = label.isEmpty() ? 5 : 2;
+                    }
+                }
+                v.textAlign = cell.job >= 0 ? 8 : 5;
+
+                // Sound.
+                const QString soundId = idOf(button.value(QStringLiteral("sound_id")));
+                if (!soundId.isEmpty()) {
+                    QByteArray bytes;
+                    QString type, key;
+                    const QString what = QStringLiteral("geluid \"%1\"").arg(soundId);
+                    if (!sounds.contains(soundId) && !manifestSounds.contains(soundId)) {
+                        note(b, what, QStringLiteral("niet beschreven op het bord"));
+                    } else if (mediaBytes(b, sounds.value(soundId), manifestSounds, what, &bytes, &type, &key)) {
+                        QString rel = soundFiles.value(key);
+                        if (rel.isEmpty()) {
+                            QString ext = QFileInfo(sounds.value(soundId).value(QStringLiteral("path")).toString()).suffix().toLower();
+                            if (ext.isEmpty())
+                                ext = type.contains(QLatin1String("mpeg")) || type.contains(QLatin1String("mp3"))
+                                          ? QStringLiteral("mp3")
+                                      : type.contains(QLatin1String("ogg")) ? QStringLiteral("ogg")
+                                                                            : QStringLiteral("wav");
+                            QString stem = safeFileStem(soundId);
+                            if (stem.isEmpty())
+                                stem = QStringLiteral("geluid");
+                            rel = media + QLatin1Char('/') + uniqueName(stem, QLatin1Char('.') + ext, takenMedia);
+                            QString why;
+                            if (!stage.Write(rel, bytes, &why))
+                                return fail(why);
+                            soundFiles.insert(key, rel);
+                            ++soundCount;
+                        }
+                        v.sound = storedFor(rel);
+                        if (target < 0) {
+                            // The sound says the word; speaking it as well would say it twice.
+                            v.speakText = false;
+                        }
+                    }
+                }
+                cells[bi] << cell;
+            }
+        }
+        Q_UNUSED(placed);
+        if (progress && !progress(bi + 1, boards.size() * 2, QStringLiteral("Bord \"%1\" lezen").arg(b.name))) {
+            if (cancelled)
+                *cancelled = true;
+            return false;
+        }
+    }
+
+    // Make the pictures on every core, watching for a cancel.
+    if (!jobs.isEmpty()) {
+        QFutureWatcher<void> watcher;
+        QEventLoop loop;
+        bool stop = false;
+        QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &loop, [&](int value) {
+            if (stop || !progress)
+                return;
+            if (!progress(boards.size() + qint64(value) * boards.size() / qMax(1, int(jobs.size())),
+                          boards.size() * 2, QStringLiteral("Plaatjes maken (%1 van %2)").arg(value).arg(jobs.size()))) {
+                stop = true;
+                watcher.cancel();
+            }
+        });
+        watcher.setFuture(QtConcurrent::map(jobs, makePicture));
+        if (!watcher.isFinished())
+            loop.exec();
+        watcher.waitForFinished();
+        if (stop) {
+            if (cancelled)
+                *cancelled = true;
+            return false;
+        }
+    }
+    QList<QString> jobFiles(jobs.size());
+    int pictureCount = 0;
+    for (int j = 0; j < jobs.size(); ++j) {
+        TPictureJob &job = jobs[j];
+        if (!job.failure.isEmpty() || job.out.isEmpty()) {
+            stage.skipped.append({QStringLiteral("plaatje \"%1\"").arg(job.relative),
+                                  job.failure.isEmpty() ? QStringLiteral("onleesbaar") : job.failure});
+            continue;
+        }
+        const QString rel = media + QLatin1Char('/') + uniqueName(job.relative, QLatin1Char('.') + job.extension, takenMedia);
+        QString why;
+        if (!stage.Write(rel, job.out, &why))
+            return fail(why);
+        jobFiles[j] = rel;
+        ++pictureCount;
+        job.bytes.clear();
+        job.out.clear();
+    }
+
+    // ---- the cards and the tab page
+    for (int bi = 0; bi < boards.size(); ++bi) {
+        TXMemIniFile ini;
+        const QString finalPath = QDir::toNativeSeparators(QDir(targetFolder).filePath(boards[bi].cardName));
+        ini.WriteString(card::General, card::KeyTitle, finalPath);
+        ini.WriteInteger(card::General, card::KeyHeight, heights[bi]);
+        for (TCell &cell : cells[bi]) {
+            if (cell.job >= 0 && !jobFiles[cell.job].isEmpty())
+                cell.values.picture = storedFor(jobFiles[cell.job]);
+            WriteCellValues(ini, cell.number, cell.values, TCellWrite::EveryKey);
+        }
+        QString why;
+        if (!stage.Write(boards[bi].cardName, iniBytes(ini), &why))
+            return fail(why);
+    }
+    QString mainFile = boards.first().cardName;
+    if (tabPage) {
+        TXMemIniFile tb;
+        QList<TTabLine> tabs;
+        for (int bi = 0; bi < boards.size(); ++bi) {
+            TTabLine t;
+            t.id = QStringLiteral("%1").arg(bi + 1, 3, 10, QLatin1Char('0'));
+            t.title = boards[bi].name;
+            t.title.replace(QLatin1Char('|'), QLatin1Char('/'));
+            t.card = storedFor(boards[bi].cardName);
+            t.colour = card::DefaultTabColourText;
+            tabs << t;
+        }
+        WriteTabLines(tb, tabs);
+        mainFile = boards.first().cardName;
+        mainFile.chop(3);
+        mainFile += QStringLiteral(".tb");
+        QString why;
+        if (!stage.Write(mainFile, iniBytes(tb), &why))
+            return fail(why);
+    }
+    if (result) {
+        result->cards = int(boards.size());
+        result->tabPage = tabPage;
+        result->pictures = pictureCount;
+        result->sounds = soundCount;
+        result->mainFile = mainFile;
+    }
+    return true;
+}
+
+} // namespace boardimport
