@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -19,6 +20,8 @@
 #include "benchmain.h"
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 namespace {
 
@@ -88,20 +91,26 @@ struct TStand
     }
 };
 
+// Sleeps in an event loop until the workers are done, as the program does:
+// the UI thread takes no processor time from them.
 void waitIdle(TThumbnailLoader *loader)
 {
-    while (loader->Busy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!loader->Busy())
+        return;
+    QEventLoop loop;
+    QObject::connect(loader, &TThumbnailLoader::idle, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void BM_FirstPaint_ColdCache(benchmark::State &state)
 {
-    double allSeconds = 0;
+    double allSeconds = 0, cpuSeconds = 0;
     int workers = 1;
     for (auto _ : state) {
         clearDiskCache();
         TStand s;
         workers = s.model.Loader()->MaxWorkers();
+        const std::clock_t cpu = std::clock(); // all threads of the process
         QElapsedTimer t;
         t.start();
         s.model.SetFolder(g_folder, false);
@@ -109,11 +118,15 @@ void BM_FirstPaint_ColdCache(benchmark::State &state)
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         waitIdle(s.model.Loader());
         allSeconds = t.nsecsElapsed() / 1e9;
+        cpuSeconds = double(std::clock() - cpu) / CLOCKS_PER_SEC;
     }
     state.counters["all_thumbnails_s"] = allSeconds;
     state.counters["workers"] = workers;
     state.counters["all_s_per_core_per_500"] = allSeconds * workers;
     state.counters["ms_per_picture"] = allSeconds * 1000 * workers / kPictures;
+    // The same in processor time, which other work on the machine does not
+    // stretch.
+    state.counters["cpu_ms_per_picture"] = cpuSeconds * 1000 / kPictures;
 }
 BENCHMARK(BM_FirstPaint_ColdCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -200,6 +213,27 @@ void BM_ScrollPage_ColdCache(benchmark::State &state)
     waitIdle(s.model.Loader());
 }
 BENCHMARK(BM_ScrollPage_ColdCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// One camera picture made into a thumbnail, against decoding it whole: the
+// decoder's own scaling is what makes the difference.
+void BM_DecodeOneCameraJpeg(benchmark::State &state)
+{
+    const QString file = g_folder + QStringLiteral("/foto000.jpg");
+    const bool whole = state.range(0) == 1;
+    QSize decoded;
+    for (auto _ : state) {
+        if (whole) {
+            QImageReader reader(file);
+            decoded = reader.read().size();
+        } else {
+            benchmark::DoNotOptimize(Thumbnails::MakeThumbnail(file, nullptr, &decoded));
+        }
+    }
+    state.SetLabel(whole ? "whole" : "thumbnail");
+    state.counters["decoded_w"] = decoded.width();
+    state.counters["decoded_h"] = decoded.height();
+}
+BENCHMARK(BM_DecodeOneCameraJpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The anchor: every visible item decodes its file whole and is stretched
 // into its cell, on every paint.

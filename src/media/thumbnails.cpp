@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -9,6 +10,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace Thumbnails {
 
@@ -131,7 +134,20 @@ bool WriteCached(const QString &path, qint64 mtimeSecs, const TThumb &thumb)
     return out.commit();
 }
 
-TThumb MakeThumbnail(const QString &path, QString *errorText)
+QSize JpegDecodeSize(const QSize &fullSize, const QSize &target)
+{
+    // The decoder scales by M/8 while it decodes. The sizes are rounded
+    // down: the image reader picks the scale M from the size asked, and
+    // with a rounded-up size it would take the next larger one.
+    for (int m = 1; m < 8; ++m) {
+        const QSize s(int(qint64(fullSize.width()) * m / 8), int(qint64(fullSize.height()) * m / 8));
+        if (s.width() >= target.width() && s.height() >= target.height())
+            return s;
+    }
+    return fullSize;
+}
+
+TThumb MakeThumbnail(const QString &path, QString *errorText, QSize *decodedSize)
 {
     TThumb t;
     QImageReader reader(path);
@@ -151,14 +167,19 @@ TThumb MakeThumbnail(const QString &path, QString *errorText)
             *errorText = QStringLiteral("%1 is te groot om te tonen.").arg(QDir::toNativeSeparators(path));
         return t;
     }
+    // A JPEG is asked for a size its decoder reaches by itself, so nothing
+    // larger is ever decoded and the reader does no scaling of its own; the
+    // last step to the thumbnail's size is done once, below.
     if (scales)
-        reader.setScaledSize(target);
+        reader.setScaledSize(reader.format() == "jpeg" ? JpegDecodeSize(full, target) : target);
     QImage img = reader.read();
     if (img.isNull()) {
         if (errorText)
             *errorText = QStringLiteral("%1 is geen plaatje dat ik kan lezen.").arg(QDir::toNativeSeparators(path));
         return t;
     }
+    if (decodedSize)
+        *decodedSize = img.size();
     if (img.size() != target)
         img = img.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     t.image = img.hasAlphaChannel() ? img.convertToFormat(QImage::Format_ARGB32_Premultiplied)
@@ -191,18 +212,52 @@ TThumb TThumbnailLoader::Lookup(const QString &path, qint64 mtimeSecs, TState *s
         return e->thumb;
     }
     // The disk cache before the queue: a folder queued whole still shows
-    // at once what is cached.
-    if (readDisk) {
+    // at once what is cached. A file looked for once is left to the worker.
+    if (readDisk && m_notOnDisk.value(path, -1) != mtimeSecs && diskTimeLeft()) {
+        QElapsedTimer spent;
+        spent.start();
         TThumb t = ReadCached(path, mtimeSecs);
+        m_diskUsedNs += spent.nsecsElapsed();
         if (!t.image.isNull()) {
             auto *e = new TEntry{t, mtimeSecs, false};
             m_memory.insert(path, e, qMax<qsizetype>(1, t.image.sizeInBytes() / 1024));
+            m_notOnDisk.remove(path);
             *state = TState::Ready;
             return t;
         }
+        m_notOnDisk.insert(path, mtimeSecs);
     }
     *state = m_pending.value(path, -1) == mtimeSecs ? TState::Loading : TState::Missing;
     return {};
+}
+
+void TThumbnailLoader::AllowDiskMsOnce(int ms)
+{
+    m_diskMsOnce = ms;
+    m_onceStarted = false;
+    m_diskUsedNs = 0;
+}
+
+bool TThumbnailLoader::diskTimeLeft()
+{
+    // A pass ends when the event loop comes round again; an allowance for
+    // once ends with the pass that used it.
+    if (!m_passResetPosted) {
+        m_passResetPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_passResetPosted = false;
+                m_diskUsedNs = 0;
+                if (m_onceStarted)
+                    m_diskMsOnce = 0;
+                m_onceStarted = false;
+            },
+            Qt::QueuedConnection);
+    }
+    if (m_diskMsOnce > 0)
+        m_onceStarted = true;
+    return m_diskUsedNs < qint64(std::max(m_diskMsPerPass, m_diskMsOnce)) * 1000 * 1000;
 }
 
 void TThumbnailLoader::Request(const QString &path, qint64 mtimeSecs)
@@ -247,6 +302,7 @@ void TThumbnailLoader::ClearQueue()
 void TThumbnailLoader::Forget(const QString &path)
 {
     m_memory.remove(path);
+    m_notOnDisk.remove(path);
 }
 
 bool TThumbnailLoader::Busy() const
@@ -293,6 +349,7 @@ void TThumbnailLoader::finished(const QString &path, qint64 mtime, const TThumb 
         m_pending.remove(path);
     auto *e = new TEntry{thumb, mtime, failed};
     m_memory.insert(path, e, qMax<qsizetype>(1, thumb.image.sizeInBytes() / 1024));
+    m_notOnDisk.remove(path);
     startMore();
     Q_EMIT ready(path);
     if (!Busy())
