@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
@@ -180,6 +181,29 @@ private Q_SLOTS:
         QTRY_COMPARE(model.index(0).data(TPictureModel::StateRole).toInt(), int(TState::Ready));
         const QImage blue = model.index(0).data(Qt::DecorationRole).value<QImage>();
         QVERIFY(qBlue(blue.pixel(64, 48)) > 150 && qRed(blue.pixel(64, 48)) < 80);
+    }
+
+    // A JPEG is decoded at a size its decoder reaches by scaling itself
+    // (M/8 of its own size, the smallest that covers the thumbnail), never
+    // whole, and that is the size the decoder really gives.
+    void jpegDecodedSmall()
+    {
+        QCOMPARE(Thumbnails::JpegDecodeSize(QSize(4000, 3000), QSize(128, 96)), QSize(500, 375));
+        QCOMPARE(Thumbnails::JpegDecodeSize(QSize(800, 600), QSize(128, 96)), QSize(200, 150));
+        QCOMPARE(Thumbnails::JpegDecodeSize(QSize(1000, 750), QSize(128, 96)), QSize(250, 187)); // rounded down
+        QCOMPARE(Thumbnails::JpegDecodeSize(QSize(300, 200), QSize(128, 85)), QSize(150, 100));
+        QCOMPARE(Thumbnails::JpegDecodeSize(QSize(120, 90), QSize(120, 90)), QSize(120, 90));
+        QCOMPARE(Thumbnails::JpegDecodeSize(QSize(6000, 100), QSize(128, 2)), QSize(750, 12));
+
+        TestInstallation inst;
+        inst.writeBytes("p/groot.jpg", jpegBytes(3200, 2400));
+        QSize decoded;
+        QString error;
+        const Thumbnails::TThumb t = Thumbnails::MakeThumbnail(inst.path("p/groot.jpg"), &error, &decoded);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(decoded, QSize(400, 300));
+        QCOMPARE(t.image.size(), QSize(128, 96));
+        QCOMPARE(t.fullSize, QSize(3200, 2400));
     }
 
     // Files that are no pictures, empty, cut short, enormous, or gone by the
@@ -485,6 +509,61 @@ private Q_SLOTS:
         QCOMPARE(qRound(sizes.at(0).width()), qRound(40 * 96.0 / dpi));
         QCOMPARE(qRound(sizes.at(1).width()), qRound(20 * 96.0 / dpi));
         QVERIFY(stand.editor->hasFocus());
+    }
+
+    // Double click on the picture header: the spelling notebook's list
+    // keeps a pixel, the picture list gets the height of the right-hand
+    // panel - 2 x the notebook heading - 8; where the panel cannot hold
+    // that, the picture list gets all there is.
+    void headerDoubleClickDividesThePanel()
+    {
+        TestInstallation inst;
+        inst.writePicture("p/a.bmp");
+        TSession session;
+        QWidget helpWindows;
+        auto *rv = new QVBoxLayout(&helpWindows);
+        rv->setContentsMargins(2, 2, 2, 2);
+        auto *splitter = new QSplitter(Qt::Vertical, &helpWindows);
+        splitter->setChildrenCollapsible(false);
+        rv->addWidget(splitter);
+        auto *spellBox = new QWidget(splitter);
+        auto *sv = new QVBoxLayout(spellBox);
+        sv->setContentsMargins(0, 0, 0, 0);
+        auto *spellHeading = new QLabel(QStringLiteral("Spellingschrift"), spellBox);
+        spellHeading->setFixedHeight(30);
+        auto *spellList = new QListWidget(spellBox);
+        sv->addWidget(spellHeading);
+        sv->addWidget(spellList, 1);
+        auto *picBox = new QWidget(splitter);
+        auto *pv = new QVBoxLayout(picBox);
+        pv->setContentsMargins(0, 0, 0, 0);
+        pv->setSpacing(0);
+        auto *header = new QLabel(picBox);
+        auto *view = new TPictureView(picBox);
+        pv->addWidget(header);
+        pv->addWidget(view, 1);
+        splitter->addWidget(spellBox);
+        splitter->addWidget(picBox);
+        TPictureList list(view, header, nullptr, nullptr, &session, false, nullptr);
+        list.SetHelpWindows(&helpWindows, spellHeading, spellList);
+        header->setFixedHeight(20);
+        helpWindows.resize(240, 700);
+        helpWindows.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&helpWindows));
+        QTRY_VERIFY(spellList->height() > 100);
+
+        QTest::mouseDClick(header, Qt::LeftButton, {}, QPoint(header->width() - 4, 10));
+        QTRY_COMPARE(view->height(), 700 - 2 * 30 - 8);
+        QVERIFY(spellList->height() < view->height());
+
+        // A taller picture header: the formula asks more than there is.
+        header->setFixedHeight(120);
+        splitter->setSizes({400, 300});
+        QTRY_COMPARE(view->height(), picBox->height() - 120);
+        QVERIFY(spellList->height() > 100);
+        list.pnPlaatjesDblClick();
+        QTRY_COMPARE(spellList->height(), 1);
+        QCOMPARE(view->height(), picBox->height() - 120);
     }
 
     // The folder picker: sub-folders of the start folder; Nieuw and
