@@ -5,6 +5,7 @@
 #include "cards/wordbankcell.h"
 #include "core/messages.h"
 #include "core/registrysettings.h"
+#include "shell/cellstrip.h"
 #include "shell/pickpupilmapform.h"
 #include "shell/usersetup.h"
 
@@ -14,25 +15,8 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QVBoxLayout>
-#include <QResizeEvent>
 
 namespace {
-
-// Keeps a cell as large as the strip that holds it.
-class TCellStrip : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    TWordBankCell *Cell = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent *e) override
-    {
-        QWidget::resizeEvent(e);
-        if (Cell)
-            Cell->SetBounds(0, 0, width(), height());
-    }
-};
 
 constexpr quint32 kLineColour = 0x00FFB111;
 constexpr quint32 kHoverColour = 0x00C08000;

@@ -4,6 +4,7 @@
 #include "cards/wordbankcell.h"
 #include "core/messages.h"
 #include "core/registrysettings.h"
+#include "shell/cellstrip.h"
 #include "platform/installfolder.h"
 #include "platform/shellopen.h"
 
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QResizeEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -28,22 +28,6 @@
 #include <algorithm>
 
 namespace {
-
-// Keeps a cell as large as the strip that holds it.
-class TCellStrip : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    TWordBankCell *Cell = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent *e) override
-    {
-        QWidget::resizeEvent(e);
-        if (Cell)
-            Cell->SetBounds(0, 0, width(), height());
-    }
-};
 
 // A tab widget whose tab row is drawn by the window.
 class TDrawnTabWidget : public QTabWidget
