@@ -66,12 +66,16 @@ TLogInForm::TLogInForm(TUserSetup *setup, QWidget *parent)
     TitleCell->setBackColor(ColourFromWin(0x00C08000));
     TitleCell->setLineColor(ColourFromWin(0x00C08000));
     TitleCell->setCursor(Qt::ArrowCursor);
+    // Only a title: the keyboard passes it by.
+    TitleCell->setFocusPolicy(Qt::NoFocus);
     v->addWidget(titleHolder);
 
     auto *h = new QHBoxLayout;
     h->setSpacing(16);
     DBGrid1 = new QListWidget(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setAccessibleName(QStringLiteral("Leerlingen"));
+    DBGrid1->setAccessibleDescription(QStringLiteral("Kies je naam en klik op 'Aan het werk.'"));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QFont lf = DBGrid1->font();
     lf.setPointSize(15);
@@ -112,6 +116,8 @@ TLogInForm::TLogInForm(TUserSetup *setup, QWidget *parent)
     ShowGroup(m_setup->Host().Registry->LastPupilMap);
     SelectPupil(m_setup->Host().Registry->LastWorked);
     resize(640, 480);
+    // The names come first: the arrows pick one, Enter starts.
+    DBGrid1->setFocus();
 }
 
 TLogInForm::~TLogInForm()
