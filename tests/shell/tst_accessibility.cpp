@@ -1,6 +1,7 @@
 #include "cards/cardpanel.h"
 #include "cards/wordbankcell.h"
 #include "core/database.h"
+#include "core/session.h"
 #include "platform/editor.h"
 #include "shell/help.h"
 #include "shell/loginform.h"
@@ -139,6 +140,20 @@ private slots:
         // Shift+F6 goes back to the tool bar.
         QTest::keyClick(form.Editor, Qt::Key_F6, Qt::ShiftModifier);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.SpeedButton5));
+
+        // A double click on the picture header gives the picture list the
+        // right-hand panel; the notebook keeps its heading.
+        for (int i = 0; i < 9; ++i)
+            inst.writePicture(QStringLiteral("plaatjes/proef/p%1.jpg").arg(i), 120, 90, 0x3060c0 + i * 0x140000);
+        form.Session->SetPictureFolder(inst.path("plaatjes/proef"));
+        const int before = form.lbPlaatjes->height();
+        QTest::mouseDClick(form.pnPlaatjes, Qt::LeftButton, {}, QPoint(form.pnPlaatjes->width() - 4, 6));
+        QTRY_COMPARE(form.lbSpellingschrift->height(), 1);
+        QVERIFY(form.lbPlaatjes->height() > before);
+        QVERIFY(form.lbPlaatjes->height() <= form.pnWoordenboek->height() - 2 * form.pnSpellingsSchrift->height() - 8);
+        QTRY_VERIFY(!form.Pictures->Model()->Loader()->Busy());
+        if (const QString shots = qEnvironmentVariable("TAVENO_SHOTS"); !shots.isEmpty())
+            form.grab().save(QDir(shots).filePath(QStringLiteral("hoofdvenster-plaatjes.png")));
     }
 
     // The login window: the pupil list and every cell are named for
