@@ -46,10 +46,17 @@ bool WriteCached(const QString &path, qint64 mtimeSecs, const TThumb &thumb);
 // 2/8 ... 8/8, rounded up) that still covers target on both sides.
 QSize JpegDecodeSize(const QSize &fullSize, const QSize &target);
 
-// Decodes the file at thumbnail size: JPEG files are decoded smaller by the
-// decoder itself (JpegDecodeSize), so a camera picture is never decoded
-// whole. Pictures too large to decode give an empty thumbnail with a reason
-// in errorText. decodedSize, when given, receives the size the decoder gave.
+// The preview a camera keeps in a JPEG's Exif block (a small JPEG of its
+// own), when it shows the whole picture upright (no turn asked for, the
+// picture's proportions within 2 %) and covers target; else a null image.
+QImage ExifPreview(const QString &path, const QSize &fullSize, const QSize &target);
+
+// Decodes the file at thumbnail size: a camera's preview when it will do
+// (ExifPreview), otherwise JPEG files are decoded smaller by the decoder
+// itself (JpegDecodeSize), so a camera picture is never decoded whole.
+// Pictures too large to decode give an empty thumbnail with a reason in
+// errorText. decodedSize, when given, receives the size of the picture
+// that was decoded (the preview's, or what the decoder gave).
 TThumb MakeThumbnail(const QString &path, QString *errorText = nullptr, QSize *decodedSize = nullptr);
 
 } // namespace Thumbnails

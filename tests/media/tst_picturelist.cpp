@@ -90,6 +90,39 @@ QByteArray jpegClaiming(int w, int h)
     return b;
 }
 
+// A JPEG as cameras write it: the picture, and in its Exif block the
+// orientation and a preview (another JPEG) in previewColour.
+QByteArray jpegWithPreview(QSize size, QSize previewSize, int orientation)
+{
+    QByteArray file = jpegBytes(size.width(), size.height(), qRgb(220, 20, 20));
+    const QByteArray preview = jpegBytes(previewSize.width(), previewSize.height(), qRgb(20, 200, 20));
+    QByteArray tiff("II*\0", 4);
+    auto put16 = [&tiff](quint32 v) {
+        tiff.append(char(v & 0xFF));
+        tiff.append(char((v >> 8) & 0xFF));
+    };
+    auto put32 = [&](quint32 v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    put32(8);                       // IFD0: the orientation
+    put16(1);
+    put16(0x0112), put16(3), put32(1), put16(orientation), put16(0);
+    put32(26);                      // IFD1: where the preview is
+    put16(2);
+    put16(0x0201), put16(4), put32(1), put32(26 + 2 + 2 * 12 + 4);
+    put16(0x0202), put16(4), put32(1), put32(quint32(preview.size()));
+    put32(0);
+    tiff += preview;
+    const int length = 2 + 6 + int(tiff.size());
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char(length >> 8));
+    app1.append(char(length & 0xFF));
+    app1 += QByteArray("Exif\0\0", 6) + tiff;
+    file.insert(2, app1);
+    return file;
+}
+
 } // namespace
 
 class TestPictureList : public QObject
@@ -206,6 +239,38 @@ private Q_SLOTS:
         QCOMPARE(t.fullSize, QSize(3200, 2400));
     }
 
+    // A camera's own preview makes the thumbnail when it shows the whole
+    // picture upright and is large enough; otherwise the picture is decoded.
+    void cameraPreview_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("previewSize");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("previewUsed");
+        QTest::newRow("fits") << QSize(800, 600) << QSize(160, 120) << 1 << true;
+        QTest::newRow("too small") << QSize(800, 600) << QSize(80, 60) << 1 << false;
+        QTest::newRow("with bands") << QSize(800, 450) << QSize(160, 120) << 1 << false;
+        QTest::newRow("to be turned") << QSize(800, 600) << QSize(160, 120) << 6 << false;
+    }
+    void cameraPreview()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, previewSize);
+        QFETCH(int, orientation);
+        QFETCH(bool, previewUsed);
+        TestInstallation inst;
+        inst.writeBytes("p/foto.jpg", jpegWithPreview(size, previewSize, orientation));
+        QSize decoded;
+        const Thumbnails::TThumb t = Thumbnails::MakeThumbnail(inst.path("p/foto.jpg"), nullptr, &decoded);
+        QVERIFY(!t.image.isNull());
+        QCOMPARE(decoded == previewSize, previewUsed);
+        const QColor middle = t.image.pixelColor(t.image.width() / 2, t.image.height() / 2);
+        QCOMPARE(middle.green() > 150, previewUsed);
+        QCOMPARE(middle.red() > 150, !previewUsed);
+        QCOMPARE(t.fullSize, orientation == 6 ? size.transposed() : size);
+        QCOMPARE(t.image.size(), orientation == 6 ? QSize(96, 128) : size.scaled(128, 128, Qt::KeepAspectRatio));
+    }
+
     // Files that are no pictures, empty, cut short, enormous, or gone by the
     // time their turn comes: listed with a placeholder or left out, the
     // list paints, nothing hangs.
@@ -247,6 +312,8 @@ private Q_SLOTS:
         QCOMPARE(stand.state(2), int(TState::Failed));
         QCOMPARE(stand.state(5), int(TState::Failed)); // a bitmap too large to decode
         QVERIFY(!stand.view->grab().isNull());
+        if (const QString shots = qEnvironmentVariable("TAVENO_SHOTS"); !shots.isEmpty())
+            stand.window.grab().save(QDir(shots).filePath(QStringLiteral("plaatjes-slecht.png")));
         // Putting a file that cannot be read into the text says so.
         TestMessages messages;
         stand.view->SelectPath(inst.path("p/b_tekst.jpg"));
