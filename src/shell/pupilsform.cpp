@@ -5,13 +5,11 @@
 #include "core/messages.h"
 #include "core/registrysettings.h"
 #include "shell/cellstrip.h"
-#include "platform/installfolder.h"
-#include "platform/shellopen.h"
+#include "shell/help.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QColorDialog>
-#include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -159,11 +157,8 @@ TBrPupilsForm::TBrPupilsForm(TRegistrySettings *registry, int pupilMapNo, int pu
     connect(lbGroups, &QListWidget::currentRowChanged, this, [this] { groupChanged(); });
     connect(lbPupils, &QListWidget::currentRowChanged, this, [this] { pupilChanged(); });
     connect(btClose, &QPushButton::clicked, this, [this] { btCloseClick(); });
-    connect(btHelp, &QPushButton::clicked, this, [] {
-        const QString help = InstallPath(QStringLiteral("\\kyv_Help.exe"));
-        if (!QFileInfo(help).isFile() || !RunProgram(help, QString(), QString(), smMinimized))
-            ShowError(QStringLiteral("Het helpprogramma \"%1\" is niet gevonden.").arg(help));
-    });
+    // The manual's page for teachers, which tells about pupils and groups.
+    connect(btHelp, &QPushButton::clicked, this, [] { OpenHelp(QStringLiteral("leerkrachten")); });
     for (QCheckBox *c : {cbUseWinDialogs, cbCheckSpellingOnFly, cbSpeakEveryWord, cbSpeakEverySentence,
                          cbSpeakRightMouse, cbUseVoice, cbInsertImages})
         connect(c, &QCheckBox::toggled, this, [this] { editRecord(); });
