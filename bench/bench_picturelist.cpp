@@ -1,7 +1,8 @@
 // The picture list over a folder of 500 camera-size JPEGs (4000 x 3000,
-// made here): the first paint with the thumbnail cache empty and warm, the
-// time until every thumbnail is made in the background, and scrolling one
-// page per frame. Beside it, in the same run, the way that decodes every
+// made here, once as they are and once with the small preview cameras keep
+// in their Exif block): the first paint with the thumbnail cache empty and
+// warm, the time until every thumbnail is made in the background, and
+// scrolling one page per frame. Beside it, in the same run, the way that decodes every
 // visible file whole on each paint, as the anchor.
 #include "media/picturemodel.h"
 #include "media/thumbnails.h"
@@ -9,9 +10,11 @@
 #include "support/fixture.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -20,18 +23,44 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
 
 constexpr int kPictures = 500;
 TestInstallation *g_inst = nullptr;
-QString g_folder;
+QString g_folder;        // the pictures alone
+QString g_previewFolder; // the same with a camera's 160 x 120 preview in their Exif block
+
+// The Exif block of a camera: no turn, and a preview (a JPEG of its own).
+QByteArray exifBlock(const QByteArray &preview)
+{
+    QByteArray tiff("II*\0", 4);
+    auto put = [&tiff](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            tiff.append(char((v >> (8 * i)) & 0xFF));
+    };
+    put(8, 4);                                           // IFD0: orientation 1
+    put(1, 2);
+    put(0x0112, 2), put(3, 2), put(1, 4), put(1, 2), put(0, 2);
+    put(26, 4);                                          // IFD1: the preview
+    put(2, 2);
+    put(0x0201, 2), put(4, 2), put(1, 4), put(56, 4);
+    put(0x0202, 2), put(4, 2), put(1, 4), put(quint32(preview.size()), 4);
+    put(0, 4);
+    tiff += preview;
+    const int length = 8 + int(tiff.size());
+    return QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + QByteArray("Exif\0\0", 6) + tiff;
+}
 
 void prepare()
 {
     static TestInstallation inst;
     g_inst = &inst;
     inst.makeDir("plaatjes/camera");
+    inst.makeDir("plaatjes/camera-voorbeeld");
     g_folder = inst.path("plaatjes/camera");
+    g_previewFolder = inst.path("plaatjes/camera-voorbeeld");
     // A photo-like picture: gradients, shapes and sensor noise, so it
     // compresses like a camera's (a few megabytes).
     QImage img(4000, 3000, QImage::Format_RGB32);
@@ -57,8 +86,26 @@ void prepare()
     }
     const QString first = g_folder + QStringLiteral("/foto000.jpg");
     img.save(first, "jpeg", 88);
-    for (int i = 1; i < kPictures; ++i)
-        QFile::copy(first, g_folder + QStringLiteral("/foto%1.jpg").arg(i, 3, 10, QChar('0')));
+    QByteArray preview;
+    {
+        QBuffer buffer(&preview);
+        buffer.open(QIODevice::WriteOnly);
+        img.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(&buffer, "jpeg", 80);
+    }
+    QFile plain(first);
+    plain.open(QIODevice::ReadOnly);
+    QByteArray withPreview = plain.readAll();
+    withPreview.insert(2, exifBlock(preview));
+    const QString firstWithPreview = g_previewFolder + QStringLiteral("/foto000.jpg");
+    QFile out(firstWithPreview);
+    out.open(QIODevice::WriteOnly);
+    out.write(withPreview);
+    out.close();
+    for (int i = 1; i < kPictures; ++i) {
+        const QString name = QStringLiteral("/foto%1.jpg").arg(i, 3, 10, QChar('0'));
+        QFile::copy(first, g_folder + name);
+        QFile::copy(firstWithPreview, g_previewFolder + name);
+    }
 }
 
 void clearDiskCache()
@@ -88,34 +135,47 @@ struct TStand
     }
 };
 
+// Sleeps in an event loop until the workers are done, as the program does:
+// the UI thread takes no processor time from them.
 void waitIdle(TThumbnailLoader *loader)
 {
-    while (loader->Busy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!loader->Busy())
+        return;
+    QEventLoop loop;
+    QObject::connect(loader, &TThumbnailLoader::idle, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
+// Arg 0: pictures alone (every one decoded); 1: with a camera's preview.
 void BM_FirstPaint_ColdCache(benchmark::State &state)
 {
-    double allSeconds = 0;
+    const QString folder = state.range(0) == 1 ? g_previewFolder : g_folder;
+    state.SetLabel(state.range(0) == 1 ? "camera preview" : "decoded");
+    double allSeconds = 0, cpuSeconds = 0;
     int workers = 1;
     for (auto _ : state) {
         clearDiskCache();
         TStand s;
         workers = s.model.Loader()->MaxWorkers();
+        const std::clock_t cpu = std::clock(); // all threads of the process
         QElapsedTimer t;
         t.start();
-        s.model.SetFolder(g_folder, false);
+        s.model.SetFolder(folder, false);
         s.view->grab();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         waitIdle(s.model.Loader());
         allSeconds = t.nsecsElapsed() / 1e9;
+        cpuSeconds = double(std::clock() - cpu) / CLOCKS_PER_SEC;
     }
     state.counters["all_thumbnails_s"] = allSeconds;
     state.counters["workers"] = workers;
     state.counters["all_s_per_core_per_500"] = allSeconds * workers;
     state.counters["ms_per_picture"] = allSeconds * 1000 * workers / kPictures;
+    // The same in processor time, which other work on the machine does not
+    // stretch.
+    state.counters["cpu_ms_per_picture"] = cpuSeconds * 1000 / kPictures;
 }
-BENCHMARK(BM_FirstPaint_ColdCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FirstPaint_ColdCache)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_FirstPaint_WarmDiskCache(benchmark::State &state)
 {
@@ -200,6 +260,27 @@ void BM_ScrollPage_ColdCache(benchmark::State &state)
     waitIdle(s.model.Loader());
 }
 BENCHMARK(BM_ScrollPage_ColdCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// One camera picture made into a thumbnail, against decoding it whole: the
+// decoder's own scaling is what makes the difference.
+void BM_DecodeOneCameraJpeg(benchmark::State &state)
+{
+    const QString file = g_folder + QStringLiteral("/foto000.jpg");
+    const bool whole = state.range(0) == 1;
+    QSize decoded;
+    for (auto _ : state) {
+        if (whole) {
+            QImageReader reader(file);
+            decoded = reader.read().size();
+        } else {
+            benchmark::DoNotOptimize(Thumbnails::MakeThumbnail(file, nullptr, &decoded));
+        }
+    }
+    state.SetLabel(whole ? "whole" : "thumbnail");
+    state.counters["decoded_w"] = decoded.width();
+    state.counters["decoded_h"] = decoded.height();
+}
+BENCHMARK(BM_DecodeOneCameraJpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The anchor: every visible item decodes its file whole and is stretched
 // into its cell, on every paint.

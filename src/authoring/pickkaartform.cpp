@@ -107,6 +107,36 @@ QToolButton *barButton(QWidget *parent, QHBoxLayout *layout, const char *name, c
     return b;
 }
 
+// The questions and answers around a new name in the library.
+struct TNameQuestion
+{
+    QString caption;      // of the name question and of a refused name
+    QString prompt;
+    QString takenCaption; // when the name is in use
+    QString takenText;
+};
+
+// Asks for the name of a new entry of folder (a card when card, else a
+// folder) and checks it: the new entry's path, or empty when the question was
+// cancelled or the name cannot be used (the pupil was told why).
+QString askNewEntryPath(const TNameQuestion &q, const QString &folder, bool card)
+{
+    const QString name = AskPupil(q.caption, q.prompt, QString());
+    if (name.isEmpty() || name == QLatin1String("-"))
+        return QString();
+    const QString problem = CardLibrary::CheckName(name);
+    if (!problem.isEmpty()) {
+        SayPupil(q.caption, problem);
+        return QString();
+    }
+    const QString fileName = card ? CardLibrary::CardFileNameFor(name) : name;
+    if (CardLibrary::NameTaken(folder, fileName)) {
+        SayPupil(q.takenCaption, q.takenText);
+        return QString();
+    }
+    return QDir::toNativeSeparators(QDir(folder).filePath(fileName));
+}
+
 } // namespace
 
 TPickKaartForm::TPickKaartForm(TSession *session, const TCardDocument *document, QWidget *parent)
@@ -425,21 +455,12 @@ void TPickKaartForm::btNewMapClick()
 {
     if (!Teacher())
         return;
-    const QString caption = QStringLiteral("Nieuwe map");
-    const QString name = AskPupil(caption, QStringLiteral("Wat wordt de naam voor de nieuwe map?"), QString());
-    if (name.isEmpty() || name == QLatin1String("-"))
+    const QString path = askNewEntryPath(
+        {QStringLiteral("Nieuwe map"), QStringLiteral("Wat wordt de naam voor de nieuwe map?"), QStringLiteral("Nieuwe map"),
+         QStringLiteral("Deze map bestaat al, kies een andere naam.")},
+        CardLibrary::Root(), false);
+    if (path.isEmpty())
         return;
-    const QString problem = CardLibrary::CheckName(name);
-    if (!problem.isEmpty()) {
-        SayPupil(caption, problem);
-        return;
-    }
-    const QString root = CardLibrary::Root();
-    if (CardLibrary::NameTaken(root, name)) {
-        SayPupil(caption, QStringLiteral("Deze map bestaat al, kies een andere naam."));
-        return;
-    }
-    const QString path = QDir::toNativeSeparators(QDir(root).filePath(name));
     QString error;
     if (!CardLibrary::MakeFolder(path, &error)) {
         ShowError(error);
@@ -516,21 +537,12 @@ void TPickKaartForm::btPasteKaartClick()
 {
     if (!Teacher() || CardLibrary::IsRoot(m_currentDir))
         return;
-    const QString caption = QStringLiteral("Naam taalkaart");
-    const QString name = AskPupil(caption, QStringLiteral("Wat wordt de nieuwe naam van de taalkaart?"), QString());
-    if (name.isEmpty() || name == QLatin1String("-"))
+    const QString path = askNewEntryPath(
+        {QStringLiteral("Naam taalkaart"), QStringLiteral("Wat wordt de nieuwe naam van de taalkaart?"),
+         QStringLiteral("Nieuwe naam"), QStringLiteral("Deze naam bestaat al, kies een andere naam.")},
+        m_currentDir, true);
+    if (path.isEmpty())
         return;
-    const QString problem = CardLibrary::CheckName(name);
-    if (!problem.isEmpty()) {
-        SayPupil(caption, problem);
-        return;
-    }
-    const QString fileName = CardLibrary::CardFileNameFor(name);
-    if (CardLibrary::NameTaken(m_currentDir, fileName)) {
-        SayPupil(QStringLiteral("Nieuwe naam"), QStringLiteral("Deze naam bestaat al, kies een andere naam."));
-        return;
-    }
-    const QString path = QDir::toNativeSeparators(QDir(m_currentDir).filePath(fileName));
     QString error;
     if (!CardLibrary::PasteFromClipboard(path, &error)) {
         ShowError(error);

@@ -24,6 +24,21 @@ QCollator nameCollator()
     return c;
 }
 
+// Prepares the statement, binds the values in order and runs it; false with
+// "what: the database's reason".
+bool run(QSqlQuery &q, const QString &sql, const QVariantList &values, const QString &what, QString *errorText)
+{
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (q.exec())
+        return true;
+    fail(errorText, what, q);
+    return false;
+}
+
+const char kPupilColumns[] = "SELECT PupilNo, PupilMapNo, FirstName, InBetween, LastName FROM pupils";
+
 TPupilRecord readPupil(const QSqlQuery &q)
 {
     TPupilRecord p;
@@ -45,39 +60,24 @@ bool insertNewRecord(QSqlDatabase &d, int pupilNo, QSqlQuery &q)
 {
     const TPSettingsRecord r = TPSettingsRecord::NewRecord(pupilNo);
     q = QSqlQuery(d);
-    q.prepare(QStringLiteral("INSERT INTO psettings (") + QLatin1String(kSettingsColumns)
-              + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    q.addBindValue(r.PupilNo);
-    q.addBindValue(qint64(r.FontColor));
-    q.addBindValue(r.FontSize);
-    q.addBindValue(r.FontName);
-    q.addBindValue(r.FontPitch);
-    q.addBindValue(r.FontStyleBold);
-    q.addBindValue(r.FontStyleItalic);
-    q.addBindValue(r.FontStyleUnderLine);
-    q.addBindValue(r.FontStyleStrikeOut);
-    q.addBindValue(r.SuggestWordsAtLength);
-    q.addBindValue(r.MaxSuggestions);
-    q.addBindValue(r.CheckSpellingOnFly);
-    q.addBindValue(r.SpeakEveryWord);
-    q.addBindValue(r.SpeakEverySentence);
-    q.addBindValue(r.SpeakRightMouse);
-    q.addBindValue(r.LastOpenedTaalKaart);
-    q.addBindValue(r.InsertImages);
-    q.addBindValue(r.UseVoice);
-    q.addBindValue(r.Volume);
-    q.addBindValue(r.Speed);
-    q.addBindValue(r.UseWinDialogs);
-    return q.exec();
+    return run(q,
+               QStringLiteral("INSERT INTO psettings (") + QLatin1String(kSettingsColumns)
+                   + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {r.PupilNo, qint64(r.FontColor), r.FontSize, r.FontName, r.FontPitch, r.FontStyleBold,
+                r.FontStyleItalic, r.FontStyleUnderLine, r.FontStyleStrikeOut, r.SuggestWordsAtLength,
+                r.MaxSuggestions, r.CheckSpellingOnFly, r.SpeakEveryWord, r.SpeakEverySentence, r.SpeakRightMouse,
+                r.LastOpenedTaalKaart, r.InsertImages, r.UseVoice, r.Volume, r.Speed, r.UseWinDialogs},
+               QString(), nullptr);
 }
 
 bool settingsExist(QSqlDatabase &d, int pupilNo, bool *exists, QString *errorText)
 {
     QSqlQuery q(d);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM psettings WHERE PupilNo = ?"));
-    q.addBindValue(pupilNo);
-    if (!q.exec() || !q.next()) {
-        fail(errorText, QStringLiteral("De instellingen van de leerling kunnen niet worden gelezen"), q);
+    const QString what = QStringLiteral("De instellingen van de leerling kunnen niet worden gelezen");
+    if (!run(q, QStringLiteral("SELECT COUNT(*) FROM psettings WHERE PupilNo = ?"), {pupilNo}, what, errorText))
+        return false;
+    if (!q.next()) {
+        fail(errorText, what, q);
         return false;
     }
     *exists = q.value(0).toInt() > 0;
@@ -158,13 +158,9 @@ bool LoadPupils(int pupilMapNo, QList<TPupilRecord> *list, QString *errorText)
         return false;
     QSqlQuery q(d);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT PupilNo, PupilMapNo, FirstName, InBetween, LastName FROM pupils"
-                             " WHERE PupilMapNo = ?"));
-    q.addBindValue(pupilMapNo);
-    if (!q.exec()) {
-        fail(errorText, QStringLiteral("De leerlingen kunnen niet worden gelezen"), q);
+    if (!run(q, QLatin1String(kPupilColumns) + QStringLiteral(" WHERE PupilMapNo = ?"), {pupilMapNo},
+             QStringLiteral("De leerlingen kunnen niet worden gelezen"), errorText))
         return false;
-    }
     while (q.next())
         list->append(readPupil(q));
     const QCollator c = nameCollator();
@@ -182,13 +178,9 @@ bool FindPupil(int pupilNo, TPupilRecord *pupil, bool *found, QString *errorText
     if (!d.isOpen())
         return false;
     QSqlQuery q(d);
-    q.prepare(QStringLiteral("SELECT PupilNo, PupilMapNo, FirstName, InBetween, LastName FROM pupils"
-                             " WHERE PupilNo = ?"));
-    q.addBindValue(pupilNo);
-    if (!q.exec()) {
-        fail(errorText, QStringLiteral("De leerling kan niet worden gelezen"), q);
+    if (!run(q, QLatin1String(kPupilColumns) + QStringLiteral(" WHERE PupilNo = ?"), {pupilNo},
+             QStringLiteral("De leerling kan niet worden gelezen"), errorText))
         return false;
-    }
     if (q.next()) {
         *pupil = readPupil(q);
         *found = true;
@@ -204,13 +196,9 @@ bool LoadSettings(int pupilNo, TPSettingsRecord *record, bool *found, QString *e
     if (!d.isOpen())
         return false;
     QSqlQuery q(d);
-    q.prepare(QStringLiteral("SELECT ") + QLatin1String(kSettingsColumns)
-              + QStringLiteral(" FROM psettings WHERE PupilNo = ?"));
-    q.addBindValue(pupilNo);
-    if (!q.exec()) {
-        fail(errorText, QStringLiteral("De instellingen van de leerling kunnen niet worden gelezen"), q);
+    if (!run(q, QStringLiteral("SELECT ") + QLatin1String(kSettingsColumns) + QStringLiteral(" FROM psettings WHERE PupilNo = ?"),
+             {pupilNo}, QStringLiteral("De instellingen van de leerling kunnen niet worden gelezen"), errorText))
         return false;
-    }
     if (!q.next())
         return true;
     *found = true;
@@ -269,35 +257,17 @@ bool SaveSettings(const TPSettingsRecord &r, QString *errorText)
     if (!d.isOpen())
         return false;
     QSqlQuery q(d);
-    q.prepare(QStringLiteral(
-        "UPDATE psettings SET FontColor = ?, FontSize = ?, FontName = ?, FontPitch = ?,"
-        " FontStyleBold = ?, FontStyleItalic = ?, FontStyleUnderLine = ?, FontStyleStrikeOut = ?,"
-        " SuggestWordsAtLength = ?, MaxSuggestions = ?, CheckSpellingOnFly = ?,"
-        " SpeakEveryWord = ?, SpeakEverySentence = ?, SpeakRightMouse = ?, UseVoice = ?, InsertImages = ?,"
-        " UseWinDialogs = ? WHERE PupilNo = ?"));
-    q.addBindValue(qint64(r.FontColor & 0x00FFFFFFu));
-    q.addBindValue(r.FontSize);
-    q.addBindValue(r.FontName.left(40));
-    q.addBindValue(r.FontPitch);
-    q.addBindValue(r.FontStyleBold);
-    q.addBindValue(r.FontStyleItalic);
-    q.addBindValue(r.FontStyleUnderLine);
-    q.addBindValue(r.FontStyleStrikeOut);
-    q.addBindValue(r.SuggestWordsAtLength);
-    q.addBindValue(r.MaxSuggestions);
-    q.addBindValue(r.CheckSpellingOnFly);
-    q.addBindValue(r.SpeakEveryWord);
-    q.addBindValue(r.SpeakEverySentence);
-    q.addBindValue(r.SpeakRightMouse);
-    q.addBindValue(r.UseVoice);
-    q.addBindValue(r.InsertImages);
-    q.addBindValue(r.UseWinDialogs);
-    q.addBindValue(r.PupilNo);
-    if (!q.exec()) {
-        fail(errorText, QStringLiteral("De instellingen van de leerling kunnen niet worden opgeslagen"), q);
-        return false;
-    }
-    return true;
+    return run(q,
+               QStringLiteral("UPDATE psettings SET FontColor = ?, FontSize = ?, FontName = ?, FontPitch = ?,"
+                              " FontStyleBold = ?, FontStyleItalic = ?, FontStyleUnderLine = ?, FontStyleStrikeOut = ?,"
+                              " SuggestWordsAtLength = ?, MaxSuggestions = ?, CheckSpellingOnFly = ?,"
+                              " SpeakEveryWord = ?, SpeakEverySentence = ?, SpeakRightMouse = ?, UseVoice = ?,"
+                              " InsertImages = ?, UseWinDialogs = ? WHERE PupilNo = ?"),
+               {qint64(r.FontColor & 0x00FFFFFFu), r.FontSize, r.FontName.left(40), r.FontPitch, r.FontStyleBold,
+                r.FontStyleItalic, r.FontStyleUnderLine, r.FontStyleStrikeOut, r.SuggestWordsAtLength,
+                r.MaxSuggestions, r.CheckSpellingOnFly, r.SpeakEveryWord, r.SpeakEverySentence, r.SpeakRightMouse,
+                r.UseVoice, r.InsertImages, r.UseWinDialogs, r.PupilNo},
+               QStringLiteral("De instellingen van de leerling kunnen niet worden opgeslagen"), errorText);
 }
 
 bool SamePupil(const TPupilRecord &atLogin, QString *errorText)
@@ -308,26 +278,6 @@ bool SamePupil(const TPupilRecord &atLogin, QString *errorText)
         return false;
     return found && now.FirstName == atLogin.FirstName && now.InBetween == atLogin.InBetween
         && now.LastName == atLogin.LastName;
-}
-
-bool LoadSpeechOptions(TSpeechOptions *options, QString *errorText)
-{
-    *options = TSpeechOptions();
-    QSqlDatabase d = db::Open(db::kCdbqov, errorText);
-    if (!d.isOpen())
-        return false;
-    QSqlQuery q(d);
-    if (!q.exec(QStringLiteral("SELECT VoiceNo, Speed, Pitch, Volume FROM options ORDER BY Id"))) {
-        fail(errorText, QStringLiteral("De spraakinstellingen kunnen niet worden gelezen"), q);
-        return false;
-    }
-    if (q.next()) {
-        options->VoiceNo = q.value(0).toInt();
-        options->Speed = q.value(1).toInt();
-        options->Pitch = q.value(2).toInt();
-        options->Volume = q.value(3).toInt();
-    }
-    return true;
 }
 
 } // namespace pupils

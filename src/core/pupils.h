@@ -60,15 +60,6 @@ struct TPSettingsRecord
     bool operator==(const TPSettingsRecord &) const = default;
 };
 
-// The installation's speech settings (table "options", one record).
-struct TSpeechOptions
-{
-    int VoiceNo = 0;
-    int Speed = 3;
-    int Pitch = 5;
-    int Volume = 8;
-};
-
 namespace pupils {
 
 // All groups by name; false with a Dutch reason when the database fails.
@@ -95,8 +86,5 @@ bool SaveSettings(const TPSettingsRecord &record, QString *errorText = nullptr);
 // in-between and last name) as at login: a pupil deleted meanwhile, or
 // whose number now names somebody else, gives false.
 bool SamePupil(const TPupilRecord &atLogin, QString *errorText = nullptr);
-
-// The speech settings of the installation (defaults when there is no record).
-bool LoadSpeechOptions(TSpeechOptions *options, QString *errorText = nullptr);
 
 } // namespace pupils

@@ -415,33 +415,49 @@ bool TPictureList::InsertPicture(const QString &path)
     return true;
 }
 
+void TPictureList::SetHelpWindows(QWidget *pnHelpWindows, QWidget *pnSpellingsSchrift, QWidget *lbSpellingschrift)
+{
+    m_helpWindows = pnHelpWindows;
+    m_spellingHeading = pnSpellingsSchrift;
+    m_spellingList = lbSpellingschrift;
+}
+
 void TPictureList::pnPlaatjesDblClick()
 {
-    if (!m_view)
+    if (!m_view || !m_helpWindows || !m_spellingHeading || !m_spellingList)
         return;
-    // The splitter of the right-hand panel: its pane with the picture list
-    // gets everything, the others (the spelling notebook) keep only their
-    // heading.
-    QWidget *w = m_view;
+    const int wanted = std::max(1, m_helpWindows->height() - 2 * m_spellingHeading->height() - 8);
+    // The splitter between the notebook and the picture list: the space
+    // moves between its panes, so the pupil can drag it back later.
     QSplitter *splitter = nullptr;
-    while (w && !(splitter = qobject_cast<QSplitter *>(w->parentWidget())))
-        w = w->parentWidget();
-    if (!splitter)
-        return;
-    const int pane = splitter->indexOf(w);
-    QList<int> sizes = splitter->sizes();
-    int total = 0;
-    for (int s : sizes)
-        total += s;
-    int used = 0;
-    for (int i = 0; i < sizes.size(); ++i) {
-        if (i == pane)
-            continue;
-        QWidget *other = splitter->widget(i);
-        sizes[i] = std::max(other->minimumSizeHint().height(), 30);
-        used += sizes[i];
+    for (QWidget *w = m_view->parentWidget(); w && !splitter; w = w->parentWidget()) {
+        auto *s = qobject_cast<QSplitter *>(w);
+        if (s && s->isAncestorOf(m_spellingList))
+            splitter = s;
     }
-    sizes[pane] = std::max(1, total - used);
+    if (!splitter) {
+        m_spellingList->setFixedHeight(1);
+        m_view->setFixedHeight(wanted);
+        return;
+    }
+    int listPane = -1, picturePane = -1;
+    for (int i = 0; i < splitter->count(); ++i) {
+        QWidget *pane = splitter->widget(i);
+        if (pane == m_spellingList || pane->isAncestorOf(m_spellingList))
+            listPane = i;
+        if (pane == m_view || pane->isAncestorOf(m_view))
+            picturePane = i;
+    }
+    if (listPane < 0 || picturePane < 0 || listPane == picturePane)
+        return;
+    m_spellingList->setMinimumHeight(1);
+    QList<int> sizes = splitter->sizes();
+    const int both = sizes[listPane] + sizes[picturePane];
+    // What the panes hold besides the two lists (headings, the paste text).
+    const int pictureExtra = splitter->widget(picturePane)->height() - m_view->height();
+    const int listPaneLeast = splitter->widget(listPane)->height() - m_spellingList->height() + 1;
+    sizes[picturePane] = std::min(wanted + pictureExtra, both - listPaneLeast);
+    sizes[listPane] = both - sizes[picturePane];
     splitter->setSizes(sizes);
 }
 

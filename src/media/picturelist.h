@@ -66,8 +66,13 @@ public:
     void Kopieren5Click(bool cut);
     void lbPlaatjesDblClick();
     void lbPlaatjesClick();
-    // Double click on the header: the picture list takes the right-hand panel.
+    // Double click on the header: the spelling notebook's list shrinks to a
+    // pixel and the picture list gets the height of pnHelpWindows - 2 x the
+    // height of the notebook's heading - 8 (as far as the panel holds it).
     void pnPlaatjesDblClick();
+    // The right-hand panel and the spelling notebook's heading and list,
+    // which the header's double click divides the panel with.
+    void SetHelpWindows(QWidget *pnHelpWindows, QWidget *pnSpellingsSchrift, QWidget *lbSpellingschrift);
 
     // Puts the picture file into the text at the cursor; false (with an
     // error message) when it cannot be read.
@@ -108,6 +113,7 @@ private:
     QPointer<QLabel> m_header;
     QPointer<TSession> m_session;
     QPointer<QTextEdit> m_editor;
+    QPointer<QWidget> m_helpWindows, m_spellingHeading, m_spellingList;
     bool m_showAll = false;
     QString m_cutPending;
 };

@@ -18,6 +18,9 @@ namespace {
 // rewritten in place then shows its new picture at the next listing.
 constexpr int kMaxWatchedFiles = 1000;
 
+// Time the first paint of a folder may spend reading cached thumbnails.
+constexpr int kFirstPaintDiskMs = 60;
+
 QString trimFolder(const QString &folder)
 {
     QString path = folder;
@@ -95,6 +98,8 @@ QList<TPictureModel::TFile> TPictureModel::scan() const
 void TPictureModel::SetFolder(const QString &folder, bool showAll)
 {
     m_loader.ClearQueue();
+    // The first paint of the folder shows every thumbnail the disk has.
+    m_loader.AllowDiskMsOnce(kFirstPaintDiskMs);
     beginResetModel();
     m_folder = trimFolder(folder);
     m_showAll = showAll;

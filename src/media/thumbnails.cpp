@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -9,6 +10,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Thumbnails {
 
@@ -131,13 +135,119 @@ bool WriteCached(const QString &path, qint64 mtimeSecs, const TThumb &thumb)
     return out.commit();
 }
 
-TThumb MakeThumbnail(const QString &path, QString *errorText)
+namespace {
+
+quint32 readNumber(const QByteArray &d, qsizetype at, int bytes, bool bigEndian)
+{
+    quint32 n = 0;
+    for (int i = 0; i < bytes; ++i) {
+        const quint32 b = uchar(d.at(at + (bigEndian ? i : bytes - 1 - i)));
+        n = (n << 8) | b;
+    }
+    return n;
+}
+
+} // namespace
+
+QImage ExifPreview(const QString &path, const QSize &fullSize, const QSize &target)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // The Exif block comes right after the start of the file and is at most
+    // 64 kB; a JFIF block may stand before it.
+    const QByteArray head = file.read(160 * 1024);
+    if (head.size() < 4 || uchar(head[0]) != 0xFF || uchar(head[1]) != 0xD8)
+        return {};
+    qsizetype i = 2;
+    QByteArray tiff;
+    while (i + 4 <= head.size() && uchar(head[i]) == 0xFF) {
+        const uchar marker = uchar(head[i + 1]);
+        if (marker == 0xDA || marker == 0xD9) // picture data: no Exif block before it
+            break;
+        const qsizetype len = qsizetype(readNumber(head, i + 2, 2, true));
+        if (len < 2 || i + 2 + len > head.size())
+            break;
+        if (marker == 0xE1 && len > 8 && head.mid(i + 4, 6) == QByteArray("Exif\0\0", 6)) {
+            tiff = head.mid(i + 10, len - 8);
+            break;
+        }
+        i += 2 + len;
+    }
+    if (tiff.size() < 8)
+        return {};
+    const bool big = tiff.startsWith("MM");
+    if (!big && !tiff.startsWith("II"))
+        return {};
+    auto number = [&](qsizetype at, int bytes) -> qint64 {
+        return at >= 0 && at + bytes <= tiff.size() ? qint64(readNumber(tiff, at, bytes, big)) : -1;
+    };
+    if (number(2, 2) != 42)
+        return {};
+    // IFD0 holds the orientation; the IFD after it (IFD1) the preview.
+    qint64 orientation = 1, previewAt = -1, previewSize = -1;
+    qint64 ifd = number(4, 4);
+    for (int which = 0; which < 2; ++which) {
+        const qint64 count = number(ifd, 2);
+        if (count < 0 || count > 500)
+            return {};
+        for (qint64 e = 0; e < count; ++e) {
+            const qint64 entry = ifd + 2 + e * 12;
+            const qint64 tag = number(entry, 2), type = number(entry + 2, 2);
+            if (tag < 0)
+                return {};
+            const qint64 value = type == 3 ? number(entry + 8, 2) : number(entry + 8, 4);
+            if (which == 0 && tag == 0x0112)
+                orientation = value;
+            else if (which == 1 && tag == 0x0201)
+                previewAt = value;
+            else if (which == 1 && tag == 0x0202)
+                previewSize = value;
+        }
+        ifd = number(ifd + 2 + count * 12, 4);
+        if (ifd <= 0)
+            break;
+    }
+    // A preview that would need turning is left alone, as is one that does not
+    // lie inside the block.
+    if (orientation != 1 || previewAt <= 0 || previewSize <= 0 || previewAt + previewSize > tiff.size())
+        return {};
+    const QImage preview = QImage::fromData(tiff.mid(previewAt, previewSize), "jpeg");
+    if (preview.isNull() || preview.width() < target.width() || preview.height() < target.height())
+        return {};
+    // The whole picture only: a preview with bands or cut to another shape
+    // is not used.
+    const double own = double(fullSize.width()) / fullSize.height();
+    const double shown = double(preview.width()) / preview.height();
+    if (std::abs(shown - own) > 0.02 * own)
+        return {};
+    return preview;
+}
+
+QSize JpegDecodeSize(const QSize &fullSize, const QSize &target)
+{
+    // The decoder scales by M/8 while it decodes. The sizes are rounded
+    // down: the image reader picks the scale M from the size asked, and
+    // with a rounded-up size it would take the next larger one.
+    for (int m = 1; m < 8; ++m) {
+        const QSize s(int(qint64(fullSize.width()) * m / 8), int(qint64(fullSize.height()) * m / 8));
+        if (s.width() >= target.width() && s.height() >= target.height())
+            return s;
+    }
+    return fullSize;
+}
+
+TThumb MakeThumbnail(const QString &path, QString *errorText, QSize *decodedSize)
 {
     TThumb t;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    const QSize full = reader.size();
+    // The size in the file; a picture the camera asks to turn a quarter is
+    // shown, and so measured, the other way round.
+    const QSize stored = reader.size();
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize full = turned ? stored.transposed() : stored;
     if (!full.isValid() || full.isEmpty()) {
         if (errorText)
             *errorText = QStringLiteral("%1 is geen plaatje dat ik kan lezen.").arg(QDir::toNativeSeparators(path));
@@ -151,14 +261,28 @@ TThumb MakeThumbnail(const QString &path, QString *errorText)
             *errorText = QStringLiteral("%1 is te groot om te tonen.").arg(QDir::toNativeSeparators(path));
         return t;
     }
-    if (scales)
-        reader.setScaledSize(target);
-    QImage img = reader.read();
+    const bool jpeg = reader.format() == "jpeg";
+    // A camera's own preview, when it is large enough, spares decoding the
+    // picture at all.
+    QImage img = jpeg && target != full ? ExifPreview(path, full, target) : QImage();
+    if (img.isNull()) {
+        // A JPEG is asked for a size its decoder reaches by itself, so
+        // nothing larger is ever decoded and the reader does no scaling of
+        // its own; the last step to the thumbnail's size is done once,
+        // below. The size asked is the file's way round: the reader turns
+        // the picture after decoding it.
+        const QSize storedTarget = turned ? target.transposed() : target;
+        if (scales)
+            reader.setScaledSize(jpeg ? JpegDecodeSize(stored, storedTarget) : storedTarget);
+        img = reader.read();
+    }
     if (img.isNull()) {
         if (errorText)
             *errorText = QStringLiteral("%1 is geen plaatje dat ik kan lezen.").arg(QDir::toNativeSeparators(path));
         return t;
     }
+    if (decodedSize)
+        *decodedSize = img.size();
     if (img.size() != target)
         img = img.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     t.image = img.hasAlphaChannel() ? img.convertToFormat(QImage::Format_ARGB32_Premultiplied)
@@ -191,18 +315,52 @@ TThumb TThumbnailLoader::Lookup(const QString &path, qint64 mtimeSecs, TState *s
         return e->thumb;
     }
     // The disk cache before the queue: a folder queued whole still shows
-    // at once what is cached.
-    if (readDisk) {
+    // at once what is cached. A file looked for once is left to the worker.
+    if (readDisk && m_notOnDisk.value(path, -1) != mtimeSecs && diskTimeLeft()) {
+        QElapsedTimer spent;
+        spent.start();
         TThumb t = ReadCached(path, mtimeSecs);
+        m_diskUsedNs += spent.nsecsElapsed();
         if (!t.image.isNull()) {
             auto *e = new TEntry{t, mtimeSecs, false};
             m_memory.insert(path, e, qMax<qsizetype>(1, t.image.sizeInBytes() / 1024));
+            m_notOnDisk.remove(path);
             *state = TState::Ready;
             return t;
         }
+        m_notOnDisk.insert(path, mtimeSecs);
     }
     *state = m_pending.value(path, -1) == mtimeSecs ? TState::Loading : TState::Missing;
     return {};
+}
+
+void TThumbnailLoader::AllowDiskMsOnce(int ms)
+{
+    m_diskMsOnce = ms;
+    m_onceStarted = false;
+    m_diskUsedNs = 0;
+}
+
+bool TThumbnailLoader::diskTimeLeft()
+{
+    // A pass ends when the event loop comes round again; an allowance for
+    // once ends with the pass that used it.
+    if (!m_passResetPosted) {
+        m_passResetPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_passResetPosted = false;
+                m_diskUsedNs = 0;
+                if (m_onceStarted)
+                    m_diskMsOnce = 0;
+                m_onceStarted = false;
+            },
+            Qt::QueuedConnection);
+    }
+    if (m_diskMsOnce > 0)
+        m_onceStarted = true;
+    return m_diskUsedNs < qint64(std::max(m_diskMsPerPass, m_diskMsOnce)) * 1000 * 1000;
 }
 
 void TThumbnailLoader::Request(const QString &path, qint64 mtimeSecs)
@@ -247,6 +405,7 @@ void TThumbnailLoader::ClearQueue()
 void TThumbnailLoader::Forget(const QString &path)
 {
     m_memory.remove(path);
+    m_notOnDisk.remove(path);
 }
 
 bool TThumbnailLoader::Busy() const
@@ -293,6 +452,7 @@ void TThumbnailLoader::finished(const QString &path, qint64 mtime, const TThumb 
         m_pending.remove(path);
     auto *e = new TEntry{thumb, mtime, failed};
     m_memory.insert(path, e, qMax<qsizetype>(1, thumb.image.sizeInBytes() / 1024));
+    m_notOnDisk.remove(path);
     startMore();
     Q_EMIT ready(path);
     if (!Busy())

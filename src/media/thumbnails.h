@@ -41,10 +41,23 @@ TThumb ReadCached(const QString &path, qint64 mtimeSecs);
 // that cannot be written is left alone).
 bool WriteCached(const QString &path, qint64 mtimeSecs, const TThumb &thumb);
 
-// Decodes the file at thumbnail size: JPEG files are decoded smaller by the
-// decoder itself, so a camera picture is never decoded whole. Pictures too
-// large to decode give an empty thumbnail with a reason in errorText.
-TThumb MakeThumbnail(const QString &path, QString *errorText = nullptr);
+// The size a JPEG of fullSize is decoded at for a thumbnail of target: the
+// smallest of the sizes the decoder makes by itself (its own size times 1/8,
+// 2/8 ... 8/8, rounded up) that still covers target on both sides.
+QSize JpegDecodeSize(const QSize &fullSize, const QSize &target);
+
+// The preview a camera keeps in a JPEG's Exif block (a small JPEG of its
+// own), when it shows the whole picture upright (no turn asked for, the
+// picture's proportions within 2 %) and covers target; else a null image.
+QImage ExifPreview(const QString &path, const QSize &fullSize, const QSize &target);
+
+// Decodes the file at thumbnail size: a camera's preview when it will do
+// (ExifPreview), otherwise JPEG files are decoded smaller by the decoder
+// itself (JpegDecodeSize), so a camera picture is never decoded whole.
+// Pictures too large to decode give an empty thumbnail with a reason in
+// errorText. decodedSize, when given, receives the size of the picture
+// that was decoded (the preview's, or what the decoder gave).
+TThumb MakeThumbnail(const QString &path, QString *errorText = nullptr, QSize *decodedSize = nullptr);
 
 } // namespace Thumbnails
 
@@ -52,6 +65,12 @@ TThumb MakeThumbnail(const QString &path, QString *errorText = nullptr);
 // cache when there is one, otherwise after a worker thread made it (the
 // ready signal, on the thread of the loader). The latest request is served
 // first, so what the list shows now comes before the rest of the folder.
+// Workers are as many as the machine has cores; each file is decoded once
+// (a file queued or being made is not queued again), and the disk cache is
+// written by the worker that made the thumbnail. Reading the disk cache on
+// the loader's own thread is held to a time budget per pass of its event
+// loop, so a page of new thumbnails never holds up a frame: what does not
+// fit in it is read by a worker and arrives a moment later.
 class TThumbnailLoader : public QObject
 {
     Q_OBJECT
@@ -61,9 +80,17 @@ public:
     explicit TThumbnailLoader(QObject *parent = nullptr);
     ~TThumbnailLoader() override;
 
-    // The thumbnail in memory or, when present, the disk cache's; state says
-    // which. Missing: nobody asked yet (call Request).
+    // The thumbnail in memory or, when present and the pass's budget allows,
+    // the disk cache's; state says which. Missing: nobody asked yet (call
+    // Request).
     Thumbnails::TThumb Lookup(const QString &path, qint64 mtimeSecs, TState *state, bool readDisk = true);
+    // Time for reading the disk cache on this thread in one pass of the event
+    // loop (the default suits scrolling) and, once, for the next pass that
+    // reads it (the first paint of a folder, which shows every cached
+    // thumbnail).
+    static constexpr int DefaultDiskMsPerPass = 6;
+    void SetDiskMsPerPass(int ms) { m_diskMsPerPass = ms; }
+    void AllowDiskMsOnce(int ms);
     // Queues the file for a worker (at the front); nothing when it is known.
     void Request(const QString &path, qint64 mtimeSecs);
     // Queues files behind everything already queued.
@@ -98,10 +125,18 @@ private:
     };
     void startMore();
     void finished(const QString &path, qint64 mtime, const Thumbnails::TThumb &thumb, bool failed);
+    bool diskTimeLeft();
+
 
     QCache<QString, TEntry> m_memory;
     QList<TJob> m_queue;             // front is served first
     QHash<QString, qint64> m_pending; // queued or running, by path
+    QHash<QString, qint64> m_notOnDisk; // looked for in the disk cache, not there
     int m_running = 0;
     QThreadPool m_pool;
+    int m_diskMsPerPass = DefaultDiskMsPerPass;
+    int m_diskMsOnce = 0;
+    bool m_onceStarted = false;
+    qint64 m_diskUsedNs = 0;
+    bool m_passResetPosted = false;
 };

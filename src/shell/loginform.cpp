@@ -5,6 +5,7 @@
 #include "cards/wordbankcell.h"
 #include "core/messages.h"
 #include "core/registrysettings.h"
+#include "shell/cellstrip.h"
 #include "shell/pickpupilmapform.h"
 #include "shell/usersetup.h"
 
@@ -14,25 +15,8 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QVBoxLayout>
-#include <QResizeEvent>
 
 namespace {
-
-// Keeps a cell as large as the strip that holds it.
-class TCellStrip : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    TWordBankCell *Cell = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent *e) override
-    {
-        QWidget::resizeEvent(e);
-        if (Cell)
-            Cell->SetBounds(0, 0, width(), height());
-    }
-};
 
 constexpr quint32 kLineColour = 0x00FFB111;
 constexpr quint32 kHoverColour = 0x00C08000;
@@ -82,12 +66,16 @@ TLogInForm::TLogInForm(TUserSetup *setup, QWidget *parent)
     TitleCell->setBackColor(ColourFromWin(0x00C08000));
     TitleCell->setLineColor(ColourFromWin(0x00C08000));
     TitleCell->setCursor(Qt::ArrowCursor);
+    // Only a title: the keyboard passes it by.
+    TitleCell->setFocusPolicy(Qt::NoFocus);
     v->addWidget(titleHolder);
 
     auto *h = new QHBoxLayout;
     h->setSpacing(16);
     DBGrid1 = new QListWidget(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setAccessibleName(QStringLiteral("Leerlingen"));
+    DBGrid1->setAccessibleDescription(QStringLiteral("Kies je naam en klik op 'Aan het werk.'"));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QFont lf = DBGrid1->font();
     lf.setPointSize(15);
@@ -128,6 +116,8 @@ TLogInForm::TLogInForm(TUserSetup *setup, QWidget *parent)
     ShowGroup(m_setup->Host().Registry->LastPupilMap);
     SelectPupil(m_setup->Host().Registry->LastWorked);
     resize(640, 480);
+    // The names come first: the arrows pick one, Enter starts.
+    DBGrid1->setFocus();
 }
 
 TLogInForm::~TLogInForm()

@@ -481,7 +481,10 @@ void TMainFormVuk::connectCards()
     // A card or a cell that shows a picture folder makes it the current one.
     Pictures = new TPictureList(lbPlaatjes, pnPlaatjes, pnPasteInfo, lbPlaatjesVan, Session, ShowAllPictures, Editor,
                                 this);
-    Pictures->ShowHelp = [](const QString &topic) { RunProgram(InstallPath(QStringLiteral("\\kyv_Help.exe")), topic); };
+    // The folder picker's Help opens the manual; the header's double click
+    // divides the right-hand panel with the spelling notebook.
+    Pictures->ShowHelp = [](const QString &topic) { OpenHelp(topic); };
+    Pictures->SetHelpWindows(pnWoordenboek, pnSpellingsSchrift, lbSpellingschrift);
     connect(CardPanel, &TCardPanel::pictureFolderRequested, Session, &TSession::SetPictureFolder);
 }
 

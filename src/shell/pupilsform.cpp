@@ -4,13 +4,12 @@
 #include "cards/wordbankcell.h"
 #include "core/messages.h"
 #include "core/registrysettings.h"
-#include "platform/installfolder.h"
-#include "platform/shellopen.h"
+#include "shell/cellstrip.h"
+#include "shell/help.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QColorDialog>
-#include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QResizeEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -28,22 +26,6 @@
 #include <algorithm>
 
 namespace {
-
-// Keeps a cell as large as the strip that holds it.
-class TCellStrip : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    TWordBankCell *Cell = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent *e) override
-    {
-        QWidget::resizeEvent(e);
-        if (Cell)
-            Cell->SetBounds(0, 0, width(), height());
-    }
-};
 
 // A tab widget whose tab row is drawn by the window.
 class TDrawnTabWidget : public QTabWidget
@@ -175,11 +157,8 @@ TBrPupilsForm::TBrPupilsForm(TRegistrySettings *registry, int pupilMapNo, int pu
     connect(lbGroups, &QListWidget::currentRowChanged, this, [this] { groupChanged(); });
     connect(lbPupils, &QListWidget::currentRowChanged, this, [this] { pupilChanged(); });
     connect(btClose, &QPushButton::clicked, this, [this] { btCloseClick(); });
-    connect(btHelp, &QPushButton::clicked, this, [] {
-        const QString help = InstallPath(QStringLiteral("\\kyv_Help.exe"));
-        if (!QFileInfo(help).isFile() || !RunProgram(help, QString(), QString(), smMinimized))
-            ShowError(QStringLiteral("Het helpprogramma \"%1\" is niet gevonden.").arg(help));
-    });
+    // The manual's page for teachers, which tells about pupils and groups.
+    connect(btHelp, &QPushButton::clicked, this, [] { OpenHelp(QStringLiteral("leerkrachten")); });
     for (QCheckBox *c : {cbUseWinDialogs, cbCheckSpellingOnFly, cbSpeakEveryWord, cbSpeakEverySentence,
                          cbSpeakRightMouse, cbUseVoice, cbInsertImages})
         connect(c, &QCheckBox::toggled, this, [this] { editRecord(); });

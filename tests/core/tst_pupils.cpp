@@ -165,20 +165,6 @@ private slots:
         QVERIFY(!pupils::SamePupil(atLogin));
     }
 
-    void speechOptions()
-    {
-        TestInstallation inst;
-        TSpeechOptions o;
-        QVERIFY(pupils::LoadSpeechOptions(&o));
-        QCOMPARE(o.Volume, 8);
-        QVERIFY(QSqlQuery(db::Open(db::kCdbqov)).exec("UPDATE options SET VoiceNo = 2, Speed = 6, Pitch = 4, Volume = 9"));
-        QVERIFY(pupils::LoadSpeechOptions(&o));
-        QCOMPARE(o.VoiceNo, 2);
-        QCOMPARE(o.Speed, 6);
-        QCOMPARE(o.Pitch, 4);
-        QCOMPARE(o.Volume, 9);
-    }
-
     void shortcutNames_data()
     {
         QTest::addColumn<QString>("full");

@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
@@ -87,6 +88,39 @@ QByteArray jpegClaiming(int w, int h)
         }
     }
     return b;
+}
+
+// A JPEG as cameras write it: the picture, and in its Exif block the
+// orientation and a preview (another JPEG) in previewColour.
+QByteArray jpegWithPreview(QSize size, QSize previewSize, int orientation)
+{
+    QByteArray file = jpegBytes(size.width(), size.height(), qRgb(220, 20, 20));
+    const QByteArray preview = jpegBytes(previewSize.width(), previewSize.height(), qRgb(20, 200, 20));
+    QByteArray tiff("II*\0", 4);
+    auto put16 = [&tiff](quint32 v) {
+        tiff.append(char(v & 0xFF));
+        tiff.append(char((v >> 8) & 0xFF));
+    };
+    auto put32 = [&](quint32 v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    put32(8);                       // IFD0: the orientation
+    put16(1);
+    put16(0x0112), put16(3), put32(1), put16(orientation), put16(0);
+    put32(26);                      // IFD1: where the preview is
+    put16(2);
+    put16(0x0201), put16(4), put32(1), put32(26 + 2 + 2 * 12 + 4);
+    put16(0x0202), put16(4), put32(1), put32(quint32(preview.size()));
+    put32(0);
+    tiff += preview;
+    const int length = 2 + 6 + int(tiff.size());
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char(length >> 8));
+    app1.append(char(length & 0xFF));
+    app1 += QByteArray("Exif\0\0", 6) + tiff;
+    file.insert(2, app1);
+    return file;
 }
 
 } // namespace
@@ -182,6 +216,61 @@ private Q_SLOTS:
         QVERIFY(qBlue(blue.pixel(64, 48)) > 150 && qRed(blue.pixel(64, 48)) < 80);
     }
 
+    // A JPEG is decoded at a size its decoder reaches by scaling itself
+    // (M/8 of its own size, the smallest that covers the thumbnail), never
+    // whole, and that is the size the decoder really gives.
+    void jpegDecodedSmall()
+    {
+        QCOMPARE(Thumbnails::JpegDecodeSize(QSize(4000, 3000), QSize(128, 96)), QSize(500, 375));
+        QCOMPARE(Thumbnails::JpegDecodeSize(QSize(800, 600), QSize(128, 96)), QSize(200, 150));
+        QCOMPARE(Thumbnails::JpegDecodeSize(QSize(1000, 750), QSize(128, 96)), QSize(250, 187)); // rounded down
+        QCOMPARE(Thumbnails::JpegDecodeSize(QSize(300, 200), QSize(128, 85)), QSize(150, 100));
+        QCOMPARE(Thumbnails::JpegDecodeSize(QSize(120, 90), QSize(120, 90)), QSize(120, 90));
+        QCOMPARE(Thumbnails::JpegDecodeSize(QSize(6000, 100), QSize(128, 2)), QSize(750, 12));
+
+        TestInstallation inst;
+        inst.writeBytes("p/groot.jpg", jpegBytes(3200, 2400));
+        QSize decoded;
+        QString error;
+        const Thumbnails::TThumb t = Thumbnails::MakeThumbnail(inst.path("p/groot.jpg"), &error, &decoded);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(decoded, QSize(400, 300));
+        QCOMPARE(t.image.size(), QSize(128, 96));
+        QCOMPARE(t.fullSize, QSize(3200, 2400));
+    }
+
+    // A camera's own preview makes the thumbnail when it shows the whole
+    // picture upright and is large enough; otherwise the picture is decoded.
+    void cameraPreview_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("previewSize");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("previewUsed");
+        QTest::newRow("fits") << QSize(800, 600) << QSize(160, 120) << 1 << true;
+        QTest::newRow("too small") << QSize(800, 600) << QSize(80, 60) << 1 << false;
+        QTest::newRow("with bands") << QSize(800, 450) << QSize(160, 120) << 1 << false;
+        QTest::newRow("to be turned") << QSize(800, 600) << QSize(160, 120) << 6 << false;
+    }
+    void cameraPreview()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, previewSize);
+        QFETCH(int, orientation);
+        QFETCH(bool, previewUsed);
+        TestInstallation inst;
+        inst.writeBytes("p/foto.jpg", jpegWithPreview(size, previewSize, orientation));
+        QSize decoded;
+        const Thumbnails::TThumb t = Thumbnails::MakeThumbnail(inst.path("p/foto.jpg"), nullptr, &decoded);
+        QVERIFY(!t.image.isNull());
+        QCOMPARE(decoded == previewSize, previewUsed);
+        const QColor middle = t.image.pixelColor(t.image.width() / 2, t.image.height() / 2);
+        QCOMPARE(middle.green() > 150, previewUsed);
+        QCOMPARE(middle.red() > 150, !previewUsed);
+        QCOMPARE(t.fullSize, orientation == 6 ? size.transposed() : size);
+        QCOMPARE(t.image.size(), orientation == 6 ? QSize(96, 128) : size.scaled(128, 128, Qt::KeepAspectRatio));
+    }
+
     // Files that are no pictures, empty, cut short, enormous, or gone by the
     // time their turn comes: listed with a placeholder or left out, the
     // list paints, nothing hangs.
@@ -223,6 +312,8 @@ private Q_SLOTS:
         QCOMPARE(stand.state(2), int(TState::Failed));
         QCOMPARE(stand.state(5), int(TState::Failed)); // a bitmap too large to decode
         QVERIFY(!stand.view->grab().isNull());
+        if (const QString shots = qEnvironmentVariable("TAVENO_SHOTS"); !shots.isEmpty())
+            stand.window.grab().save(QDir(shots).filePath(QStringLiteral("plaatjes-slecht.png")));
         // Putting a file that cannot be read into the text says so.
         TestMessages messages;
         stand.view->SelectPath(inst.path("p/b_tekst.jpg"));
@@ -485,6 +576,61 @@ private Q_SLOTS:
         QCOMPARE(qRound(sizes.at(0).width()), qRound(40 * 96.0 / dpi));
         QCOMPARE(qRound(sizes.at(1).width()), qRound(20 * 96.0 / dpi));
         QVERIFY(stand.editor->hasFocus());
+    }
+
+    // Double click on the picture header: the spelling notebook's list
+    // keeps a pixel, the picture list gets the height of the right-hand
+    // panel - 2 x the notebook heading - 8; where the panel cannot hold
+    // that, the picture list gets all there is.
+    void headerDoubleClickDividesThePanel()
+    {
+        TestInstallation inst;
+        inst.writePicture("p/a.bmp");
+        TSession session;
+        QWidget helpWindows;
+        auto *rv = new QVBoxLayout(&helpWindows);
+        rv->setContentsMargins(2, 2, 2, 2);
+        auto *splitter = new QSplitter(Qt::Vertical, &helpWindows);
+        splitter->setChildrenCollapsible(false);
+        rv->addWidget(splitter);
+        auto *spellBox = new QWidget(splitter);
+        auto *sv = new QVBoxLayout(spellBox);
+        sv->setContentsMargins(0, 0, 0, 0);
+        auto *spellHeading = new QLabel(QStringLiteral("Spellingschrift"), spellBox);
+        spellHeading->setFixedHeight(30);
+        auto *spellList = new QListWidget(spellBox);
+        sv->addWidget(spellHeading);
+        sv->addWidget(spellList, 1);
+        auto *picBox = new QWidget(splitter);
+        auto *pv = new QVBoxLayout(picBox);
+        pv->setContentsMargins(0, 0, 0, 0);
+        pv->setSpacing(0);
+        auto *header = new QLabel(picBox);
+        auto *view = new TPictureView(picBox);
+        pv->addWidget(header);
+        pv->addWidget(view, 1);
+        splitter->addWidget(spellBox);
+        splitter->addWidget(picBox);
+        TPictureList list(view, header, nullptr, nullptr, &session, false, nullptr);
+        list.SetHelpWindows(&helpWindows, spellHeading, spellList);
+        header->setFixedHeight(20);
+        helpWindows.resize(240, 700);
+        helpWindows.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&helpWindows));
+        QTRY_VERIFY(spellList->height() > 100);
+
+        QTest::mouseDClick(header, Qt::LeftButton, {}, QPoint(header->width() - 4, 10));
+        QTRY_COMPARE(view->height(), 700 - 2 * 30 - 8);
+        QVERIFY(spellList->height() < view->height());
+
+        // A taller picture header: the formula asks more than there is.
+        header->setFixedHeight(120);
+        splitter->setSizes({400, 300});
+        QTRY_COMPARE(view->height(), picBox->height() - 120);
+        QVERIFY(spellList->height() > 100);
+        list.pnPlaatjesDblClick();
+        QTRY_COMPARE(spellList->height(), 1);
+        QCOMPARE(view->height(), picBox->height() - 120);
     }
 
     // The folder picker: sub-folders of the start folder; Nieuw and

@@ -1,14 +1,22 @@
 #include "cards/cardpanel.h"
 #include "cards/wordbankcell.h"
 #include "core/database.h"
+#include "core/session.h"
 #include "platform/editor.h"
 #include "shell/help.h"
+#include "shell/loginform.h"
 #include "shell/mainform.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "media/pickmapform.h"
+#include "media/picturelist.h"
 
 #include <QAccessible>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
@@ -132,6 +140,56 @@ private slots:
         // Shift+F6 goes back to the tool bar.
         QTest::keyClick(form.Editor, Qt::Key_F6, Qt::ShiftModifier);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.SpeedButton5));
+
+        // A double click on the picture header gives the picture list the
+        // right-hand panel; the notebook keeps its heading.
+        for (int i = 0; i < 9; ++i)
+            inst.writePicture(QStringLiteral("plaatjes/proef/p%1.jpg").arg(i), 120, 90, 0x3060c0 + i * 0x140000);
+        form.Session->SetPictureFolder(inst.path("plaatjes/proef"));
+        const int before = form.lbPlaatjes->height();
+        QTest::mouseDClick(form.pnPlaatjes, Qt::LeftButton, {}, QPoint(form.pnPlaatjes->width() - 4, 6));
+        QTRY_COMPARE(form.lbSpellingschrift->height(), 1);
+        QVERIFY(form.lbPlaatjes->height() > before);
+        QVERIFY(form.lbPlaatjes->height() <= form.pnWoordenboek->height() - 2 * form.pnSpellingsSchrift->height() - 8);
+        QTRY_VERIFY(!form.Pictures->Model()->Loader()->Busy());
+        if (const QString shots = qEnvironmentVariable("TAVENO_SHOTS"); !shots.isEmpty())
+            form.grab().save(QDir(shots).filePath(QStringLiteral("hoofdvenster-plaatjes.png")));
+    }
+
+    // The login window: the pupil list and every cell are named for
+    // assistive technology, the cells described; the keyboard picks a pupil.
+    void loginWindowIsNamed()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        QSqlQuery q(db::Open(db::kCdbqov));
+        QVERIFY(q.exec("INSERT INTO pmaps (PupilMapNo, Name) VALUES (1, 'Groep 3')"));
+        QVERIFY(q.exec("INSERT INTO pupils (PupilNo, PupilMapNo, FirstName, InBetween, LastName)"
+                       " VALUES (1, 1, 'Jan', '', 'Smit'), (2, 1, 'Sanne', '', 'Hof')"));
+        TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // the login window is made here
+        TLogInForm login(form.UserSetup.get());
+        login.show();
+        login.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+
+        QStringList unnamed;
+        findUnnamed(QAccessible::queryAccessibleInterface(&login), unnamed);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+        QVERIFY(!login.DBGrid1->accessibleDescription().isEmpty());
+        const QList<TWordBankCell *> cells = login.findChildren<TWordBankCell *>();
+        QCOMPARE(cells.size(), 4);
+        for (TWordBankCell *c : cells)
+            QVERIFY2(!c->accessibleDescription().isEmpty(), qPrintable(c->objectName()));
+        QCOMPARE(login.WordBankCell1->accessibleName(), QStringLiteral("Aan het werk."));
+        if (const QString shots = qEnvironmentVariable("TAVENO_SHOTS"); !shots.isEmpty())
+            login.grab().save(QDir(shots).filePath(QStringLiteral("login.png")));
+        // The list has the focus: the arrows pick a pupil.
+        QTRY_VERIFY(login.DBGrid1->hasFocus());
+        const int row = login.DBGrid1->currentRow();
+        QTest::keyClick(login.DBGrid1, Qt::Key_Down);
+        QCOMPARE(login.DBGrid1->currentRow(), row + 1);
+        QVERIFY(messages.log.isEmpty());
     }
 
     // The menu bar's links, the internet button and the help button.
@@ -168,6 +226,22 @@ private slots:
                                         "mailto:helpdesk@kwintor.nl?subject=Vraag%20over%20Taveno%203",
                                         inst.path("handleiding/index.html"),
                                         "https://www.kwintor.nl/producten/kyv/index.html"}));
+        QVERIFY(messages.log.isEmpty());
+
+        // The folder picker's Help, reached from the picture header.
+        g_opened.clear();
+        bool helped = false;
+        QTimer::singleShot(0, &form, [&] {
+            auto *picker = qobject_cast<TPickMapForm *>(QApplication::activeModalWidget());
+            if (!picker)
+                return;
+            picker->btHelp->click();
+            helped = true;
+            picker->reject();
+        });
+        form.Pictures->btOpenPictureMap->click();
+        QVERIFY(helped);
+        QCOMPARE(g_opened, QStringList({inst.path("handleiding/index.html")}));
         QVERIFY(messages.log.isEmpty());
     }
 };

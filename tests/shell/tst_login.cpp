@@ -18,6 +18,8 @@
 #include "shell/usersetup.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "writing/fakesnrtts.h"
+#include "writing/speechengine.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -260,6 +262,26 @@ private slots:
         form.UserSetup->ReloadSettings();
         QVERIFY(!form.Session->SpeakEveryWord());
         QCOMPARE(form.Session->MaxSuggestions(), 4);
+        QVERIFY(messages.log.isEmpty());
+    }
+
+    // The installation's speech settings go to the engine at every login.
+    void storedSpeechSettingsReachTheEngine()
+    {
+        FakeSpeechModule fake;
+        QVERIFY(fake.isValid());
+        QVERIFY(SpeechEngineLoad(FakeSpeechModule::path()));
+        const auto unload = qScopeGuard([] { SpeechEngineUnload(); });
+        TestInstallation inst;
+        TestMessages messages;
+        school();
+        exec(db::kCdbqov, "UPDATE options SET VoiceNo = ?, Speed = ?, Pitch = ?, Volume = ?", {2, 6, 4, 9});
+        TMainFormVuk form;
+        fake.reset();
+        QVERIFY(loginAs(form, "Jan D'Hondt"));
+        const QList<QByteArray> calls = fake.calls();
+        for (const char *call : {"SetVoice 2", "SetTempo 6", "SetPitch 4", "SetVolume 9"})
+            QVERIFY2(calls.contains(call), qPrintable(QString::fromLatin1(calls.join(", "))));
         QVERIFY(messages.log.isEmpty());
     }
 

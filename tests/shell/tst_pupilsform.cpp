@@ -5,6 +5,7 @@
 #include "core/database.h"
 #include "core/pupils.h"
 #include "core/registrysettings.h"
+#include "shell/help.h"
 #include "shell/pupilsform.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -80,6 +82,17 @@ private slots:
         QCOMPARE(form.pcSettings->tabText(0), QStringLiteral("Algemeen"));
         QCOMPARE(form.pcSettings->tabText(1), QStringLiteral("Spellingschrift"));
         QCOMPARE(form.pcSettings->tabText(2), QStringLiteral("Spraak"));
+        // Help opens the manual's page for teachers.
+        inst.writeBytes("handleiding/leerkrachten.html", "<html><body>Leerlingen</body></html>");
+        static QStringList opened;
+        opened.clear();
+        SetDocumentOpener([](const QString &target) {
+            opened << target;
+            return true;
+        });
+        form.btHelp->click();
+        SetDocumentOpener(nullptr);
+        QCOMPARE(opened, QStringList({inst.path("handleiding/leerkrachten.html")}));
 
         form.cbSpeakEveryWord->setChecked(true);
         QVERIFY(form.RecordExists());

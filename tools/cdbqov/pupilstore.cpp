@@ -32,6 +32,53 @@ QString folded(const QString &s)
     return s.toLower();
 }
 
+// Prepares the statement, binds the values in order and runs it; false with
+// "failure: the database's reason".
+bool run(QSqlQuery &q, const QString &sql, const QVariantList &values, const QString &failure, QString *errorText)
+{
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (q.exec())
+        return true;
+    setError(errorText, dbError(failure, q));
+    return false;
+}
+
+// A change of the database: the connection with a transaction begun on it.
+// Ok() is false when either failed, with the reason in errorText. Not
+// committed, the transaction is rolled back when the change goes.
+class TChange
+{
+public:
+    TChange(QSqlDatabase d, QString *errorText)
+        : m_db(d)
+        , m_tx(d)
+        , m_errorText(errorText)
+    {
+        if (m_db.isOpen() && !m_tx.IsActive())
+            setError(errorText, QStringLiteral("De database is bezet: %1").arg(m_tx.Error()));
+    }
+    bool Ok() const { return m_db.isOpen() && m_tx.IsActive(); }
+    QSqlDatabase &Db() { return m_db; }
+    // Commits; false with "failure: the reason".
+    bool Commit(const QString &failure)
+    {
+        if (m_tx.Commit())
+            return true;
+        setError(m_errorText, QStringLiteral("%1: %2").arg(failure, m_tx.Error()));
+        return false;
+    }
+
+private:
+    QSqlDatabase m_db;
+    db::TTransaction m_tx;
+    QString *m_errorText;
+};
+
+const QString kGroupGone = QStringLiteral("Die groep bestaat niet meer: een ander heeft hem misschien net "
+                                          "verwijderd. Druk op F5 om de lijsten te vernieuwen.");
+
 } // namespace
 
 QString TNames::FullName() const
@@ -124,13 +171,10 @@ QList<TPupilRecord> TPupilStore::Pupils(int groupNo, QString *errorText)
     if (!d.isOpen())
         return pupils;
     QSqlQuery q(d);
-    q.prepare(QStringLiteral("SELECT PupilNo, PupilMapNo, FirstName, InBetween, LastName FROM pupils"
-                             " WHERE PupilMapNo = ?"));
-    q.addBindValue(groupNo);
-    if (!q.exec()) {
-        setError(errorText, dbError(QStringLiteral("De leerlingen kunnen niet worden gelezen"), q));
+    if (!run(q, QStringLiteral("SELECT PupilNo, PupilMapNo, FirstName, InBetween, LastName FROM pupils"
+                               " WHERE PupilMapNo = ?"),
+             {groupNo}, QStringLiteral("De leerlingen kunnen niet worden gelezen"), errorText))
         return pupils;
-    }
     while (q.next()) {
         TPupilRecord p;
         p.No = q.value(0).toInt();
@@ -150,15 +194,11 @@ QList<TPupilRecord> TPupilStore::Pupils(int groupNo, QString *errorText)
 bool TPupilStore::groupExists(QSqlDatabase &d, int groupNo, QString *errorText)
 {
     QSqlQuery q(d);
-    q.prepare(QStringLiteral("SELECT 1 FROM pmaps WHERE PupilMapNo = ?"));
-    q.addBindValue(groupNo);
-    if (!q.exec()) {
-        setError(errorText, dbError(QStringLiteral("De groep kan niet worden gelezen"), q));
+    if (!run(q, QStringLiteral("SELECT 1 FROM pmaps WHERE PupilMapNo = ?"), {groupNo},
+             QStringLiteral("De groep kan niet worden gelezen"), errorText))
         return false;
-    }
     if (!q.next()) {
-        setError(errorText, QStringLiteral("Die groep bestaat niet meer: een ander heeft hem misschien net "
-                                           "verwijderd. Druk op F5 om de lijsten te vernieuwen."));
+        setError(errorText, kGroupGone);
         return false;
     }
     return true;
@@ -167,12 +207,9 @@ bool TPupilStore::groupExists(QSqlDatabase &d, int groupNo, QString *errorText)
 int TPupilStore::findGroup(QSqlDatabase &d, const QString &name, int exceptNo, QString *errorText)
 {
     QSqlQuery q(d);
-    q.prepare(QStringLiteral("SELECT PupilMapNo, Name FROM pmaps WHERE PupilMapNo <> ?"));
-    q.addBindValue(exceptNo);
-    if (!q.exec()) {
-        setError(errorText, dbError(QStringLiteral("De groepen kunnen niet worden gelezen"), q));
+    if (!run(q, QStringLiteral("SELECT PupilMapNo, Name FROM pmaps WHERE PupilMapNo <> ?"), {exceptNo},
+             QStringLiteral("De groepen kunnen niet worden gelezen"), errorText))
         return -2;
-    }
     while (q.next())
         if (folded(q.value(1).toString().simplified()) == folded(name))
             return q.value(0).toInt();
@@ -192,14 +229,9 @@ int TPupilStore::insertGroup(QSqlDatabase &d, const QString &name, QString *erro
     if (no < 0)
         return -1;
     QSqlQuery q(d);
-    q.prepare(QStringLiteral("INSERT INTO pmaps (PupilMapNo, Name, OrderNo) VALUES (?, ?, ?)"));
-    q.addBindValue(no);
-    q.addBindValue(name);
-    q.addBindValue(no);
-    if (!q.exec()) {
-        setError(errorText, dbError(QStringLiteral("De groep kan niet worden toegevoegd"), q));
+    if (!run(q, QStringLiteral("INSERT INTO pmaps (PupilMapNo, Name, OrderNo) VALUES (?, ?, ?)"), {no, name, no},
+             QStringLiteral("De groep kan niet worden toegevoegd"), errorText))
         return -1;
-    }
     return no;
 }
 
@@ -209,17 +241,11 @@ int TPupilStore::insertPupil(QSqlDatabase &d, int groupNo, const TNames &n, QStr
     if (no < 0)
         return -1;
     QSqlQuery q(d);
-    q.prepare(QStringLiteral("INSERT INTO pupils (PupilNo, PupilMapNo, FirstName, InBetween, LastName)"
-                             " VALUES (?, ?, ?, ?, ?)"));
-    q.addBindValue(no);
-    q.addBindValue(groupNo);
-    q.addBindValue(n.FirstName);
-    q.addBindValue(n.InBetween);
-    q.addBindValue(n.LastName);
-    if (!q.exec()) {
-        setError(errorText, dbError(QStringLiteral("De leerling kan niet worden toegevoegd"), q));
+    if (!run(q, QStringLiteral("INSERT INTO pupils (PupilNo, PupilMapNo, FirstName, InBetween, LastName)"
+                               " VALUES (?, ?, ?, ?, ?)"),
+             {no, groupNo, n.FirstName, n.InBetween, n.LastName}, QStringLiteral("De leerling kan niet worden toegevoegd"),
+             errorText))
         return -1;
-    }
     return no;
 }
 
@@ -231,21 +257,12 @@ int TPupilStore::AddGroup(const QString &given, QString *errorText)
         setError(errorText, problem);
         return -1;
     }
-    QSqlDatabase d = database(errorText);
-    if (!d.isOpen())
+    TChange change(database(errorText), errorText);
+    if (!change.Ok())
         return -1;
-    db::TTransaction tx(d);
-    if (!tx.IsActive()) {
-        setError(errorText, QStringLiteral("De database is bezet: %1").arg(tx.Error()));
+    const int no = insertGroup(change.Db(), name, errorText);
+    if (no < 0 || !change.Commit(QStringLiteral("De groep kan niet worden opgeslagen")))
         return -1;
-    }
-    const int no = insertGroup(d, name, errorText);
-    if (no < 0)
-        return -1;
-    if (!tx.Commit()) {
-        setError(errorText, QStringLiteral("De groep kan niet worden opgeslagen: %1").arg(tx.Error()));
-        return -1;
-    }
     return no;
 }
 
@@ -257,23 +274,12 @@ int TPupilStore::AddPupil(int groupNo, const TNames &given, QString *errorText)
         setError(errorText, problem);
         return -1;
     }
-    QSqlDatabase d = database(errorText);
-    if (!d.isOpen())
+    TChange change(database(errorText), errorText);
+    if (!change.Ok() || !groupExists(change.Db(), groupNo, errorText))
         return -1;
-    db::TTransaction tx(d);
-    if (!tx.IsActive()) {
-        setError(errorText, QStringLiteral("De database is bezet: %1").arg(tx.Error()));
+    const int no = insertPupil(change.Db(), groupNo, n, errorText);
+    if (no < 0 || !change.Commit(QStringLiteral("De leerling kan niet worden opgeslagen")))
         return -1;
-    }
-    if (!groupExists(d, groupNo, errorText))
-        return -1;
-    const int no = insertPupil(d, groupNo, n, errorText);
-    if (no < 0)
-        return -1;
-    if (!tx.Commit()) {
-        setError(errorText, QStringLiteral("De leerling kan niet worden opgeslagen: %1").arg(tx.Error()));
-        return -1;
-    }
     return no;
 }
 
@@ -285,36 +291,20 @@ bool TPupilStore::RenameGroup(int groupNo, const QString &given, QString *errorT
         setError(errorText, problem);
         return false;
     }
-    QSqlDatabase d = database(errorText);
-    if (!d.isOpen())
+    TChange change(database(errorText), errorText);
+    if (!change.Ok() || !groupExists(change.Db(), groupNo, errorText))
         return false;
-    db::TTransaction tx(d);
-    if (!tx.IsActive()) {
-        setError(errorText, QStringLiteral("De database is bezet: %1").arg(tx.Error()));
-        return false;
-    }
-    if (!groupExists(d, groupNo, errorText))
-        return false;
-    const int other = findGroup(d, name, groupNo, errorText);
+    const int other = findGroup(change.Db(), name, groupNo, errorText);
     if (other == -2)
         return false;
     if (other >= 0) {
         setError(errorText, QStringLiteral("Er is al een groep met de naam \"%1\".").arg(name));
         return false;
     }
-    QSqlQuery q(d);
-    q.prepare(QStringLiteral("UPDATE pmaps SET Name = ? WHERE PupilMapNo = ?"));
-    q.addBindValue(name);
-    q.addBindValue(groupNo);
-    if (!q.exec()) {
-        setError(errorText, dbError(QStringLiteral("De groep kan niet worden hernoemd"), q));
-        return false;
-    }
-    if (!tx.Commit()) {
-        setError(errorText, QStringLiteral("De groep kan niet worden opgeslagen: %1").arg(tx.Error()));
-        return false;
-    }
-    return true;
+    QSqlQuery q(change.Db());
+    return run(q, QStringLiteral("UPDATE pmaps SET Name = ? WHERE PupilMapNo = ?"), {name, groupNo},
+               QStringLiteral("De groep kan niet worden hernoemd"), errorText)
+        && change.Commit(QStringLiteral("De groep kan niet worden opgeslagen"));
 }
 
 bool TPupilStore::RenamePupil(int pupilNo, const TNames &given, QString *errorText)
@@ -329,15 +319,10 @@ bool TPupilStore::RenamePupil(int pupilNo, const TNames &given, QString *errorTe
     if (!d.isOpen())
         return false;
     QSqlQuery q(d);
-    q.prepare(QStringLiteral("UPDATE pupils SET FirstName = ?, InBetween = ?, LastName = ? WHERE PupilNo = ?"));
-    q.addBindValue(n.FirstName);
-    q.addBindValue(n.InBetween);
-    q.addBindValue(n.LastName);
-    q.addBindValue(pupilNo);
-    if (!q.exec()) {
-        setError(errorText, dbError(QStringLiteral("De leerling kan niet worden gewijzigd"), q));
+    if (!run(q, QStringLiteral("UPDATE pupils SET FirstName = ?, InBetween = ?, LastName = ? WHERE PupilNo = ?"),
+             {n.FirstName, n.InBetween, n.LastName, pupilNo}, QStringLiteral("De leerling kan niet worden gewijzigd"),
+             errorText))
         return false;
-    }
     if (q.numRowsAffected() == 0) {
         setError(errorText, QStringLiteral("Deze leerling bestaat niet meer: een ander heeft hem misschien net "
                                            "verwijderd. Druk op F5 om de lijsten te vernieuwen."));
@@ -348,87 +333,41 @@ bool TPupilStore::RenamePupil(int pupilNo, const TNames &given, QString *errorTe
 
 bool TPupilStore::MovePupils(const QList<int> &pupilNos, int groupNo, QString *errorText)
 {
-    QSqlDatabase d = database(errorText);
-    if (!d.isOpen())
+    TChange change(database(errorText), errorText);
+    if (!change.Ok() || !groupExists(change.Db(), groupNo, errorText))
         return false;
-    db::TTransaction tx(d);
-    if (!tx.IsActive()) {
-        setError(errorText, QStringLiteral("De database is bezet: %1").arg(tx.Error()));
-        return false;
-    }
-    if (!groupExists(d, groupNo, errorText))
-        return false;
-    QSqlQuery q(d);
-    q.prepare(QStringLiteral("UPDATE pupils SET PupilMapNo = ? WHERE PupilNo = ?"));
-    for (int no : pupilNos) {
-        q.bindValue(0, groupNo);
-        q.bindValue(1, no);
-        if (!q.exec()) {
-            setError(errorText, dbError(QStringLiteral("De leerlingen kunnen niet worden verplaatst"), q));
+    const QString failure = QStringLiteral("De leerlingen kunnen niet worden verplaatst");
+    QSqlQuery q(change.Db());
+    for (int no : pupilNos)
+        if (!run(q, QStringLiteral("UPDATE pupils SET PupilMapNo = ? WHERE PupilNo = ?"), {groupNo, no}, failure,
+                 errorText))
             return false;
-        }
-    }
-    if (!tx.Commit()) {
-        setError(errorText, QStringLiteral("De leerlingen kunnen niet worden verplaatst: %1").arg(tx.Error()));
-        return false;
-    }
-    return true;
+    return change.Commit(failure);
 }
 
 bool TPupilStore::DeletePupils(const QList<int> &pupilNos, QString *errorText)
 {
-    QSqlDatabase d = database(errorText);
-    if (!d.isOpen())
+    TChange change(database(errorText), errorText);
+    if (!change.Ok())
         return false;
-    db::TTransaction tx(d);
-    if (!tx.IsActive()) {
-        setError(errorText, QStringLiteral("De database is bezet: %1").arg(tx.Error()));
-        return false;
-    }
-    QSqlQuery q(d);
-    q.prepare(QStringLiteral("DELETE FROM pupils WHERE PupilNo = ?"));
-    for (int no : pupilNos) {
-        q.bindValue(0, no);
-        if (!q.exec()) {
-            setError(errorText, dbError(QStringLiteral("De leerlingen kunnen niet worden verwijderd"), q));
+    const QString failure = QStringLiteral("De leerlingen kunnen niet worden verwijderd");
+    QSqlQuery q(change.Db());
+    for (int no : pupilNos)
+        if (!run(q, QStringLiteral("DELETE FROM pupils WHERE PupilNo = ?"), {no}, failure, errorText))
             return false;
-        }
-    }
-    if (!tx.Commit()) {
-        setError(errorText, QStringLiteral("De leerlingen kunnen niet worden verwijderd: %1").arg(tx.Error()));
-        return false;
-    }
-    return true;
+    return change.Commit(failure);
 }
 
 bool TPupilStore::DeleteGroup(int groupNo, QString *errorText)
 {
-    QSqlDatabase d = database(errorText);
-    if (!d.isOpen())
+    TChange change(database(errorText), errorText);
+    if (!change.Ok())
         return false;
-    db::TTransaction tx(d);
-    if (!tx.IsActive()) {
-        setError(errorText, QStringLiteral("De database is bezet: %1").arg(tx.Error()));
-        return false;
-    }
-    QSqlQuery q(d);
-    q.prepare(QStringLiteral("DELETE FROM pupils WHERE PupilMapNo = ?"));
-    q.addBindValue(groupNo);
-    bool ok = q.exec();
-    if (ok) {
-        q.prepare(QStringLiteral("DELETE FROM pmaps WHERE PupilMapNo = ?"));
-        q.addBindValue(groupNo);
-        ok = q.exec();
-    }
-    if (!ok) {
-        setError(errorText, dbError(QStringLiteral("De groep kan niet worden verwijderd"), q));
-        return false;
-    }
-    if (!tx.Commit()) {
-        setError(errorText, QStringLiteral("De groep kan niet worden verwijderd: %1").arg(tx.Error()));
-        return false;
-    }
-    return true;
+    const QString failure = QStringLiteral("De groep kan niet worden verwijderd");
+    QSqlQuery q(change.Db());
+    return run(q, QStringLiteral("DELETE FROM pupils WHERE PupilMapNo = ?"), {groupNo}, failure, errorText)
+        && run(q, QStringLiteral("DELETE FROM pmaps WHERE PupilMapNo = ?"), {groupNo}, failure, errorText)
+        && change.Commit(failure);
 }
 
 bool TPupilStore::AddMany(const QList<TNewPupil> &pupils, QString *errorText)
@@ -440,14 +379,10 @@ bool TPupilStore::AddMany(const QList<TNewPupil> &pupils, QString *errorText)
             return false;
         }
     }
-    QSqlDatabase d = database(errorText);
-    if (!d.isOpen())
+    TChange change(database(errorText), errorText);
+    if (!change.Ok())
         return false;
-    db::TTransaction tx(d);
-    if (!tx.IsActive()) {
-        setError(errorText, QStringLiteral("De database is bezet: %1").arg(tx.Error()));
-        return false;
-    }
+    QSqlDatabase &d = change.Db();
     QHash<QString, int> made; // folded name of a group made here -> number
     for (const TNewPupil &p : pupils) {
         int groupNo = p.GroupNo;
@@ -478,9 +413,5 @@ bool TPupilStore::AddMany(const QList<TNewPupil> &pupils, QString *errorText)
         if (insertPupil(d, groupNo, p.Names.Tidied(), errorText) < 0)
             return false;
     }
-    if (!tx.Commit()) {
-        setError(errorText, QStringLiteral("De leerlingen kunnen niet worden opgeslagen: %1").arg(tx.Error()));
-        return false;
-    }
-    return true;
+    return change.Commit(QStringLiteral("De leerlingen kunnen niet worden opgeslagen"));
 }
