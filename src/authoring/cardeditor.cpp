@@ -1061,6 +1061,13 @@ void TCardEditor::RecordUndoStep()
     updateUndoButtons();
 }
 
+void TCardEditor::RunAsUndoStep(const std::function<void()> &change)
+{
+    beginStep();
+    change();
+    commitStep();
+}
+
 void TCardEditor::Undo()
 {
     if (m_undoCard != m_panel->CardFileName())

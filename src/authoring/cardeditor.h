@@ -119,6 +119,9 @@ public:
 
     // ---- undo
     void RecordUndoStep();
+    // Runs an outside change of the card file (a properties window) as one
+    // undo step; nothing is recorded when the file stayed the same.
+    void RunAsUndoStep(const std::function<void()> &change);
     void Undo();
     void Redo();
 

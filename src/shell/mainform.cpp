@@ -1,6 +1,8 @@
 #include "shell/mainform.h"
 
 #include "authoring/cardeditor.h"
+#include "authoring/cardsetup.h"
+#include "authoring/cardtransfer.h"
 #include "authoring/pickkaartform.h"
 #include "cards/cardpanel.h"
 #include "cards/cellactions.h"
@@ -507,6 +509,35 @@ void TMainFormVuk::connectCardAuthoring()
     // In card edit mode a Shift+click follows a card link only on the cell
     // that was already current; on another cell it selects.
     CellActions->ShiftHeld = [this] { return CardEditor->ShiftClickFollowsLink(); };
+
+    // The card level: card properties, tab page setup and a new tab page.
+    TCardSetupContext setup;
+    setup.owner = this;
+    setup.panel = CardPanel;
+    setup.session = Session;
+    setup.pickText = [this](const QString &startDir) { return Texts->PickText(startDir); };
+    setup.refreshPictureList = [this] { Pictures->ShowPictureFolder(Pictures->CurrentFolder()); };
+    setup.showHelp = [](const QString &topic) { OpenHelp(topic); };
+    setup.setCardSpeechFlags = [this](bool noWord, bool noSentence) {
+        Completion->CardNoWordSpeech = noWord;
+        Completion->CardNoSentenceSpeech = noSentence;
+    };
+    CardEditor->OnCardProperties = [this, setup] {
+        CardEditor->RunAsUndoStep([&setup] { cardsetup::EditCardProperties(setup); });
+    };
+    CardEditor->OnTabProperties = [setup] { cardsetup::EditTabs(setup); };
+    CardEditor->OnNewTabPage = [setup] { cardsetup::NewTabPage(setup); };
+
+    // Cards travel: export of the shown card or tab page, import of card
+    // archives and boards.
+    TCardTransferContext transfer;
+    transfer.owner = this;
+    transfer.panel = CardPanel;
+    transfer.session = Session;
+    transfer.MakerMail = [] { return MakerMail(QStringLiteral("info")); };
+    transfer.ShowHelp = [](const QString &topic) { OpenHelp(topic); };
+    CardEditor->OnExport = [transfer] { cardtransfer::ExportShown(transfer); };
+    CardEditor->OnImport = [transfer] { cardtransfer::Import(transfer); };
 }
 
 void TMainFormVuk::chooseOtherPictureFolder()
