@@ -1,6 +1,6 @@
 // A text formatted with the program's own tools (a table with its lines, a
-// picture from a camera file, a background picture and a paper colour)
-// opens in LibreOffice Writer with all of it.
+// picture from a camera file, a numbered and a bullet list, a background
+// picture and a paper colour) opens in LibreOffice Writer with all of it.
 #include "platform/editor.h"
 #include "platform/editorwords.h"
 #include "platform/rtf/rtf.h"
@@ -26,11 +26,13 @@ struct FlatOdf
     int images = 0;
     QHash<QString, QString> userFields;
     QString pageBackground;
+    QHash<QString, QString> listKinds;            // list style -> "number:1" or "bullet" (first level)
+    QList<QPair<QString, QStringList>> lists;     // list style, item texts
 
     bool parse(const QByteArray &xml)
     {
         QXmlStreamReader r(xml);
-        QString style;
+        QString style, listStyle;
         while (!r.atEnd()) {
             r.readNext();
             if (!r.isStartElement())
@@ -53,6 +55,16 @@ struct FlatOdf
                 frames.append({a.value("svg:width").toString(), a.value("svg:height").toString()});
             else if (n == "draw:image")
                 ++images;
+            else if (n == "text:list-style")
+                listStyle = a.value("style:name").toString();
+            else if ((n == "text:list-level-style-number" || n == "text:list-level-style-bullet")
+                     && a.value("text:level") == QLatin1String("1"))
+                listKinds.insert(listStyle, n.endsWith("number") ? "number:" + a.value("style:num-format").toString()
+                                                                  : QStringLiteral("bullet"));
+            else if (n == "text:list")
+                lists.append({a.value("text:style-name").toString(), {}});
+            else if (n == "text:list-item" && !lists.isEmpty())
+                lists.last().second.append(r.readElementText(QXmlStreamReader::IncludeChildElements).simplified());
             else if (n == "text:user-field-decl")
                 userFields.insert(a.value("text:name").toString(), a.value("office:string-value").toString());
         }
@@ -83,7 +95,7 @@ class TestRtfLibreOfficeFormat : public QObject
 {
     Q_OBJECT
 private slots:
-    void libreOfficeOpensATableAPictureAndABackground()
+    void libreOfficeOpensATableAPictureListsAndABackground()
     {
         const QString soffice = QStandardPaths::findExecutable("soffice");
         if (soffice.isEmpty())
@@ -109,6 +121,16 @@ private slots:
         t->cellAt(0, 0).firstCursorPosition().insertText("zee");
         t->cellAt(1, 2).firstCursorPosition().insertText("strand");
         QVERIFY(ApplyLinePreset(t->cellAt(0, 0).firstCursorPosition(), LinePreset(5)));
+        // after the table a numbered list of two and a bullet list of one
+        c.movePosition(QTextCursor::End);
+        c.insertBlock();
+        c.insertText("koffer");
+        c.createList(QTextListFormat::ListDecimal);
+        c.insertBlock();
+        c.insertText("emmer");
+        c.insertBlock(QTextBlockFormat());
+        c.insertText("schep");
+        c.createList(QTextListFormat::ListDisc);
         editor.SetBackgroundPicture(QStringLiteral("c:\\achtergrond\\zee.jpg"));
         editor.SetPageColor(QColor(204, 238, 255));
 
@@ -147,6 +169,13 @@ private slots:
         const double w = cm(odf.frames.at(0).first), h = cm(odf.frames.at(0).second);
         QVERIFY2(qAbs(w - editor.TextWidthPixels() / 96 * 2.54) < 0.1, qPrintable(odf.frames.at(0).first));
         QVERIFY(qAbs(h / w - 0.75) < 0.01);
+
+        // the lists: numbered 1, 2 and a bullet
+        QCOMPARE(odf.lists.size(), 2);
+        QCOMPARE(odf.lists.at(0).second, QStringList({"koffer", "emmer"}));
+        QCOMPARE(odf.listKinds.value(odf.lists.at(0).first), QString("number:1"));
+        QCOMPARE(odf.lists.at(1).second, QStringList({"schep"}));
+        QCOMPARE(odf.listKinds.value(odf.lists.at(1).first), QString("bullet"));
 
         // the background: its path kept with the text, the paper colour shown
         QCOMPARE(odf.userFields.value("achtergrond"), QString("c:\\achtergrond\\zee.jpg"));
