@@ -96,7 +96,13 @@ public:
 
     // The file shown in the caption; empty for a new text.
     QString FileName() const { return m_fileName; }
-    void SetFileName(const QString &f) { m_fileName = f; }
+    void SetFileName(const QString &f)
+    {
+        if (f == m_fileName)
+            return;
+        m_fileName = f;
+        Q_EMIT FileNameChanged(f);
+    }
 
     // The picture selected with the mouse: the document position of its
     // object character, or -1.
@@ -129,6 +135,8 @@ Q_SIGNALS:
     // Right mouse button pressed at a viewport position.
     void RightMouseDown(const QPoint &pos);
     void ZoomChanged(int percent);
+    // The text got another file name (empty: a new text).
+    void FileNameChanged(const QString &fileName);
     // A background picture that exists but cannot be read (Dutch message).
     void BackgroundFailed(const QString &message);
 

@@ -3,7 +3,10 @@
 // may be dropped, opening a text (with the text picker or the system's
 // dialog) together with the card or tab page it names, saving with and
 // without a new name, a card's start text, printing, the printer set-up, a
-// PDF copy and the window caption. The card panel and the cell actions
+// PDF copy and the window caption. A text with a file name is locked while
+// it is in the editor, so that a second desktop opening it (two classroom
+// computers on one network folder) gets it as a new text instead of
+// overwriting the first one's work. The card panel and the cell actions
 // reach these through their host interfaces, which the main window fills
 // from this unit.
 #include <QObject>
@@ -20,6 +23,7 @@ class TEditor;
 class TSession;
 class TSpeechQueue;
 class TSpellingNotebook;
+class TTextLock;
 
 class TTexts : public QObject
 {
@@ -110,6 +114,10 @@ private:
     void setUserFolder(const QString &folder);
     void linkIntoOwnTexts(const QString &path);
     QString textName() const;
+    QString pupilName() const;
+    // Locks the text the editor was given a name for; one held by another
+    // program is told and stays in the editor as a new text.
+    void fileNameChanged(const QString &fileName);
 
     QPointer<QWidget> m_window;
     QPointer<TEditor> m_editor;
@@ -118,4 +126,5 @@ private:
     QPointer<TSpeechQueue> m_speech;
     QPointer<TSpellingNotebook> m_notebook;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<TTextLock> m_lock;
 };
