@@ -1,6 +1,7 @@
 // A text formatted with the program's own tools (a table with its lines, a
-// picture from a camera file, a numbered and a bullet list, a background
-// picture and a paper colour) opens in LibreOffice Writer with all of it.
+// picture from a camera file, a row whose cell edge moved on its own, a
+// numbered and a bullet list, a background picture and a paper colour)
+// opens in LibreOffice Writer with all of it.
 #include "platform/editor.h"
 #include "platform/editorwords.h"
 #include "platform/rtf/rtf.h"
@@ -21,6 +22,8 @@ struct FlatOdf
 {
     QHash<QString, QHash<QString, QString>> cellStyles; // name -> attribute -> value
     QList<QList<QString>> rows;                         // cell style names
+    QList<QList<int>> spans;                            // columns each cell spans
+    int columns = 0;
     QList<QString> cellTexts;
     QList<QPair<QString, QString>> frames;              // svg:width, svg:height
     int images = 0;
@@ -46,10 +49,18 @@ struct FlatOdf
                     cellStyles[style][at.qualifiedName().toString()] = at.value().toString();
             else if (n == "style:page-layout-properties" && a.hasAttribute("fo:background-color"))
                 pageBackground = a.value("fo:background-color").toString();
-            else if (n == "table:table-row")
+            else if (n == "table:table-column")
+                columns += a.hasAttribute("table:number-columns-repeated")
+                    ? a.value("table:number-columns-repeated").toInt()
+                    : 1;
+            else if (n == "table:table-row") {
                 rows.append(QList<QString>());
-            else if (n == "table:table-cell" && !rows.isEmpty()) {
+                spans.append(QList<int>());
+            } else if (n == "table:table-cell" && !rows.isEmpty()) {
                 rows.last().append(a.value("table:style-name").toString());
+                spans.last().append(a.hasAttribute("table:number-columns-spanned")
+                                        ? a.value("table:number-columns-spanned").toInt()
+                                        : 1);
                 cellTexts.append(r.readElementText(QXmlStreamReader::IncludeChildElements).simplified());
             } else if (n == "draw:frame")
                 frames.append({a.value("svg:width").toString(), a.value("svg:height").toString()});
@@ -121,6 +132,10 @@ private slots:
         t->cellAt(0, 0).firstCursorPosition().insertText("zee");
         t->cellAt(1, 2).firstCursorPosition().insertText("strand");
         QVERIFY(ApplyLinePreset(t->cellAt(0, 0).firstCursorPosition(), LinePreset(5)));
+        // the second row's first edge dragged on its own, halfway into the
+        // second column
+        const qreal third = t->format().columnWidthConstraints().value(0).rawValue();
+        QVERIFY(TEditor::MoveCellEdge(t, 1, 1, 1, third * 1.5));
         // after the table a numbered list of two and a bullet list of one
         c.movePosition(QTextCursor::End);
         c.insertBlock();
@@ -162,6 +177,10 @@ private slots:
         for (const char *s : {"left", "top", "right", "bottom"})
             QVERIFY2(odf.border(odf.rows.at(1).at(1), s).contains("solid"), s);
         QCOMPARE(odf.border(odf.rows.at(0).at(1), "left"), QString("none")); // shared with the first cell
+        // each row keeps its own edges: four columns, spanned as they fall
+        QCOMPARE(odf.columns, 4);
+        QCOMPARE(odf.spans.at(0), QList<int>({1, 2, 1}));
+        QCOMPARE(odf.spans.at(1), QList<int>({2, 1, 1}));
 
         // the picture, as wide as the text between the margins, 4:3
         QCOMPARE(odf.images, 1);
