@@ -43,13 +43,15 @@ public:
     bool AskSaveText();
     // Saves the text as RTF with the card or tab page it belongs to; a new
     // text, or saveAs, asks for a name first. A failed save is told and
-    // leaves the text and its name as they were. True when saved.
+    // leaves the text and its name as they were; so is a name whose text is
+    // open on another desktop. True when saved.
     bool SaveText(bool saveAs = false);
     // Opens an RTF text and the card or tab page its "taalkaart" names (the
     // open tab page closed first). A missing, unreadable or non-RTF file is
     // told and the text in the editor stays. A damaged file opens as far as
     // it can be read, as a new text, so that saving never overwrites the
-    // original. True when the file was read whole.
+    // original; so does a text open on another desktop (told, with the
+    // computer and pupil that have it). True when the file was read whole.
     bool OpenTextWithCard(const QString &path);
     // The open button: the save question, then ChooseAndOpenText.
     void OpenTextClick();
