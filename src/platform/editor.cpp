@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextImageFormat>
 #include <QTextLayout>
@@ -524,9 +525,22 @@ void TEditor::paintOverlay(QPainter &p)
     }
     if (m_drag == Drag::Column && m_dragTable) {
         const QRectF tr = document()->documentLayout()->frameBoundingRect(m_dragTable);
-        const int top = int(tr.top()) - verticalScrollBar()->value();
+        int top = int(tr.top()) - verticalScrollBar()->value();
+        int bottom = top + int(tr.height());
+        if (m_dragFirstRow >= 0) {
+            // only the rows whose edge moves
+            const qreal pad = m_dragTable->format().cellPadding();
+            const auto rowTop = [&](int r) {
+                const QTextTableCell c = m_dragTable->cellAt(r, 0);
+                return int(document()->documentLayout()->blockBoundingRect(c.firstCursorPosition().block()).top() - pad)
+                    - verticalScrollBar()->value();
+            };
+            top = rowTop(m_dragFirstRow);
+            if (m_dragLastRow + 1 < m_dragTable->rows())
+                bottom = rowTop(m_dragLastRow + 1);
+        }
         p.setPen(QPen(Qt::black, 1, Qt::DashLine));
-        p.drawLine(m_dragNow.x(), top, m_dragNow.x(), top + int(tr.height()));
+        p.drawLine(m_dragNow.x(), top, m_dragNow.x(), bottom);
     }
 }
 
@@ -674,7 +688,7 @@ QList<qreal> columnEdges(const QTextDocument *doc, QTextTable *table, int row)
 
 } // namespace
 
-QTextTable *TEditor::TableEdgeAt(const QPoint &viewportPos, int *column) const
+QTextTable *TEditor::TableEdgeAt(const QPoint &viewportPos, int *column, int *row) const
 {
     const QPointF docPos = viewportPos + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const int hit = document()->documentLayout()->hitTest(docPos, Qt::FuzzyHit);
@@ -688,42 +702,97 @@ QTextTable *TEditor::TableEdgeAt(const QPoint &viewportPos, int *column) const
     const QRectF frame = document()->documentLayout()->frameBoundingRect(table);
     if (docPos.y() < frame.top() || docPos.y() > frame.bottom())
         return nullptr;
-    const QList<qreal> edges = columnEdges(document(), table, table->cellAt(c).row());
+    const int hitRow = table->cellAt(c).row();
+    const QList<qreal> edges = columnEdges(document(), table, hitRow);
     // the edges right of each column: the next column's left edge, the
     // table's right edge for the last one
     for (int col = 0; col < table->columns(); ++col) {
         const qreal e = edges.value(col + 1, -1);
         if (e >= 0 && std::abs(docPos.x() - e) <= 3) {
             *column = col;
+            if (row)
+                *row = hitRow;
             return table;
         }
     }
     return nullptr;
 }
 
+namespace {
+
+constexpr qreal kMinCellWidth = 12;
+
+// The table's column widths in document pixels, all fixed: widths that are
+// not fixed are taken as the table has them on the page now.
+QList<QTextLength> fixedWidths(QTextTable *table)
+{
+    QList<QTextLength> widths = table->format().columnWidthConstraints();
+    bool allFixed = widths.size() == table->columns();
+    for (const QTextLength &l : widths)
+        allFixed = allFixed && l.type() == QTextLength::FixedLength;
+    if (allFixed)
+        return widths;
+    QTextDocument *doc = table->document();
+    const qreal s = doc->documentLayout()->paintDevice() && doc->documentLayout()->paintDevice()->logicalDpiX() > 0
+        ? doc->documentLayout()->paintDevice()->logicalDpiX() / 96.0
+        : 1.0;
+    const QList<qreal> edges = columnEdges(doc, table, 0);
+    widths.clear();
+    for (int c = 0; c < table->columns(); ++c) {
+        const qreal w = edges.value(c) >= 0 && edges.value(c + 1) >= 0 ? (edges.value(c + 1) - edges.value(c)) / s : 60;
+        widths.append(QTextLength(QTextLength::FixedLength, qMax(kMinCellWidth, w)));
+    }
+    return widths;
+}
+
+// A cell's place and size in the grid.
+struct CellBox
+{
+    int row, column, rows, columns;
+};
+
+CellBox boxOf(const QTextTableCell &c)
+{
+    return {c.row(), c.column(), c.rowSpan(), c.columnSpan()};
+}
+
+// Gives the cell at box.row, box.column the size of box: a cell larger
+// than one grid place is first split into single places.
+void reshape(QTextTable *table, const CellBox &from, const CellBox &to)
+{
+    if (from.rows > 1 || from.columns > 1)
+        table->splitCell(from.row, from.column, 1, 1);
+    if (to.rows > 1 || to.columns > 1)
+        table->mergeCells(to.row, to.column, to.rows, to.columns);
+}
+
+// The text of a cell, taken out of it (the cell keeps one empty paragraph).
+QTextDocumentFragment takeContent(const QTextTableCell &cell)
+{
+    QTextCursor c = cell.firstCursorPosition();
+    c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    const QTextDocumentFragment f = c.selection();
+    c.removeSelectedText();
+    return f;
+}
+
+void putContent(const QTextTableCell &cell, const QTextDocumentFragment &f)
+{
+    if (f.isEmpty())
+        return;
+    QTextCursor c = cell.firstCursorPosition();
+    c.insertFragment(f);
+}
+
+} // namespace
+
 void TEditor::SetColumnWidth(QTextTable *table, int column, qreal width)
 {
     if (!table || column < 0 || column >= table->columns())
         return;
     QTextTableFormat tf = table->format();
-    QList<QTextLength> widths = tf.columnWidthConstraints();
-    QTextDocument *doc = table->document();
-    const qreal s = doc->documentLayout()->paintDevice() && doc->documentLayout()->paintDevice()->logicalDpiX() > 0
-        ? doc->documentLayout()->paintDevice()->logicalDpiX() / 96.0
-        : 1.0;
-    bool allFixed = widths.size() == table->columns();
-    for (const QTextLength &l : widths)
-        allFixed = allFixed && l.type() == QTextLength::FixedLength;
-    if (!allFixed) {
-        // take the widths the table has on the page now
-        const QList<qreal> edges = columnEdges(doc, table, 0);
-        widths.clear();
-        for (int c = 0; c < table->columns(); ++c) {
-            const qreal w = edges.value(c) >= 0 && edges.value(c + 1) >= 0 ? (edges.value(c + 1) - edges.value(c)) / s : 60;
-            widths.append(QTextLength(QTextLength::FixedLength, qMax<qreal>(12, w)));
-        }
-    }
-    const qreal minWidth = 12;
+    QList<QTextLength> widths = fixedWidths(table);
+    const qreal minWidth = kMinCellWidth;
     const qreal old = widths[column].rawValue();
     qreal w = qMax(minWidth, width);
     // an inner edge moves between its two columns; the last edge widens the table
@@ -735,6 +804,147 @@ void TEditor::SetColumnWidth(QTextTable *table, int column, qreal width)
     widths[column] = QTextLength(QTextLength::FixedLength, w);
     tf.setColumnWidthConstraints(widths);
     table->setFormat(tf);
+}
+
+bool TEditor::MoveCellEdge(QTextTable *table, int firstRow, int lastRow, int edge, qreal x)
+{
+    if (!table || edge < 1 || edge >= table->columns())
+        return false;
+    const int rows = table->rows();
+    firstRow = qMax(0, firstRow);
+    lastRow = qMin(rows - 1, lastRow);
+    if (firstRow > lastRow)
+        return false;
+    QList<QTextLength> widths = fixedWidths(table);
+    const auto bounds = [&widths] {
+        QList<qreal> b{0};
+        for (const QTextLength &l : widths)
+            b.append(b.last() + l.rawValue());
+        return b;
+    };
+    QList<qreal> b = bounds();
+
+    // The rows that move: the asked ones, and every row that shares a cell
+    // on either side of the edge with them. In a row where one cell spans
+    // over the edge there is no edge to move.
+    std::vector<bool> moving(size_t(rows), false);
+    for (int r = firstRow; r <= lastRow; ++r)
+        moving[size_t(r)] = true;
+    const auto hasEdge = [&](int r) { return table->cellAt(r, edge).column() == edge; };
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (int r = 0; r < rows; ++r) {
+            if (!moving[size_t(r)] || !hasEdge(r))
+                continue;
+            for (const QTextTableCell &c : {table->cellAt(r, edge - 1), table->cellAt(r, edge)})
+                for (int rr = c.row(); rr < c.row() + c.rowSpan(); ++rr)
+                    if (!moving[size_t(rr)]) {
+                        moving[size_t(rr)] = grown = true;
+                    }
+        }
+    }
+    // the new place stays inside the cells on both sides
+    qreal lo = 0, hi = b.last();
+    bool any = false;
+    for (int r = 0; r < rows; ++r) {
+        if (!moving[size_t(r)] || !hasEdge(r))
+            continue;
+        any = true;
+        const QTextTableCell left = table->cellAt(r, edge - 1), right = table->cellAt(r, edge);
+        lo = qMax(lo, b[left.column()] + kMinCellWidth);
+        hi = qMin(hi, b[right.column() + right.columnSpan()] - kMinCellWidth);
+    }
+    if (!any || lo > hi)
+        return false;
+    x = qBound(lo, x, hi);
+    if (qAbs(x - b[edge]) < 0.5)
+        return false;
+
+    QTextCursor undo(table->document());
+    undo.beginEditBlock();
+    // 1. A column edge at x: an existing one, or a new one splitting the
+    //    column x falls in, whose cells all span both halves.
+    int target = -1;
+    for (int i = 1; i < b.size() - 1; ++i)
+        if (qAbs(b[i] - x) < 0.5)
+            target = i;
+    if (target < 0) {
+        int k = 0;
+        while (k + 1 < b.size() && b[k + 1] <= x)
+            ++k;
+        table->insertColumns(k + 1, 1);
+        for (int r = 0; r < rows; ++r) {
+            const QTextTableCell c = table->cellAt(r, k);
+            const QTextTableCell added = table->cellAt(r, k + 1);
+            if (c.row() == r && added.row() == r && added.column() == k + 1 && c.column() + c.columnSpan() == k + 1)
+                table->mergeCells(c.row(), c.column(), c.rowSpan(), c.columnSpan() + 1);
+        }
+        const qreal right = b[k + 1];
+        widths[k] = QTextLength(QTextLength::FixedLength, x - b[k]);
+        widths.insert(k + 1, QTextLength(QTextLength::FixedLength, right - x));
+        if (edge > k)
+            ++edge;
+        target = k + 1;
+    }
+
+    // 2. The cells on both sides of the edge in the moving rows change size;
+    //    the right one's text moves with it to its new first place.
+    QList<CellBox> lefts, rights;
+    QList<QTextTableCellFormat> rightFormats;
+    QList<QTextDocumentFragment> rightTexts;
+    for (int r = 0; r < rows; ++r) {
+        if (!moving[size_t(r)] || !hasEdge(r))
+            continue;
+        const QTextTableCell left = table->cellAt(r, edge - 1), right = table->cellAt(r, edge);
+        if (left.row() == r)
+            lefts.append(boxOf(left));
+        if (right.row() == r) {
+            rights.append(boxOf(right));
+            rightFormats.append(right.format().toTableCellFormat());
+            rightTexts.append(takeContent(right));
+        }
+    }
+    for (const CellBox &r : rights)
+        reshape(table, r, {r.row, r.column, 1, 1});
+    for (const CellBox &l : lefts) {
+        const QTextTableCellFormat f = table->cellAt(l.row, l.column).format().toTableCellFormat();
+        reshape(table, l, {l.row, l.column, l.rows, target - l.column});
+        table->cellAt(l.row, l.column).setFormat(f);
+    }
+    for (int i = 0; i < rights.size(); ++i) {
+        const CellBox &r = rights[i];
+        const int end = r.column + r.columns;
+        table->mergeCells(r.row, target, r.rows, end - target);
+        table->cellAt(r.row, target).setFormat(rightFormats[i]);
+        putContent(table->cellAt(r.row, target), rightTexts[i]);
+    }
+
+    // 3. An edge that no row has any more goes. Every cell spans over it;
+    //    they are split (their text stays in their first place, left of the
+    //    edge), the column goes, and they are joined again one narrower.
+    bool used = false;
+    for (int r = 0; r < rows && !used; ++r)
+        used = table->cellAt(r, edge).column() == edge;
+    if (!used) {
+        QList<CellBox> over;
+        for (int r = 0; r < rows; ++r) {
+            const QTextTableCell c = table->cellAt(r, edge);
+            if (c.row() == r)
+                over.append(boxOf(c));
+        }
+        for (const CellBox &c : over)
+            reshape(table, c, {c.row, c.column, 1, 1});
+        table->removeColumns(edge, 1);
+        for (const CellBox &c : over)
+            reshape(table, {c.row, c.column, 1, 1}, {c.row, c.column, c.rows, c.columns - 1});
+        widths[edge - 1] = QTextLength(QTextLength::FixedLength, widths[edge - 1].rawValue() + widths[edge].rawValue());
+        widths.removeAt(edge);
+    }
+    QTextTableFormat tf = table->format();
+    tf.setColumnWidthConstraints(widths);
+    table->setFormat(tf);
+    undo.endEditBlock();
+    return true;
 }
 
 // --- keyboard and mouse ----------------------------------------------------------
@@ -785,6 +995,41 @@ void TEditor::keyReleaseEvent(QKeyEvent *e)
     Q_EMIT KeyReleased(e->key(), e->modifiers());
 }
 
+// With cells selected in table (or text inside one cell), and the dragged
+// edge (between columns edge - 1 and edge, an inner one, in row) at the side
+// of or inside the selection: the selected rows, whose edge alone moves.
+// Otherwise -1: the whole column's edge moves.
+void TEditor::selectedRowsAtEdge(QTextTable *table, int row, int edge, int *first, int *last) const
+{
+    *first = *last = -1;
+    const QTextCursor sel = textCursor();
+    if (!sel.hasSelection() || edge >= table->columns())
+        return;
+    int fr = -1, nr = 0, fc = -1, nc = 0;
+    if (sel.hasComplexSelection()) {
+        if (sel.currentTable() != table)
+            return;
+        sel.selectedTableCells(&fr, &nr, &fc, &nc);
+    } else {
+        QTextCursor a(document()), b(document());
+        a.setPosition(sel.selectionStart());
+        b.setPosition(sel.selectionEnd());
+        if (a.currentTable() != table || b.currentTable() != table)
+            return;
+        const QTextTableCell ca = table->cellAt(a), cb = table->cellAt(b);
+        if (ca != cb)
+            return;
+        fr = ca.row();
+        nr = ca.rowSpan();
+        fc = ca.column();
+        nc = ca.columnSpan();
+    }
+    if (fr < 0 || row < fr || row >= fr + nr || edge < fc || edge > fc + nc)
+        return;
+    *first = fr;
+    *last = fr + nr - 1;
+}
+
 void TEditor::mousePressEvent(QMouseEvent *e)
 {
     const QPoint pos = e->position().toPoint();
@@ -805,11 +1050,12 @@ void TEditor::mousePressEvent(QMouseEvent *e)
             m_drag = Drag::Move;
             return;
         }
-        int column = -1;
-        if (QTextTable *table = TableEdgeAt(pos, &column)) {
+        int column = -1, row = -1;
+        if (QTextTable *table = TableEdgeAt(pos, &column, &row)) {
             m_drag = Drag::Column;
             m_dragTable = table;
             m_dragColumn = column;
+            selectedRowsAtEdge(table, row, column + 1, &m_dragFirstRow, &m_dragLastRow);
             return;
         }
     }
@@ -860,6 +1106,17 @@ void TEditor::mouseReleaseEvent(QMouseEvent *e)
     if (drag == Drag::Move && m_selectedPicture >= 0) {
         if ((pos - m_dragStart).manhattanLength() >= QApplication::startDragDistance())
             MovePicture(m_selectedPicture, cursorForPosition(pos).position());
+        viewport()->update();
+        return;
+    }
+    if (drag == Drag::Column && m_dragTable && m_dragFirstRow >= 0) {
+        // the edge of the selected cells alone
+        const QList<qreal> edges = columnEdges(document(), m_dragTable, 0);
+        const qreal x = pos.x() + horizontalScrollBar()->value();
+        if (edges.value(0, -1) >= 0 && pos != m_dragStart)
+            MoveCellEdge(m_dragTable, m_dragFirstRow, m_dragLastRow, m_dragColumn + 1, (x - edges.value(0)) / scale());
+        m_dragTable = nullptr;
+        m_dragFirstRow = m_dragLastRow = -1;
         viewport()->update();
         return;
     }

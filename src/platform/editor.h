@@ -96,7 +96,13 @@ public:
 
     // The file shown in the caption; empty for a new text.
     QString FileName() const { return m_fileName; }
-    void SetFileName(const QString &f) { m_fileName = f; }
+    void SetFileName(const QString &f)
+    {
+        if (f == m_fileName)
+            return;
+        m_fileName = f;
+        Q_EMIT FileNameChanged(f);
+    }
 
     // The picture selected with the mouse: the document position of its
     // object character, or -1.
@@ -114,11 +120,20 @@ public:
     void MovePicture(int pos, int target);
 
     // The column edge of a table under a viewport point: the table and the
-    // column left of the edge, or nullptr.
-    QTextTable *TableEdgeAt(const QPoint &viewportPos, int *column) const;
+    // column left of the edge (and the row the point is in), or nullptr.
+    QTextTable *TableEdgeAt(const QPoint &viewportPos, int *column, int *row = nullptr) const;
     // Sets the width of one column of a table in document pixels (fixed).
     // One undo step.
     static void SetColumnWidth(QTextTable *table, int column, qreal width);
+    // Moves the edge between the columns edge - 1 and edge (an inner edge)
+    // in the rows firstRow to lastRow only, to x document pixels from the
+    // table's left edge; the other rows keep their cells. A table keeps one
+    // width per column, so the cells of the other rows span the columns the
+    // moved edge leaves or makes (as RTF and word processors keep such
+    // rows). Rows sharing a cell with the moved cells move with them. The
+    // cells keep their text and lines. One undo step; false when nothing
+    // moved.
+    static bool MoveCellEdge(QTextTable *table, int firstRow, int lastRow, int edge, qreal x);
 
 Q_SIGNALS:
     // Raised when a word delimiter above code 31 is typed, before it enters
@@ -129,6 +144,8 @@ Q_SIGNALS:
     // Right mouse button pressed at a viewport position.
     void RightMouseDown(const QPoint &pos);
     void ZoomChanged(int percent);
+    // The text got another file name (empty: a new text).
+    void FileNameChanged(const QString &fileName);
     // A background picture that exists but cannot be read (Dutch message).
     void BackgroundFailed(const QString &message);
 
@@ -160,6 +177,7 @@ private:
     qreal pageHeightPx() const;
     int pictureAt(const QPoint &viewportPos) const;
     int handleAt(const QPoint &viewportPos) const;
+    void selectedRowsAtEdge(QTextTable *table, int row, int edge, int *first, int *last) const;
 
     int m_margins[4] = {1000, 800, 1000, 800};
     int m_zoom = 100;
@@ -182,4 +200,7 @@ private:
     QPoint m_dragNow;
     QPointer<QTextTable> m_dragTable;
     int m_dragColumn = -1;
+    // rows whose edge alone moves (the selected cells); -1: the whole column
+    int m_dragFirstRow = -1;
+    int m_dragLastRow = -1;
 };

@@ -8,6 +8,7 @@
 #include "platform/installfolder.h"
 #include "platform/rtf/rtf.h"
 #include "platform/storedpath.h"
+#include "platform/textlock.h"
 #include "shell/picktextform.h"
 #include "shell/textnameform.h"
 #include "writing/pdfexport.h"
@@ -97,6 +98,10 @@ TTexts::TTexts(QWidget *window, TEditor *editor, TSession *session, TCardPanel *
         QPrintDialog dialog(printer, m_window);
         return dialog.exec() == QDialog::Accepted;
     };
+    // Every way a text gets its name (opening, saving, a restored copy, the
+    // command line) takes its lock here.
+    connect(m_editor, &TEditor::FileNameChanged, this, &TTexts::fileNameChanged);
+    fileNameChanged(m_editor->FileName());
 }
 
 TTexts::~TTexts() = default;
@@ -142,6 +147,40 @@ QString TTexts::textName() const
 {
     const QString file = m_editor->FileName();
     return isNewName(file) ? QStringLiteral("nieuw") : QFileInfo(file).completeBaseName();
+}
+
+QString TTexts::pupilName() const
+{
+    return m_session ? m_session->Pupil().FirstName : QString();
+}
+
+void TTexts::fileNameChanged(const QString &fileName)
+{
+    if (isNewName(fileName)) {
+        m_lock.reset();
+        return;
+    }
+    if (m_lock && TTextLock::SameText(m_lock->TextPath(), fileName))
+        return;
+    auto lock = std::make_unique<TTextLock>(fileName, pupilName());
+    switch (lock->Lock()) {
+    case TTextLock::Result::Locked:
+        m_lock = std::move(lock);
+        return;
+    case TTextLock::Result::NotPossible:
+        // a folder nobody can write in: saving there tells the pupil
+        m_lock.reset();
+        return;
+    case TTextLock::Result::HeldByOther:
+        break;
+    }
+    m_lock.reset();
+    m_editor->SetFileName(QString());
+    UpdateCaption();
+    SayPupil(QStringLiteral("Openen"),
+             QStringLiteral("De tekst \"%1\" is al open %2. Je kunt hier verder werken, maar als nieuwe tekst: "
+                            "geef hem bij het opslaan een nieuwe naam.")
+                 .arg(QFileInfo(fileName).completeBaseName(), TTextLock::Describe(lock->Owner())));
 }
 
 void TTexts::NewText()
@@ -226,6 +265,20 @@ bool TTexts::SaveText(bool saveAs)
         if (!askTargetPath(saveAs, QStringLiteral("Opslaan tekst"), QStringLiteral(".rtf"), kRtfFilter, &path))
             return false;
     }
+    // The text must be ours: one open on another desktop is never written over.
+    std::unique_ptr<TTextLock> lock;
+    if (m_lock && TTextLock::SameText(m_lock->TextPath(), path) && !m_lock->StillHeld())
+        m_lock.reset(); // taken over while this computer was away
+    if (!m_lock || !TTextLock::SameText(m_lock->TextPath(), path)) {
+        lock = std::make_unique<TTextLock>(path, pupilName());
+        if (lock->Lock() == TTextLock::Result::HeldByOther) {
+            SayPupil(QStringLiteral("Opslaan"),
+                     QStringLiteral("Je tekst is niet opgeslagen. De tekst \"%1\" is open %2. "
+                                    "Kies Opslaan als en geef je tekst een andere naam.")
+                         .arg(QFileInfo(path).completeBaseName(), TTextLock::Describe(lock->Owner())));
+            return false;
+        }
+    }
     TWaitCursor wait;
     StampCard();
 
@@ -238,6 +291,8 @@ bool TTexts::SaveText(bool saveAs)
         SayPupil(QStringLiteral("Opslaan"), QStringLiteral("Je tekst is niet opgeslagen. ") + error);
         return false;
     }
+    if (lock && lock->StillHeld())
+        m_lock = std::move(lock); // the text saved under another name is free again
     m_editor->SetFileName(QDir::toNativeSeparators(path));
     m_editor->document()->setModified(false);
     linkIntoOwnTexts(path);

@@ -3,7 +3,10 @@
 // may be dropped, opening a text (with the text picker or the system's
 // dialog) together with the card or tab page it names, saving with and
 // without a new name, a card's start text, printing, the printer set-up, a
-// PDF copy and the window caption. The card panel and the cell actions
+// PDF copy and the window caption. A text with a file name is locked while
+// it is in the editor, so that a second desktop opening it (two classroom
+// computers on one network folder) gets it as a new text instead of
+// overwriting the first one's work. The card panel and the cell actions
 // reach these through their host interfaces, which the main window fills
 // from this unit.
 #include <QObject>
@@ -20,6 +23,7 @@ class TEditor;
 class TSession;
 class TSpeechQueue;
 class TSpellingNotebook;
+class TTextLock;
 
 class TTexts : public QObject
 {
@@ -39,13 +43,15 @@ public:
     bool AskSaveText();
     // Saves the text as RTF with the card or tab page it belongs to; a new
     // text, or saveAs, asks for a name first. A failed save is told and
-    // leaves the text and its name as they were. True when saved.
+    // leaves the text and its name as they were; so is a name whose text is
+    // open on another desktop. True when saved.
     bool SaveText(bool saveAs = false);
     // Opens an RTF text and the card or tab page its "taalkaart" names (the
     // open tab page closed first). A missing, unreadable or non-RTF file is
     // told and the text in the editor stays. A damaged file opens as far as
     // it can be read, as a new text, so that saving never overwrites the
-    // original. True when the file was read whole.
+    // original; so does a text open on another desktop (told, with the
+    // computer and pupil that have it). True when the file was read whole.
     bool OpenTextWithCard(const QString &path);
     // The open button: the save question, then ChooseAndOpenText.
     void OpenTextClick();
@@ -110,6 +116,10 @@ private:
     void setUserFolder(const QString &folder);
     void linkIntoOwnTexts(const QString &path);
     QString textName() const;
+    QString pupilName() const;
+    // Locks the text the editor was given a name for; one held by another
+    // program is told and stays in the editor as a new text.
+    void fileNameChanged(const QString &fileName);
 
     QPointer<QWidget> m_window;
     QPointer<TEditor> m_editor;
@@ -118,4 +128,5 @@ private:
     QPointer<TSpeechQueue> m_speech;
     QPointer<TSpellingNotebook> m_notebook;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<TTextLock> m_lock;
 };

@@ -23,6 +23,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QTextList>
@@ -52,6 +53,41 @@ public:
         p->restore();
     }
 };
+
+// The numbered list button's picture, drawn like the bullet list's: three
+// numbers, each with its line.
+QIcon numberingIcon(int size)
+{
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        const qreal s = size * scale;
+        QPixmap pm(size * scale, size * scale);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor ink(0x30, 0x30, 0x30);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(qMax(7, qRound(s * 0.36)));
+        f.setBold(true);
+        p.setFont(f);
+        for (int i = 0; i < 3; ++i) {
+            const qreal y = s * (0.22 + 0.29 * i);
+            p.setPen(ink);
+            p.drawText(QRectF(0, y - s * 0.17, s * 0.34, s * 0.34), Qt::AlignCenter, QString::number(i + 1));
+            p.setPen(QPen(ink, s * 0.07));
+            p.drawLine(QPointF(s * 0.42, y), QPointF(s * 0.94, y));
+        }
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+bool isBulletStyle(int style)
+{
+    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+        || style == QTextListFormat::ListSquare;
+}
 
 } // namespace
 
@@ -125,10 +161,12 @@ void TFormatBar::build()
     SpeedButton6 = MakeToolButton(this, l, "SpeedButton6", "indent", QStringLiteral("Inspringen"), s);
     SpeedButton7 = MakeToolButton(this, l, "SpeedButton7", "outdent", QStringLiteral("Terug"), s);
     SpeedButton9 = MakeToolButton(this, l, "SpeedButton9", "list", QStringLiteral("Lijst"), s);
+    sbNumbering = MakeToolButton(this, l, "sbNumbering", "numbering", QStringLiteral("Genummerde lijst"), s);
+    sbNumbering->setIcon(numberingIcon(s));
     sbTable = MakeToolButton(this, l, "sbTable", "table", QStringLiteral("Tabel maken"), s);
     sbTableLines = MakeToolButton(this, l, "sbTableLines", "tablelines", QStringLiteral("Werkbalk lijnen"), s);
     l->addStretch(1);
-    for (QToolButton *b : {btLeftJustify, btCenterJustify, btRightJustify, SpeedButton9})
+    for (QToolButton *b : {btLeftJustify, btCenterJustify, btRightJustify, SpeedButton9, sbNumbering})
         b->setCheckable(true);
     // shown once their windows are there
     btSettings->setEnabled(false);
@@ -211,6 +249,7 @@ void TFormatBar::connectEditor()
     connect(SpeedButton6, &QToolButton::clicked, this, &TFormatBar::SpeedButton6Click);
     connect(SpeedButton7, &QToolButton::clicked, this, &TFormatBar::SpeedButton7Click);
     connect(SpeedButton9, &QToolButton::clicked, this, &TFormatBar::SpeedButton9Click);
+    connect(sbNumbering, &QToolButton::clicked, this, &TFormatBar::sbNumberingClick);
     connect(sbTable, &QToolButton::clicked, this, &TFormatBar::sbTableClick);
     connect(sbTableLines, &QToolButton::clicked, this, [this] { ShowToolWindow(m_tableLines, sbTableLines); });
 
@@ -378,9 +417,20 @@ void TFormatBar::SpeedButton7Click()
 
 void TFormatBar::SpeedButton9Click()
 {
+    toggleList(QTextListFormat::ListDisc);
+}
+
+void TFormatBar::sbNumberingClick()
+{
+    toggleList(QTextListFormat::ListDecimal);
+}
+
+void TFormatBar::toggleList(int style)
+{
     QTextCursor c = m_editor->textCursor();
     c.beginEditBlock();
-    if (QTextList *list = c.currentList()) {
+    QTextList *list = c.currentList();
+    if (list && isBulletStyle(list->format().style()) == isBulletStyle(style)) {
         // every selected paragraph leaves the list
         const QTextBlock first = m_editor->document()->findBlock(c.selectionStart());
         const QTextBlock last = m_editor->document()->findBlock(c.selectionEnd());
@@ -394,9 +444,13 @@ void TFormatBar::SpeedButton9Click()
             if (b == last)
                 break;
         }
-        Q_UNUSED(list);
+    } else if (list) {
+        // a bullet list becomes numbered, or the other way round
+        QTextListFormat f = list->format();
+        f.setStyle(QTextListFormat::Style(style));
+        list->setFormat(f);
     } else {
-        c.createList(QTextListFormat::ListDisc);
+        c.createList(QTextListFormat::Style(style));
     }
     c.endEditBlock();
     EditorCharacterAttrChange();
@@ -445,7 +499,9 @@ void TFormatBar::EditorCharacterAttrChange()
     btBold->setChecked(font.bold());
     btItalic->setChecked(font.italic());
     btUnderline->setChecked(font.underline());
-    SpeedButton9->setChecked(m_editor->textCursor().currentList() != nullptr);
+    const QTextList *list = m_editor->textCursor().currentList();
+    SpeedButton9->setChecked(list && isBulletStyle(list->format().style()));
+    sbNumbering->setChecked(list && !isBulletStyle(list->format().style()));
     updateClipboardButtons();
     const Qt::Alignment a = m_editor->alignment();
     if (!(a & Qt::AlignJustify)) {

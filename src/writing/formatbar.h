@@ -2,8 +2,9 @@
 // The formatting tool bar pnEditButtons above the editor: cut, copy, paste,
 // undo, picture, font and size, bold, italic, underline, text and
 // background colour, the page background picture and page settings,
-// alignment, indent, list, and the table tools; and the editor's context
-// menu. The buttons follow the formatting at the editor's insertion point.
+// alignment, indent, bullet and numbered lists, and the table tools; and
+// the editor's context menu. The buttons follow the formatting at the
+// editor's insertion point.
 #include <QFrame>
 #include <QPointer>
 
@@ -41,6 +42,7 @@ public:
     void SpeedButton6Click(); // indent one step further
     void SpeedButton7Click(); // indent one step back
     void SpeedButton9Click(); // bullet list on or off
+    void sbNumberingClick();  // numbered list on or off
     // Shows a tool window centred under the button that was clicked.
     void ShowToolWindow(QWidget *window, QToolButton *under);
 
@@ -66,7 +68,7 @@ public:
                 *btUnderline = nullptr, *SpeedButton1 = nullptr, *SpeedButton3 = nullptr,
                 *sbSetUpPage = nullptr, *btSettings = nullptr, *btLeftJustify = nullptr,
                 *btCenterJustify = nullptr, *btRightJustify = nullptr, *SpeedButton6 = nullptr,
-                *SpeedButton7 = nullptr, *SpeedButton9 = nullptr, *sbTable = nullptr,
+                *SpeedButton7 = nullptr, *SpeedButton9 = nullptr, *sbNumbering = nullptr, *sbTable = nullptr,
                 *sbTableLines = nullptr;
     QComboBox *cbFonts = nullptr;
     QComboBox *cbFontSize = nullptr;
@@ -76,6 +78,9 @@ private:
     void connectEditor();
     void updateClipboardButtons();
     void updatePasteButton();
+    // Puts the selected paragraphs in a list of style, changes the list
+    // they are in to it, or takes them out of a list of the same kind.
+    void toggleList(int style);
 
     QPointer<TEditor> m_editor;
     QPointer<TSetUpPageForm> m_pageSetup;

@@ -1,9 +1,11 @@
 #include "writing/pdfexport.h"
 
+#include "platform/pictureloader.h"
 #include "platform/rtf/rtf.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -19,9 +21,20 @@ namespace {
 // Document lengths are pixels at 96 per inch: 15 twips each.
 constexpr double kTwipsPerPixel = 15.0;
 
+// The background picture is decoded at 150 dots per inch of the paper: sharp
+// on paper and in a PDF, and kept once in the PDF for every page.
+QImage backgroundFor(const QTextDocument *doc, const RtfPageSettings &page)
+{
+    const QString path = DocVar(doc, QStringLiteral("achtergrond"));
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return QImage();
+    const QSize size(qMax(1, page.paperWidth * 150 / 1440), qMax(1, page.paperHeight * 150 / 1440));
+    return ReadPicture(path, size, TPictureFit::Stretch).image;
+}
+
 } // namespace
 
-bool PaintPages(const QTextDocument *doc, QPagedPaintDevice *device, bool paperColour, QString *error)
+bool PaintPages(const QTextDocument *doc, QPagedPaintDevice *device, bool pageLook, QString *error)
 {
     const RtfPageSettings page = PageSettings(doc);
     const QPageSize size(QSizeF(page.paperWidth / 20.0, page.paperHeight / 20.0), QPageSize::Point,
@@ -39,6 +52,7 @@ bool PaintPages(const QTextDocument *doc, QPagedPaintDevice *device, bool paperC
     copy->setPageSize(body);
     const int pages = qMax(1, copy->pageCount());
 
+    const QImage background = pageLook ? backgroundFor(doc, page) : QImage();
     QPainter painter;
     if (!painter.begin(device)) {
         if (error)
@@ -50,8 +64,10 @@ bool PaintPages(const QTextDocument *doc, QPagedPaintDevice *device, bool paperC
     for (int i = 0; i < pages; ++i) {
         if (i > 0)
             device->newPage();
-        if (paperColour && page.pageColor.isValid())
+        if (pageLook && page.pageColor.isValid())
             painter.fillRect(paper, page.pageColor);
+        if (!background.isNull())
+            painter.drawImage(paper, background);
         painter.save();
         painter.scale(scale, scale);
         painter.translate(page.marginLeft / kTwipsPerPixel, page.marginTop / kTwipsPerPixel - i * body.height());

@@ -8,11 +8,15 @@ class QPagedPaintDevice;
 class QTextDocument;
 
 // Paints every page of doc on device, which starts at the top left of the
-// paper (a printer in full-page mode, or a PDF writer); with paperColour
-// each page is first filled with the text's paper colour. False with a
-// Dutch reason when the device cannot be painted on.
-bool PaintPages(const QTextDocument *doc, QPagedPaintDevice *device, bool paperColour, QString *error = nullptr);
+// paper (a printer in full-page mode, or a PDF writer). With pageLook each
+// page is first filled with the text's paper colour and then covered by
+// its background picture ("achtergrond"), stretched over the whole paper as
+// the editor shows it; a background file that is missing or cannot be read
+// leaves the paper plain, as in the editor. False with a Dutch reason when
+// the device cannot be painted on.
+bool PaintPages(const QTextDocument *doc, QPagedPaintDevice *device, bool pageLook, QString *error = nullptr);
 
-// Writes doc as a PDF file titled title, paper colour included, through a
-// new file that replaces path only when whole. False with a Dutch reason.
+// Writes doc as a PDF file titled title, paper colour and background
+// picture included, through a new file that replaces path only when whole.
+// False with a Dutch reason.
 bool ExportPdf(const QTextDocument *doc, const QString &path, const QString &title, QString *error = nullptr);

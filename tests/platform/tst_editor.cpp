@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDir>
 #include <QImageReader>
 #include <QClipboard>
 #include <QMimeData>
@@ -50,6 +51,50 @@ void fill(TEditor &e, int paragraphs)
         c.insertText(QStringLiteral("Regel %1 van een lange tekst over de zee en de hond.").arg(i));
         c.insertBlock();
     }
+}
+
+// A table of rows x columns, every column 100 pixels wide, each cell
+// holding "row,column".
+QTextTable *gridTable(QTextDocument *doc, int rows, int columns)
+{
+    QTextTableFormat tf;
+    tf.setBorderCollapse(true);
+    tf.setCellPadding(4);
+    QList<QTextLength> widths;
+    for (int c = 0; c < columns; ++c)
+        widths.append(QTextLength(QTextLength::FixedLength, 100));
+    tf.setColumnWidthConstraints(widths);
+    QTextCursor c(doc);
+    QTextTable *t = c.insertTable(rows, columns, tf);
+    for (int r = 0; r < rows; ++r)
+        for (int col = 0; col < columns; ++col)
+            t->cellAt(r, col).firstCursorPosition().insertText(QStringLiteral("%1,%2").arg(r).arg(col));
+    return t;
+}
+
+QString cellText(const QTextTableCell &cell)
+{
+    QTextCursor c = cell.firstCursorPosition();
+    c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return c.selectedText().replace(QChar::ParagraphSeparator, u'/');
+}
+
+// One row as "text|right edge" of each cell, from the table's own widths.
+QStringList rowCells(QTextTable *t, int r)
+{
+    QList<qreal> b{0};
+    for (const QTextLength &l : t->format().columnWidthConstraints())
+        b.append(b.last() + l.rawValue());
+    QStringList out;
+    for (int c = 0; c < t->columns();) {
+        const QTextTableCell cell = t->cellAt(r, c);
+        if (!cell.isValid() || cell.column() + cell.columnSpan() <= c)
+            return out << QStringLiteral("?");
+        const int end = cell.column() + cell.columnSpan();
+        out << (cell.row() == r ? cellText(cell) : QStringLiteral("^")) + '|' + QString::number(qRound(b.value(end)));
+        c = end;
+    }
+    return out;
 }
 
 } // namespace
@@ -326,6 +371,127 @@ private slots:
         // the edge moved between its two columns: the table is as wide
         QVERIFY(qAbs(w[0].rawValue() + w[1].rawValue() - 300) < 0.5);
         QCOMPARE(w[2].rawValue(), 150.0);
+    }
+
+    // One row's edge moves alone; the other rows keep their cells, which
+    // span the column the moved edge made; an edge no row has any more goes.
+    void cellEdgesMoveInTheirRowsOnly_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("edge");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<QStringList>("rows"); // each cell "text|right edge"
+        QTest::addColumn<int>("columns");
+        QTest::newRow("right, middle row") << 1 << 1 << 1 << 150 << QStringList{
+            "0,0|100 0,1|200 0,2|300", "1,0|150 1,1|200 1,2|300", "2,0|100 2,1|200 2,2|300"} << 4;
+        QTest::newRow("left, first two rows") << 0 << 1 << 2 << 130 << QStringList{
+            "0,0|100 0,1|130 0,2|300", "1,0|100 1,1|130 1,2|300", "2,0|100 2,1|200 2,2|300"} << 4;
+        QTest::newRow("onto another edge: kept within the cells") << 1 << 1 << 1 << 500 << QStringList{
+            "0,0|100 0,1|200 0,2|300", "1,0|188 1,1|200 1,2|300", "2,0|100 2,1|200 2,2|300"} << 4;
+        QTest::newRow("every row: the old edge goes") << 0 << 2 << 1 << 60 << QStringList{
+            "0,0|60 0,1|200 0,2|300", "1,0|60 1,1|200 1,2|300", "2,0|60 2,1|200 2,2|300"} << 3;
+        QTest::newRow("not moved") << 1 << 1 << 1 << 100 << QStringList{
+            "0,0|100 0,1|200 0,2|300", "1,0|100 1,1|200 1,2|300", "2,0|100 2,1|200 2,2|300"} << 3;
+    }
+
+    void cellEdgesMoveInTheirRowsOnly()
+    {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(int, edge);
+        QFETCH(int, x);
+        QFETCH(QStringList, rows);
+        QFETCH(int, columns);
+        QTextDocument doc;
+        QTextTable *t = gridTable(&doc, 3, 3);
+        const QString before = doc.toPlainText();
+        QCOMPARE(TEditor::MoveCellEdge(t, first, last, edge, x), x != 100);
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(rowCells(t, r).join(' '), rows.at(r));
+        QCOMPARE(t->columns(), columns);
+        // one undo step brings the table back
+        if (x != 100) {
+            doc.undo();
+            QCOMPARE(t->columns(), 3);
+            QCOMPARE(rowCells(t, 1).join(' '), QString("1,0|100 1,1|200 1,2|300"));
+            QCOMPARE(doc.toPlainText(), before);
+        }
+    }
+
+    // A cell's text, paragraphs and lines move with it; a cell spanning two
+    // rows takes the other row along; the rows stay so through RTF.
+    void movedCellsKeepTextLinesAndRows()
+    {
+        QTextDocument doc;
+        QTextTable *t = gridTable(&doc, 3, 3);
+        t->mergeCells(0, 0, 2, 1); // "0,0" and "1,0" become one cell over two rows
+        QTextCursor c = t->cellAt(0, 1).lastCursorPosition();
+        c.insertBlock();
+        c.insertText("tweede");
+        QTextBlockFormat centre;
+        centre.setAlignment(Qt::AlignHCenter);
+        c.mergeBlockFormat(centre);
+        QTextTableCellFormat lines = t->cellAt(0, 1).format().toTableCellFormat();
+        lines.setLeftBorder(3);
+        lines.setLeftBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        t->cellAt(0, 1).setFormat(lines);
+
+        QVERIFY(TEditor::MoveCellEdge(t, 0, 0, 1, 160));
+        QCOMPARE(rowCells(t, 0).join(' '), QString("0,0/1,0|160 0,1/tweede|200 0,2|300"));
+        QCOMPARE(rowCells(t, 1).join(' '), QString("^|160 1,1|200 1,2|300"));
+        QCOMPARE(rowCells(t, 2).join(' '), QString("2,0|100 2,1|200 2,2|300"));
+        const QTextTableCell moved = t->cellAt(0, 2);
+        QCOMPARE(cellText(moved), QString("0,1/tweede"));
+        QCOMPARE(moved.format().toTableCellFormat().leftBorder(), 3.0);
+        QCOMPARE(moved.lastCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+
+        QTextDocument back;
+        QVERIFY(ReadRtf(WriteRtf(&doc), &back).complete);
+        QTextTable *bt = nullptr;
+        for (QTextFrame *f : back.rootFrame()->childFrames())
+            if ((bt = qobject_cast<QTextTable *>(f)))
+                break;
+        QVERIFY(bt);
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(rowCells(bt, r), rowCells(t, r));
+    }
+
+    // Dragging the edge of a selected cell moves it in that cell's row; with
+    // nothing selected the whole column's edge moves.
+    void selectedCellsEdgeIsDraggedAlone()
+    {
+        auto e = shown();
+        QTextTable *t = gridTable(e->document(), 3, 3);
+        QCoreApplication::processEvents();
+        const auto edgeAt = [&](int row) {
+            const QRectF r = e->document()->documentLayout()->blockBoundingRect(t->cellAt(row, 1).firstCursorPosition().block());
+            return QPoint(int(r.left() - 4 - e->horizontalScrollBar()->value()),
+                          int(r.center().y() - e->verticalScrollBar()->value()));
+        };
+        QTextCursor sel = t->cellAt(1, 0).firstCursorPosition();
+        sel.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        e->setTextCursor(sel);
+        const QPoint from = edgeAt(1);
+        const int dx = int(40 * e->viewport()->logicalDpiX() / 96.0);
+        QTest::mousePress(e->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(e->viewport(), from + QPoint(dx, 0));
+        QTest::mouseRelease(e->viewport(), Qt::LeftButton, {}, from + QPoint(dx, 0));
+        QCOMPARE(t->columns(), 4);
+        const QStringList row1 = rowCells(t, 1);
+        QVERIFY2(qAbs(row1.at(0).section('|', 1).toInt() - 140) <= 2, qPrintable(row1.join(' ')));
+        QCOMPARE(rowCells(t, 0).first(), QString("0,0|100"));
+        if (!qEnvironmentVariableIsEmpty("TAVENO_SHOTS"))
+            e->grab().save(QDir(qEnvironmentVariable("TAVENO_SHOTS")).filePath("editor-celledge.png"));
+
+        // no selection: the column's edge, in every row
+        e->setTextCursor(t->cellAt(2, 2).firstCursorPosition());
+        const QPoint col = edgeAt(2);
+        QTest::mousePress(e->viewport(), Qt::LeftButton, {}, col);
+        QTest::mouseMove(e->viewport(), col - QPoint(dx, 0));
+        QTest::mouseRelease(e->viewport(), Qt::LeftButton, {}, col - QPoint(dx, 0));
+        QVERIFY2(qAbs(rowCells(t, 0).first().section('|', 1).toInt() - 60) <= 2, qPrintable(rowCells(t, 0).join(' ')));
+        QVERIFY2(qAbs(rowCells(t, 2).first().section('|', 1).toInt() - 60) <= 2, qPrintable(rowCells(t, 2).join(' ')));
     }
 
     void tabGoesFromCellToCellAndAddsARowAtTheEnd()

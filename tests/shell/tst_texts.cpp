@@ -2,6 +2,7 @@
 #include "core/session.h"
 #include "platform/editor.h"
 #include "platform/rtf/rtf.h"
+#include "platform/textlock.h"
 #include "shell/mainform.h"
 #include "shell/picktextform.h"
 #include "shell/textnameform.h"
@@ -18,6 +19,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QToolButton>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -493,6 +495,73 @@ private slots:
         form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("weg"); };
         form.btSavePdf->click();
         QVERIFY(readAll(inst.path("gebruikers/7/teksten/weg.pdf")).startsWith("%PDF-"));
+    }
+
+    // A text open on another desktop (a second lock on the file stands in
+    // for it) is never written over: it opens as a new text with a message
+    // naming the other computer and pupil, and saving under its name is
+    // refused. A text open here is locked until it is closed or saved under
+    // another name.
+    void textOpenOnAnotherDesktop()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // no login window in this test
+        logIn(form, inst);
+        const QString texts = inst.path("gebruikers/7/teksten");
+        const QString story = texts + "/verhaal.rtf";
+        inst.writeBytes("gebruikers/7/teksten/verhaal.rtf", "{\\rtf1\\ansi Het werk van Bram.\\par}");
+        auto other = std::make_unique<TTextLock>(story, QStringLiteral("Bram"));
+        QCOMPARE(other->Lock(), TTextLock::Result::Locked);
+
+        QVERIFY(form.Texts->OpenTextWithCard(story));
+        QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Het werk van Bram."));
+        QCOMPARE(form.Editor->FileName(), QString());
+        QVERIFY(form.windowTitle().endsWith("| nieuw"));
+        QCOMPARE(messages.log.size(), 1);
+        QVERIFY2(messages.log.at(0).startsWith("zeg: Openen: De tekst \"verhaal\" is al open op de computer \""
+                                               + QSysInfo::machineHostName() + "\" (Bram)."),
+                 qPrintable(messages.log.at(0)));
+
+        // saving under the same name is refused; the other's file stays
+        messages.clear();
+        form.Editor->textCursor().insertText("Mijn zin. ");
+        QStringList names{"verhaal", "verhaal van Anouk"};
+        form.Texts->AskTextName = [&](const QString &, const QString &) { return names.takeFirst(); };
+        QVERIFY(!form.Texts->SaveText());
+        QVERIFY(messages.log.value(0).startsWith("zeg: Opslaan: Je tekst is niet opgeslagen. De tekst \"verhaal\" is open"));
+        QVERIFY(form.Editor->document()->isModified());
+        QCOMPARE(readAll(story), QByteArray("{\\rtf1\\ansi Het werk van Bram.\\par}"));
+
+        // under another name it is saved, and that text is now held here
+        messages.clear();
+        names = QStringList{"verhaal van Anouk"};
+        QVERIFY(form.Texts->SaveText());
+        QVERIFY(messages.log.isEmpty());
+        const QString mine = texts + "/verhaal van Anouk.rtf";
+        TTextLock probe(mine, QStringLiteral("Bram"));
+        QCOMPARE(probe.Lock(), TTextLock::Result::HeldByOther);
+        QCOMPARE(probe.Owner().pupil, QStringLiteral("Anouk"));
+
+        // the other desktop closes its text: opened here it is held here,
+        // until it is saved under another name or a new text starts
+        other.reset();
+        QVERIFY(form.Texts->OpenTextWithCard(story));
+        QCOMPARE(form.Editor->FileName(), QDir::toNativeSeparators(story));
+        QVERIFY(QFileInfo::exists(TTextLock::LockPath(story)));
+        QVERIFY(!QFileInfo::exists(TTextLock::LockPath(mine)));
+        form.Editor->textCursor().insertText("Samen. ");
+        QVERIFY(form.Texts->SaveText());
+        QVERIFY(readAll(story).contains("Samen."));
+        names = QStringList{"samen"};
+        QVERIFY(form.Texts->SaveText(true));
+        QVERIFY(!QFileInfo::exists(TTextLock::LockPath(story)));
+        QVERIFY(QFileInfo::exists(TTextLock::LockPath(texts + "/samen.rtf")));
+        form.Texts->NewText();
+        QVERIFY(!QFileInfo::exists(TTextLock::LockPath(texts + "/samen.rtf")));
+        QCOMPARE(QDir(texts).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"samen.rtf", "verhaal van Anouk.rtf", "verhaal.rtf"}));
     }
 
     // The name window says at once when a name cannot be used.

@@ -74,6 +74,14 @@ private slots:
 
     void cleanup() { m_window.reset(); }
 
+    // With TAVENO_SHOTS set, the tool bar is kept as a picture to look at.
+    void shot(const char *name)
+    {
+        const QString dir = qEnvironmentVariable("TAVENO_SHOTS");
+        if (!dir.isEmpty())
+            m_bar->grab().save(QDir(dir).filePath(QStringLiteral("formatbar-%1.png").arg(name)));
+    }
+
     void everyButtonHasItsHintAndWorks_data()
     {
         QTest::addColumn<QString>("name");
@@ -86,7 +94,7 @@ private slots:
             {"sbSetUpPage", "Achtergrondplaatje"}, {"btSettings", "Werkbalk achtergrond"},
             {"btLeftJustify", "Links uitlijnen"}, {"btCenterJustify", "Centreren"},
             {"btRightJustify", "Rechts uitlijnen"}, {"SpeedButton6", "Inspringen"}, {"SpeedButton7", "Terug"},
-            {"SpeedButton9", "Lijst"}, {"sbTable", "Tabel maken"}, {"sbTableLines", "Werkbalk lijnen"}};
+            {"SpeedButton9", "Lijst"}, {"sbNumbering", "Genummerde lijst"}, {"sbTable", "Tabel maken"}, {"sbTableLines", "Werkbalk lijnen"}};
         for (const auto &r : rows)
             QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromUtf8(r[1]);
     }
@@ -132,12 +140,14 @@ private slots:
         QVERIFY(m_bar->btCenterJustify->isChecked());
         QVERIFY(!m_bar->btLeftJustify->isChecked());
         QVERIFY(!m_bar->SpeedButton9->isChecked());
+        QVERIFY(!m_bar->sbNumbering->isChecked());
         at.setPosition(3);
         m_editor->setTextCursor(at);
         QVERIFY(!m_bar->btBold->isChecked());
         at.movePosition(QTextCursor::End);
         m_editor->setTextCursor(at);
         QVERIFY(m_bar->SpeedButton9->isChecked());
+        QVERIFY(!m_bar->sbNumbering->isChecked());
         QVERIFY(m_bar->btLeftJustify->isChecked());
         // a selection enables cut and copy
         QVERIFY(!m_bar->btCut->isEnabled());
@@ -343,6 +353,64 @@ private slots:
         QVERIFY(m_editor->document()->isModified());
         m_page->SpeedButton2->click();
         QVERIFY(!m_editor->PageColor().isValid());
+    }
+
+    void numberedListsSwitchOnAndOffAndAreSaved()
+    {
+        QTextCursor c = m_editor->textCursor();
+        c.insertText("appel");
+        c.insertBlock();
+        c.insertText("peer");
+        c.insertBlock();
+        c.insertText("gewoon");
+        c.setPosition(0);
+        c.setPosition(8, QTextCursor::KeepAnchor); // appel and peer
+        m_editor->setTextCursor(c);
+        m_bar->sbNumbering->click();
+        QTextList *list = m_editor->textCursor().currentList();
+        QVERIFY(list);
+        QCOMPARE(list->format().style(), QTextListFormat::ListDecimal);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->itemText(m_editor->document()->findBlockByNumber(1)), QString("2."));
+        QVERIFY(m_bar->sbNumbering->isChecked() && !m_bar->SpeedButton9->isChecked());
+        shot("numbering-on");
+
+        // the last paragraph is no list item: the buttons follow the insertion point
+        QTextCursor at(m_editor->document());
+        at.movePosition(QTextCursor::End);
+        m_editor->setTextCursor(at);
+        QVERIFY(!m_bar->sbNumbering->isChecked() && !m_bar->SpeedButton9->isChecked());
+        m_editor->setTextCursor(c);
+        QVERIFY(m_bar->sbNumbering->isChecked());
+
+        // bullets turn the numbered list into a bullet list and back
+        m_bar->SpeedButton9->click();
+        QCOMPARE(m_editor->textCursor().currentList()->format().style(), QTextListFormat::ListDisc);
+        QVERIFY(!m_bar->sbNumbering->isChecked() && m_bar->SpeedButton9->isChecked());
+        m_bar->sbNumbering->click();
+        QCOMPARE(m_editor->textCursor().currentList()->format().style(), QTextListFormat::ListDecimal);
+
+        // saved and opened again it is still numbered
+        const QString file = m_dir.filePath("lijst.rtf");
+        QString error;
+        QVERIFY2(SaveRtfFile(file, m_editor->document(), &error), qPrintable(error));
+        QTextDocument back;
+        QVERIFY(LoadRtfFile(file, &back, &error));
+        const QTextBlock second = back.findBlockByNumber(1);
+        QCOMPARE(second.text(), QString("peer"));
+        QVERIFY(second.textList());
+        QCOMPARE(second.textList()->format().style(), QTextListFormat::ListDecimal);
+        QCOMPARE(second.textList()->itemText(second), QString("2."));
+        QVERIFY(!back.findBlockByNumber(2).textList());
+
+        // off again: both paragraphs leave the list, undo brings it back
+        m_bar->sbNumbering->click();
+        QVERIFY(!m_editor->document()->findBlockByNumber(0).textList());
+        QVERIFY(!m_editor->document()->findBlockByNumber(1).textList());
+        QVERIFY(!m_bar->sbNumbering->isChecked());
+        shot("numbering-off");
+        m_editor->undo();
+        QVERIFY(m_editor->document()->findBlockByNumber(1).textList());
     }
 
     void formattedTextKeepsEverythingThroughSaving()
