@@ -14,8 +14,10 @@ bool MoveToTrashOrDelete(const QString &path, QString *errorText)
         return true;
     // The desktop's trash lives in the user's data folder, which a fresh
     // account may not have yet; without it Qt finds no trash at all.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    if (QFile::moveToTrash(path))
+    // Without a data folder Qt may fall back to a trash relative to the
+    // working folder; then the file is deleted instead, after the question.
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (QDir::isAbsolutePath(dataFolder) && QDir().mkpath(dataFolder) && QFile::moveToTrash(path))
         return true;
     // No trash on this system or this disk: delete.
     bool gone = false;
