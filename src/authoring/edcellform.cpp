@@ -1,5 +1,6 @@
 #include "authoring/edcellform.h"
 
+#include "authoring/dialogparts.h"
 #include "authoring/pickkaartform.h"
 #include "cards/carddocument.h"
 #include "cards/picturecache.h"
@@ -49,16 +50,6 @@ const QColor SquareYellow(255, 255, 0);
 
 const QStringList LineStyles = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                 QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("5")};
-
-QLabel *greyNote(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, QColor(110, 110, 110));
-    l->setPalette(pal);
-    return l;
-}
 
 QCheckBox *check(const char *name, const QString &caption, QWidget *parent)
 {
@@ -324,12 +315,12 @@ void TEdCellForm::BuildPages()
         l1->setBuddy(edText);
         v->addWidget(l1);
         v->addWidget(edText, 1);
-        v->addWidget(greyNote(QStringLiteral("Deze tekst wordt in de cel getooond"), w));
+        v->addWidget(GreyNote(QStringLiteral("Deze tekst wordt in de cel getooond"), w));
         auto *l2 = new QLabel(QStringLiteral("&Alternatieve celtekst:"), w);
         l2->setBuddy(edAlternativeText);
         v->addWidget(l2);
         v->addWidget(edAlternativeText, 1);
-        v->addWidget(greyNote(
+        v->addWidget(GreyNote(
             QStringLiteral("Als ingevuld dan wordt deze tekst ingevoegd in plaats van de celtekst. Als de cel de rol "
                            "heeft van het \"geheime woord\" (zie: Meer), dan vult u hier het geheme woord in."),
             w));
@@ -337,7 +328,7 @@ void TEdCellForm::BuildPages()
         l3->setBuddy(edHint);
         v->addWidget(l3);
         v->addWidget(edHint);
-        v->addWidget(greyNote(QStringLiteral("Deze tekst wordt getooond als de gebruiker de muis over de cel beweegt"), w));
+        v->addWidget(GreyNote(QStringLiteral("Deze tekst wordt getooond als de gebruiker de muis over de cel beweegt"), w));
     }
     // Plaatje
     {
@@ -349,7 +340,7 @@ void TEdCellForm::BuildPages()
         l->setBuddy(feImage->Edit());
         v->addWidget(l);
         v->addWidget(feImage);
-        v->addWidget(greyNote(
+        v->addWidget(GreyNote(
             QStringLiteral("U kunt ook een plaatje naar de cel slepen vanuit één van de plaatjesmappen."), w));
         cbStretchImage = check("cbStretchImage", QStringLiteral("&Het plaatje aanpassen aan de celgrootte"), w);
         cbStretchCell = check("cbStretchCell", QStringLiteral("&De cel aanpassen aan de grootte van het plaatje"), w);
@@ -503,16 +494,16 @@ void TEdCellForm::BuildPages()
         deOpenImagesDir = new TFileField(gOpen);
         deOpenImagesDir->setObjectName(QStringLiteral("deOpenImagesDir"));
         ol->addRow(QStringLiteral("Openen &tekst:"), feOpenSjabloon);
-        ol->addRow(QString(), greyNote(QStringLiteral("Deze tekst wordt als sjabloon bij deze taalkaart geopend"), gOpen));
+        ol->addRow(QString(), GreyNote(QStringLiteral("Deze tekst wordt als sjabloon bij deze taalkaart geopend"), gOpen));
         ol->addRow(QString(), cbExampleForm);
         ol->addRow(QStringLiteral("Openen taal&kaart:"), feOpenTaalkaart);
-        ol->addRow(QString(), greyNote(QStringLiteral("Hiermee koppelt u taalkaarten aan elkaar"), gOpen));
+        ol->addRow(QString(), GreyNote(QStringLiteral("Hiermee koppelt u taalkaarten aan elkaar"), gOpen));
         ol->addRow(QStringLiteral("Openen &plaatjesmap:"), deOpenImagesDir);
         v->addWidget(gOpen);
 
         auto *gLeft = new QGroupBox(QStringLiteral("Na een linker muisklik onderneemt de gebruiker de volgende actie"), w);
         auto *ll = new QFormLayout(gLeft);
-        ll->addRow(greyNote(QStringLiteral("Deze actie wordt uitgevoerd naast de overige reacties"), gLeft));
+        ll->addRow(GreyNote(QStringLiteral("Deze actie wordt uitgevoerd naast de overige reacties"), gLeft));
         cbLeftClick = new QComboBox(gLeft);
         cbLeftClick->setObjectName(QStringLiteral("cbLeftClick"));
         cbLeftClick->addItems({QStringLiteral("Geen reactie"), QStringLiteral("Tekst openen"),
@@ -547,7 +538,7 @@ void TEdCellForm::BuildPages()
         cbRole->setObjectName(QStringLiteral("cbRole"));
         cbRole->addItems({QStringLiteral("Normaal"), QStringLiteral("Het geheime woord"), QStringLiteral("Aantal woorden")});
         rl->addRow(QStringLiteral("Rol:"), cbRole);
-        rl->addRow(greyNote(QStringLiteral("Het geheime woord: de cel laat het woord zien dat u bij \"Alternatieve "
+        rl->addRow(GreyNote(QStringLiteral("Het geheime woord: de cel laat het woord zien dat u bij \"Alternatieve "
                                            "celtekst\" (Tekst) invult, zodra de leerling het schrijft. Aantal woorden: "
                                            "de cel telt de woorden van de tekst."),
                             gRole));
@@ -555,19 +546,10 @@ void TEdCellForm::BuildPages()
         v->addStretch(1);
     }
 
-    auto *buttons = new QHBoxLayout;
-    btHelp = new QPushButton(QStringLiteral("&Help"), this);
-    btHelp->setObjectName(QStringLiteral("btHelp"));
-    btOk = new QPushButton(QStringLiteral("OK"), this);
-    btOk->setObjectName(QStringLiteral("btOk"));
-    btOk->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Annuleren"), this);
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    buttons->addWidget(btHelp);
-    buttons->addStretch(1);
-    buttons->addWidget(btOk);
-    buttons->addWidget(btCancel);
-    outer->addLayout(buttons);
+    const THelpOkCancel row = AddHelpOkCancelRow(outer, this);
+    btHelp = row.help;
+    btOk = row.ok;
+    btCancel = row.cancel;
 }
 
 void TEdCellForm::Connect()

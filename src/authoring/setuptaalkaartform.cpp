@@ -1,5 +1,6 @@
 #include "authoring/setuptaalkaartform.h"
 
+#include "authoring/dialogparts.h"
 #include "authoring/edcellform.h"
 #include "cards/cardformat.h"
 #include "core/messages.h"
@@ -77,16 +78,6 @@ public:
     }
 };
 
-QLabel *greyNote(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, QColor(110, 110, 110));
-    l->setPalette(pal);
-    return l;
-}
-
 QWidget *page(QTabWidget *pages, const QString &title)
 {
     auto *w = new QWidget;
@@ -116,13 +107,6 @@ TFileField *fileField(const char *name, QWidget *parent)
     auto *f = new TFileField(parent);
     f->setObjectName(QLatin1String(name));
     return f;
-}
-
-QLabel *fieldLabel(const QString &caption, QWidget *buddy, QWidget *parent)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setBuddy(buddy);
-    return l;
 }
 
 } // namespace
@@ -160,17 +144,17 @@ void TSetUpTaalKaartForm::BuildPages()
         auto *gl = new QVBoxLayout(g);
         deInsertImagesDir = fileField("deInsertImagesDir", g);
         deOpenImagesDir = fileField("deOpenImagesDir", g);
-        gl->addWidget(fieldLabel(QStringLiteral("Plaatjes invoegen vanuit map:"), deInsertImagesDir->Edit(), g));
+        gl->addWidget(FieldLabel(QStringLiteral("Plaatjes invoegen vanuit map:"), deInsertImagesDir->Edit(), g));
         gl->addWidget(deInsertImagesDir);
-        gl->addWidget(greyNote(QStringLiteral("In deze map worden de plaatjes gezocht van de woorden die de gebruiker "
+        gl->addWidget(GreyNote(QStringLiteral("In deze map worden de plaatjes gezocht van de woorden die de gebruiker "
                                               "intypt. Als u dit veld leeg laat wordt de standaardmap gebruikt."),
                                g));
         gl->addSpacing(8);
-        gl->addWidget(fieldLabel(QStringLiteral("Plaatjes tonen uit de map:"), deOpenImagesDir->Edit(), g));
+        gl->addWidget(FieldLabel(QStringLiteral("Plaatjes tonen uit de map:"), deOpenImagesDir->Edit(), g));
         gl->addWidget(deOpenImagesDir);
-        gl->addWidget(greyNote(QStringLiteral("Dit is de map waaruit de gebruiker plaatjes kan kiezen om in te voegen ."),
+        gl->addWidget(GreyNote(QStringLiteral("Dit is de map waaruit de gebruiker plaatjes kan kiezen om in te voegen ."),
                                g));
-        gl->addWidget(greyNote(QStringLiteral("Als u dit veld leeg laat wordt de standaardmap gebruikt."), g));
+        gl->addWidget(GreyNote(QStringLiteral("Als u dit veld leeg laat wordt de standaardmap gebruikt."), g));
         v->addWidget(g);
         v->addStretch(1);
     }
@@ -181,9 +165,9 @@ void TSetUpTaalKaartForm::BuildPages()
         auto *gText = new QGroupBox(QStringLiteral("Tekst"), w);
         auto *tl = new QVBoxLayout(gText);
         feStartText2 = fileField("feStartText2", gText);
-        tl->addWidget(fieldLabel(QStringLiteral("&Tekst:"), feStartText2->Edit(), gText));
+        tl->addWidget(FieldLabel(QStringLiteral("&Tekst:"), feStartText2->Edit(), gText));
         tl->addWidget(feStartText2);
-        tl->addWidget(greyNote(QStringLiteral("Deze tekst wordt als sjabloon bij deze taalkaart geopend"), gText));
+        tl->addWidget(GreyNote(QStringLiteral("Deze tekst wordt als sjabloon bij deze taalkaart geopend"), gText));
         v->addWidget(gText);
 
         auto *gBack = new QGroupBox(QStringLiteral("Achtergrond"), w);
@@ -200,11 +184,11 @@ void TSetUpTaalKaartForm::BuildPages()
         SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
         SpeedButton1->setText(QStringLiteral("..."));
         SpeedButton1->setToolTip(QStringLiteral("Kies de achtergrondkleur van de taalkaart"));
-        bl->addWidget(fieldLabel(QStringLiteral("&Achtergrondfiguur taalkaart:"), feBackGroundWordBank2->Edit(), gBack),
+        bl->addWidget(FieldLabel(QStringLiteral("&Achtergrondfiguur taalkaart:"), feBackGroundWordBank2->Edit(), gBack),
                       0, 0, 1, 4);
         bl->addWidget(feBackGroundWordBank2, 1, 0, 1, 4);
         bl->addWidget(cbTaalKaartUitVullen, 2, 0, 1, 4);
-        bl->addWidget(fieldLabel(QStringLiteral("Achter&grondkleur:"), SpeedButton1, gBack), 3, 0);
+        bl->addWidget(FieldLabel(QStringLiteral("Achter&grondkleur:"), SpeedButton1, gBack), 3, 0);
         bl->addWidget(pnBackColor, 3, 1);
         bl->addWidget(SpeedButton1, 3, 2);
         bl->setColumnStretch(3, 1);
@@ -224,26 +208,17 @@ void TSetUpTaalKaartForm::BuildPages()
         gl->addWidget(cbNotSpeakEveryWord);
         gl->addWidget(cbNotSpeakEverySentence);
         gl->addSpacing(6);
-        gl->addWidget(greyNote(QStringLiteral("Deze instellingen gelden alleen voor deze taalkaart en. Deze instellingen "
+        gl->addWidget(GreyNote(QStringLiteral("Deze instellingen gelden alleen voor deze taalkaart en. Deze instellingen "
                                               "hebben voorrang boven de leerlinginstellingen."),
                                g));
         v->addWidget(g);
         v->addStretch(1);
     }
 
-    auto *buttons = new QHBoxLayout;
-    btHelp = new QPushButton(QStringLiteral("&Help"), this);
-    btHelp->setObjectName(QStringLiteral("btHelp"));
-    btOk = new QPushButton(QStringLiteral("OK"), this);
-    btOk->setObjectName(QStringLiteral("btOk"));
-    btOk->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Annuleren"), this);
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    buttons->addWidget(btHelp);
-    buttons->addStretch(1);
-    buttons->addWidget(btOk);
-    buttons->addWidget(btCancel);
-    outer->addLayout(buttons);
+    const THelpOkCancel row = AddHelpOkCancelRow(outer, this);
+    btHelp = row.help;
+    btOk = row.ok;
+    btCancel = row.cancel;
 
     deInsertImagesDir->Browse = [this] { BrowseFolder(deInsertImagesDir); };
     deOpenImagesDir->Browse = [this] { BrowseFolder(deOpenImagesDir); };

@@ -1,5 +1,6 @@
 #include "authoring/setuptabsform.h"
 
+#include "authoring/dialogparts.h"
 #include "authoring/edcellform.h"
 #include "authoring/pickkaartform.h"
 #include "cards/cardformat.h"
@@ -51,13 +52,6 @@ public:
         return QStyledItemDelegate::sizeHint(option, index).expandedTo(QSize(40, 18));
     }
 };
-
-QLabel *fieldLabel(const QString &caption, QWidget *buddy, QWidget *parent)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setBuddy(buddy);
-    return l;
-}
 
 QToolButton *toolButton(const char *name, const QString &caption, QWidget *parent)
 {
@@ -156,7 +150,7 @@ void TSetUpTabsForm::Build()
     QPalette grey = edName->palette();
     grey.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
     edName->setPalette(grey);
-    nameRow->addWidget(fieldLabel(QStringLiteral("&Naam:"), edName, this));
+    nameRow->addWidget(FieldLabel(QStringLiteral("&Naam:"), edName, this));
     nameRow->addWidget(edName, 1);
     outer->addLayout(nameRow);
 
@@ -204,29 +198,20 @@ void TSetUpTabsForm::Build()
     sbBackColor->setObjectName(QStringLiteral("sbBackColor"));
     sbBackColor->setText(QStringLiteral("..."));
     sbBackColor->setToolTip(QStringLiteral("Kies de kleur van deze tab"));
-    fields->addWidget(fieldLabel(QStringLiteral("T&abnaam:"), edTitle, this), 0, 0);
+    fields->addWidget(FieldLabel(QStringLiteral("T&abnaam:"), edTitle, this), 0, 0);
     fields->addWidget(edTitle, 0, 1, 1, 3);
-    fields->addWidget(fieldLabel(QStringLiteral("&Open taalkaart:"), feOpenTaalkaart->Edit(), this), 1, 0);
+    fields->addWidget(FieldLabel(QStringLiteral("&Open taalkaart:"), feOpenTaalkaart->Edit(), this), 1, 0);
     fields->addWidget(feOpenTaalkaart, 1, 1, 1, 3);
-    fields->addWidget(fieldLabel(QStringLiteral("Ta&bkleur:"), sbBackColor, this), 2, 0);
+    fields->addWidget(FieldLabel(QStringLiteral("Ta&bkleur:"), sbBackColor, this), 2, 0);
     fields->addWidget(pnBackColor, 2, 1);
     fields->addWidget(sbBackColor, 2, 2);
     fields->setColumnStretch(3, 1);
     outer->addLayout(fields);
 
-    auto *buttons = new QHBoxLayout;
-    btHelp = new QPushButton(QStringLiteral("&Help"), this);
-    btHelp->setObjectName(QStringLiteral("btHelp"));
-    btOk = new QPushButton(QStringLiteral("OK"), this);
-    btOk->setObjectName(QStringLiteral("btOk"));
-    btOk->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Annuleren"), this);
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    buttons->addWidget(btHelp);
-    buttons->addStretch(1);
-    buttons->addWidget(btOk);
-    buttons->addWidget(btCancel);
-    outer->addLayout(buttons);
+    const THelpOkCancel row = AddHelpOkCancelRow(outer, this);
+    btHelp = row.help;
+    btOk = row.ok;
+    btCancel = row.cancel;
 
     connect(lbTabs, &QListWidget::currentRowChanged, this, [this](int) { FillFields(); });
     connect(sbAddTab, &QToolButton::clicked, this, &TSetUpTabsForm::sbAddTabClick);
