@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QSysInfo>
@@ -37,6 +38,19 @@ TTextLock::TTextLock(const QString &textPath, const QString &pupil, QObject *par
     connect(&m_renew, &QTimer::timeout, this, &TTextLock::Renew);
 }
 
+namespace {
+
+// Lock objects of texts another program took over. Destroying a QLockFile
+// deletes its lock file, which is now the other program's: they are kept,
+// reachable, until the program ends.
+QList<QLockFile *> &abandonedLocks()
+{
+    static auto *locks = new QList<QLockFile *>;
+    return *locks;
+}
+
+} // namespace
+
 TTextLock::~TTextLock()
 {
     if (!m_lock || !m_lock->isLocked())
@@ -44,7 +58,7 @@ TTextLock::~TTextLock()
     if (!StillHeld()) {
         // Taken over by another program after this one went silent: its
         // lock file has our name, and unlocking would delete it.
-        (void)m_lock.release();
+        abandonedLocks().append(m_lock.release());
         return;
     }
     QFile::remove(NotePath(m_textPath));
