@@ -74,6 +74,9 @@ void prepare()
     SaveRtfFile(g_text, builder.document());
     // the editor with the formatting bar that follows it, as in the program
     g_window = std::make_unique<QWidget>();
+    // The window goes while the application still exists, not with the
+    // program's globals after it.
+    qAddPostRoutine([] { g_window.reset(); });
     auto *v = new QVBoxLayout(g_window.get());
     g_editor = new TEditor(g_window.get());
     v->addWidget(new TFormatBar(g_editor, g_window.get()));

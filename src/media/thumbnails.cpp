@@ -130,7 +130,9 @@ bool WriteCached(const QString &path, qint64 mtimeSecs, const TThumb &thumb)
     if (!out.open(QIODevice::WriteOnly))
         return false;
     out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (!img.save(&out, "png"))
+    // Deflate at its fastest level: the thumbnails are small, and writing
+    // them is most of the work once a camera's preview spares the decoding.
+    if (!img.save(&out, "png", 80))
         return false;
     return out.commit();
 }
