@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QStandardPaths>
 
+#include <memory>
+
 namespace cardtransfer {
 
 namespace {
@@ -252,7 +254,10 @@ void Import(const TCardTransferContext &context)
 
     TBusyCursor busy;
     TProgress progress(context, QStringLiteral("Importeren"));
-    cardarchive::TImportStage stage;
+    // Freed before the summary shows, so the temporary folder is gone while
+    // the teacher reads it.
+    auto stagePtr = std::make_unique<cardarchive::TImportStage>();
+    cardarchive::TImportStage &stage = *stagePtr;
     const QString suffix = QFileInfo(archive).suffix().toLower();
     const bool boards = suffix == QLatin1String("obz") || suffix == QLatin1String("obf");
     QString error;
@@ -357,6 +362,7 @@ void Import(const TCardTransferContext &context)
         summary.counts << plural(int(replaced.size()), QStringLiteral("bestand vervangen"),
                                  QStringLiteral("bestanden vervangen"));
     summary.skipped = stage.skipped;
+    stagePtr.reset();
     showSummary(context, summary);
 }
 

@@ -143,6 +143,10 @@ void TPickMapForm::FillList()
     const QDir dir(m_start);
     const QFileInfoList subs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &fi : subs) {
+        // The temporary folder of a card import that was cut short is no
+        // place to choose.
+        if (fi.fileName().startsWith(QLatin1String("_import-")) && fi.fileName().endsWith(QLatin1String(".tkm")))
+            continue;
         const QString path = QDir::toNativeSeparators(fi.absoluteFilePath());
         auto *item = new QListWidgetItem(ListBox2);
         const bool drive = isDriveRoot(path);

@@ -9,6 +9,7 @@
 #include "transferfixture.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -56,9 +57,16 @@ private Q_SLOTS:
         Context ctx;
         ctx.archive = inst.path(QStringLiteral("downloads/krata.tkz"));
         ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
+        // While the teacher reads the summary, the temporary folder is gone.
+        QStringList leftAtSummary{QStringLiteral("not shown")};
+        ctx.c.ShowSummary = [&](const TTransferSummary &s) {
+            ctx.summaries << s;
+            leftAtSummary = QDir(inst.path(QStringLiteral("taalkaarten"))).entryList({QStringLiteral("_import-*")}, QDir::Dirs);
+        };
         cardtransfer::Import(ctx.c);
         QCOMPARE(messages.log, QStringList());
         QCOMPARE(ctx.summaries.size(), 1);
+        QCOMPARE(leftAtSummary, QStringList());
         const QString card = inst.path(QStringLiteral("taalkaarten/school/kréta.tk"));
         QVERIFY(QFileInfo(card).isFile());
         QVERIFY(QFileInfo(inst.path(QStringLiteral("taalkaarten/school/_kréta.tkm/ezel.jpg"))).isFile());
@@ -227,7 +235,13 @@ private Q_SLOTS:
         QObject::connect(&answer, &QTimer::timeout, [&] {
             QWidget *modal = QApplication::activeModalWidget();
             if (auto *open = qobject_cast<QFileDialog *>(modal)) {
-                open->selectFile(archive);
+                // Typed as a teacher would: selectFile() leaves the name
+                // field alone while it has the focus, which depends on when
+                // the window got activated.
+                if (auto *name = open->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(archive);
+                else
+                    open->selectFile(archive);
                 static_cast<QDialog *>(open)->accept();
             } else if (auto *pick = qobject_cast<TPickMapForm *>(modal)) {
                 caption = pick->findChild<QLabel *>(QStringLiteral("lbTitle"))->text();

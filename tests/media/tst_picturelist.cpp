@@ -642,6 +642,8 @@ private Q_SLOTS:
         inst.makeDir("plaatjes/dieren");
         inst.makeDir("plaatjes/fruit.oud");
         inst.makeDir("plaatjes/standaard");
+        // what a card import cut short leaves behind is not offered
+        inst.makeDir("plaatjes/_import-Ab12Cd.tkm");
         TSession session;
         TestMessages messages;
         {
