@@ -5,6 +5,7 @@
 #include "cards/cardpanel.h"
 #include "core/session.h"
 #include "platform/ziparchive.h"
+#include "support/testcardhost.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -12,22 +13,10 @@
 
 namespace transfertest {
 
-class Host : public TCardPanelHost
+class Host : public TTestCardHost
 {
 public:
-    TCardPanel *panel = nullptr;
-    bool editMode = true;
-    bool CardEditMode() const override { return editMode; }
-    bool FirstLoginDone() const override { return true; }
-    int FullCardHeight() const override { return 400; }
-    int MaxCardHeight() const override { return 600; }
-    void SetCardPanelHeight(int h) override { panel->resize(panel->width(), h); }
-    bool AskSaveText() override { return true; }
-    void NewText() override {}
-    void LoadStartText(const QString &) override {}
-    void CaretToTextStart() override {}
-    void ShowErrorMessage(const QString &text) override { errors << text; }
-    QStringList errors;
+    Host() { editMode = true; }
 };
 
 struct Panel

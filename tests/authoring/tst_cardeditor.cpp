@@ -16,29 +16,17 @@
 #include "shell/mainform.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/testcardhost.h"
 
 #include <QMenu>
 #include <QToolButton>
 
 namespace {
 
-class Host : public TCardPanelHost
+class Host : public TTestCardHost
 {
 public:
-    TSession *session = nullptr;
-    TCardPanel *panel = nullptr;
     TCardEditor *editor = nullptr;
-    QStringList errors;
-    bool CardEditMode() const override { return session->CardEditMode(); }
-    bool FirstLoginDone() const override { return true; }
-    int FullCardHeight() const override { return 400; }
-    int MaxCardHeight() const override { return 600; }
-    void SetCardPanelHeight(int h) override { panel->resize(panel->width(), h); }
-    bool AskSaveText() override { return true; }
-    void NewText() override {}
-    void LoadStartText(const QString &) override {}
-    void CaretToTextStart() override {}
-    void ShowErrorMessage(const QString &text) override { errors << text; }
     void UpdateEditStatus() override
     {
         if (editor)

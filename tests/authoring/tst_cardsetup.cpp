@@ -18,6 +18,7 @@
 #include "platform/xmeminifile.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/testcardhost.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -29,22 +30,10 @@
 
 namespace {
 
-class FakeHost : public TCardPanelHost
+class FakeHost : public TTestCardHost
 {
 public:
-    TCardPanel *panel = nullptr;
-    TSession *session = nullptr;
-    QStringList errors;
-    bool CardEditMode() const override { return session && session->CardEditMode(); }
-    bool FirstLoginDone() const override { return true; }
-    int FullCardHeight() const override { return 350; }
-    int MaxCardHeight() const override { return 400; }
-    void SetCardPanelHeight(int h) override { panel->resize(panel->width(), h); }
-    bool AskSaveText() override { return true; }
-    void NewText() override {}
-    void LoadStartText(const QString &) override {}
-    void CaretToTextStart() override {}
-    void ShowErrorMessage(const QString &text) override { errors << text; }
+    FakeHost() { fullHeight = 350; maxHeight = 400; }
 };
 
 // Answers the modal windows as they open, one handler each, in order; the

@@ -9,6 +9,7 @@
 #include "core/utils.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/testcardhost.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,21 +18,10 @@
 
 namespace {
 
-class Host : public TCardPanelHost
+class Host : public TTestCardHost
 {
 public:
-    TCardPanel *panel = nullptr;
-    bool CardEditMode() const override { return false; }
-    bool FirstLoginDone() const override { return true; }
-    int FullCardHeight() const override { return 300; }
-    int MaxCardHeight() const override { return 400; }
-    void SetCardPanelHeight(int h) override { panel->resize(panel->width(), h); }
-    bool AskSaveText() override { return true; }
-    void NewText() override {}
-    void LoadStartText(const QString &) override {}
-    void CaretToTextStart() override {}
-    void ShowErrorMessage(const QString &text) override { errors << text; }
-    QStringList errors;
+    Host() { fullHeight = 300; maxHeight = 400; }
 };
 
 QStringList names(const TPickKaartForm &f)
