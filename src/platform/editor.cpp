@@ -23,6 +23,7 @@
 #include <QTextFrame>
 #include <QTextImageFormat>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 #include <QTimer>
 
@@ -358,6 +359,30 @@ QTextCharFormat TEditor::TypingFormat() const
     if (!f.isImageFormat())
         return WithoutPicture(f);
     return FormatAfterPicture(document(), c.position());
+}
+
+void TEditor::newParagraph()
+{
+    const QTextCharFormat typing = TypingFormat();
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    c.removeSelectedText();
+    QTextList *list = c.currentList();
+    if (list && c.block().length() == 1) {
+        // an empty list item leaves the list
+        list->remove(c.block());
+        QTextBlockFormat bf = c.blockFormat();
+        bf.setIndent(0);
+        c.setBlockFormat(bf);
+        c.setBlockCharFormat(typing);
+    } else {
+        c.insertBlock(c.blockFormat(), typing);
+    }
+    c.endEditBlock();
+    c.setCharFormat(typing);
+    setTextCursor(c);
+    setCurrentCharFormat(typing);
+    ensureCursorVisible();
 }
 
 void TEditor::keepTextFormatAfterPicture()
@@ -1046,6 +1071,15 @@ void TEditor::keyPressEvent(QKeyEvent *e)
             e->accept();
             return;
         }
+    }
+    // Enter starts a new paragraph in the format the pupil writes in, also
+    // on an empty line (where the editor's own Enter would drop the font,
+    // colour and alignment instead); on an empty list item it ends the list.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        && !(e->modifiers() & ~(Qt::KeypadModifier)) && !isReadOnly()) {
+        newParagraph();
+        e->accept();
+        return;
     }
     const QString t = e->text();
     if (t.size() == 1 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))

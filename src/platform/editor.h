@@ -191,6 +191,7 @@ private:
     int handleAt(const QPoint &viewportPos) const;
     void selectedRowsAtEdge(QTextTable *table, int row, int edge, int *first, int *last) const;
     void keepTextFormatAfterPicture();
+    void newParagraph();
 
     int m_margins[4] = {1000, 800, 1000, 800};
     int m_zoom = 100;

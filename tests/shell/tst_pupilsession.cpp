@@ -8,7 +8,7 @@
 // the text is opened again with "Openen": it must be what was on the
 // screen, character for character, format for format, picture for picture.
 //
-// A failure names its seed; a seed that once failed is kept in keptSeeds.
+// A failure names its seed; a seed that once failed is kept in kKeptSeeds.
 // TAVENO_SESSION_SEEDS=n runs n seeds instead of the usual number.
 #include "cards/cardpanel.h"
 #include "cards/cellactions.h"
@@ -37,7 +37,7 @@
 namespace {
 
 // Seeds that found a fault once; they run every time.
-const quint32 keptSeeds[] = {1, 7, 42};
+const quint32 kKeptSeeds[] = {1, 7, 42};
 
 constexpr int kUsualSeeds = 300;
 
@@ -399,6 +399,7 @@ void TPlayedSession::step()
 QString TPlayedSession::Play()
 {
     TTexts *texts = m_form.Texts;
+    editor()->document()->setModified(false); // whatever an earlier seed left
     // A new text; the pupil chooses the card, which brings its start text.
     button(&m_form, "SpeedButton4")->click();
     m_form.CardPanel->OpenCardOrTabPage(m_inst.path(QStringLiteral("taalkaarten/sessie.tk")));
@@ -482,7 +483,7 @@ private slots:
     void keptSeeds_data()
     {
         QTest::addColumn<quint32>("seed");
-        for (quint32 s : keptSeeds)
+        for (quint32 s : kKeptSeeds)
             QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(s))) << s;
     }
     void keptSeeds()

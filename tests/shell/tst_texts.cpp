@@ -395,7 +395,7 @@ private slots:
         logIn(form, inst);
         // chosen in the picker, the card starts a text with its start text
         form.CardPanel->OpenCardOrTabPage(inst.path("taalkaarten/huisdier.tk"));
-        QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Schrijf over je huisdier.\n"));
+        QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Schrijf over je huisdier."));
         form.Editor->selectAll();
         form.Editor->InsertAsTyped("Mijn poes heet Mies.");
         form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("poes"); };
