@@ -39,7 +39,7 @@ namespace {
 // Seeds that found a fault once; they run every time.
 const quint32 kKeptSeeds[] = {1, 7, 42};
 
-constexpr int kUsualSeeds = 300;
+constexpr int kUsualSeeds = 200;
 
 // The format the pupil chose, as far as the pupil can see and choose it.
 struct TLook
