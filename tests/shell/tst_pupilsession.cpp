@@ -36,8 +36,12 @@
 
 namespace {
 
-// Seeds that found a fault once; they run every time.
-const quint32 kKeptSeeds[] = {1, 7, 42};
+// Seeds that found a fault once; they run every time. 1, 7 and 42 lose
+// the words after a picture, the format at a picture and the text to the
+// card's start text when those faults come back; 1000 found table cells
+// that started in the default format, 1011 list buttons that did not
+// follow Enter on an empty list item, 1 an Enter that dropped the format.
+const quint32 kKeptSeeds[] = {1, 7, 42, 1000, 1011};
 
 constexpr int kUsualSeeds = 200;
 
