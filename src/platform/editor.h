@@ -73,8 +73,9 @@ public:
     // picture properties (name, size, placement, hint).
     static QTextCharFormat WithoutPicture(QTextCharFormat f);
     // The format for text typed at pos when the character before pos is a
-    // picture: that of the nearest text before the pictures in the
-    // paragraph, else the format the picture was inserted with.
+    // picture: the format the picture was inserted with; for a picture read
+    // from a file (which carries none) that of the text before it in the
+    // paragraph, else the paragraph's own.
     static QTextCharFormat FormatAfterPicture(const QTextDocument *doc, int pos);
 
     // Document variables ("taalkaart", "achtergrond", ...), kept on the
