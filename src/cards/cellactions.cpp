@@ -222,7 +222,7 @@ void TCellActions::ActivateCell()
 
     // 1. Insert the text with the cell's styles added for it alone.
     if (f.ReadBool(s, card::KeyInsertAtCursor, false) && !said.isEmpty()) {
-        const QTextCharFormat saved = m_editor->currentCharFormat();
+        const QTextCharFormat saved = m_editor->TypingFormat();
         QTextCharFormat style = saved;
         if (f.ReadBool(s, card::KeyInsertUnderline, false))
             style.setFontUnderline(true);

@@ -23,6 +23,7 @@
 #include <QTextFrame>
 #include <QTextImageFormat>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 #include <QTimer>
 
@@ -112,6 +113,7 @@ TEditor::TEditor(QWidget *parent)
             || qAbs(ff.topMargin() - m_margins[1] / kTwipsPerPixel) > 0.01)
             QTimer::singleShot(0, this, [this] { applyPageLayout(); });
     });
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] { keepTextFormatAfterPicture(); });
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (m_selectedPicture < 0)
             return;
@@ -299,8 +301,96 @@ void TEditor::ApplyDocumentPageSettings()
 void TEditor::InsertAsTyped(const QString &text)
 {
     QTextCursor c = textCursor();
-    c.insertText(text, currentCharFormat());
+    c.insertText(text, TypingFormat());
     setTextCursor(c);
+}
+
+QTextCharFormat TEditor::WithoutPicture(QTextCharFormat f)
+{
+    if (!f.isImageFormat() && !f.hasProperty(QTextFormat::ImageName))
+        return f;
+    for (int p : {int(QTextFormat::ObjectType), int(QTextFormat::ObjectIndex), int(QTextFormat::ImageName),
+                  int(QTextFormat::ImageTitle), int(QTextFormat::ImageAltText), int(QTextFormat::ImageWidth),
+                  int(QTextFormat::ImageHeight), int(QTextFormat::ImageQuality), int(QTextFormat::TextToolTip),
+                  int(RtfPictureAnchorProperty), int(RtfPictureOffsetXProperty), int(RtfPictureOffsetYProperty),
+                  int(RtfPictureDataProperty)})
+        f.clearProperty(p);
+    // pictures sit on the baseline; text has no vertical alignment of its own
+    if (f.verticalAlignment() == QTextCharFormat::AlignBaseline)
+        f.clearProperty(QTextFormat::TextVerticalAlignment);
+    return f;
+}
+
+QTextCharFormat TEditor::FormatAfterPicture(const QTextDocument *doc, int pos)
+{
+    const QTextBlock block = doc->findBlock(pos);
+    QTextCharFormat base = block.charFormat();
+    // A picture inserted here carries the format that was in force.
+    if (pos > block.position()) {
+        QTextCursor at(const_cast<QTextDocument *>(doc));
+        at.setPosition(pos);
+        const QTextCharFormat carried = WithoutPicture(at.charFormat());
+        if (!carried.properties().isEmpty()) {
+            base.merge(carried);
+            return WithoutPicture(base);
+        }
+    }
+    // One read from a file: the text before the pictures in the paragraph.
+    QTextCharFormat text;
+    bool found = false;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        if (!frag.isValid() || frag.position() >= pos)
+            break;
+        if (!frag.charFormat().isImageFormat()) {
+            text = frag.charFormat();
+            found = true;
+        }
+    }
+    if (found)
+        return WithoutPicture(text);
+    return WithoutPicture(base);
+}
+
+QTextCharFormat TEditor::TypingFormat() const
+{
+    const QTextCursor c = textCursor();
+    const QTextCharFormat f = c.charFormat();
+    if (!f.isImageFormat())
+        return WithoutPicture(f);
+    return FormatAfterPicture(document(), c.position());
+}
+
+void TEditor::newParagraph()
+{
+    const QTextCharFormat typing = TypingFormat();
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    c.removeSelectedText();
+    QTextList *list = c.currentList();
+    if (list && c.block().length() == 1) {
+        // an empty list item leaves the list
+        list->remove(c.block());
+        QTextBlockFormat bf = c.blockFormat();
+        bf.setIndent(0);
+        c.setBlockFormat(bf);
+        c.setBlockCharFormat(typing);
+    } else {
+        c.insertBlock(c.blockFormat(), typing);
+    }
+    c.endEditBlock();
+    c.setCharFormat(typing);
+    setTextCursor(c);
+    setCurrentCharFormat(typing);
+    ensureCursorVisible();
+}
+
+void TEditor::keepTextFormatAfterPicture()
+{
+    const QTextCursor c = textCursor();
+    if (c.hasSelection() || !c.charFormat().isImageFormat())
+        return;
+    setCurrentCharFormat(FormatAfterPicture(document(), c.position()));
 }
 
 QString TEditor::DocVar(const QString &name) const
@@ -982,6 +1072,15 @@ void TEditor::keyPressEvent(QKeyEvent *e)
             return;
         }
     }
+    // Enter starts a new paragraph in the format the pupil writes in, also
+    // on an empty line (where the editor's own Enter would drop the font,
+    // colour and alignment instead); on an empty list item it ends the list.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        && !(e->modifiers() & ~(Qt::KeypadModifier)) && !isReadOnly()) {
+        newParagraph();
+        e->accept();
+        return;
+    }
     const QString t = e->text();
     if (t.size() == 1 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         && IsWordDelimiter(t[0]))
@@ -1175,20 +1274,29 @@ void TEditor::InsertPicture(QTextEdit *editor, const QImage &image, const QStrin
         resource = AddRtfPicture(doc, image);
     }
 
-    QTextImageFormat fmt;
+    // The picture carries the format in force, and that format goes on
+    // after it: the pupil's font, size, colour and style do not stop at a
+    // picture.
+    QTextCursor c = editor->textCursor();
+    const auto *typing = qobject_cast<const TEditor *>(editor);
+    const QTextCharFormat before = typing ? typing->TypingFormat() : WithoutPicture(c.charFormat());
+    QTextCharFormat carrier = before;
+    carrier.setObjectType(QTextFormat::ImageObject);
+    QTextImageFormat fmt = carrier.toImageFormat();
     fmt.setName(resource);
     fmt.setWidth(w);
     fmt.setHeight(h);
     fmt.setVerticalAlignment(QTextCharFormat::AlignBaseline);
     fmt.setToolTip(name);
-    QTextCursor c = editor->textCursor();
     if (place == TPicturePlace::AtLeftMargin && !c.currentTable()) {
         fmt.setProperty(RtfPictureAnchorProperty, int(RtfAnchorLeftMargin));
         fmt.setProperty(RtfPictureOffsetXProperty, 0);
         fmt.setProperty(RtfPictureOffsetYProperty, 0);
     }
     c.insertImage(fmt);
+    c.setCharFormat(before); // no selection: the format of what is typed next
     editor->setTextCursor(c);
+    editor->setCurrentCharFormat(before);
 }
 
 // --- clipboard -------------------------------------------------------------------------

@@ -65,6 +65,19 @@ public:
     // current character format and replaces a selection.
     void InsertAsTyped(const QString &text);
 
+    // The character format text typed at the insertion point gets: the
+    // current one, without the properties of a picture (text right after a
+    // picture is written in the format that was in force before it).
+    QTextCharFormat TypingFormat() const;
+    // A character format as text carries it: f without the object and
+    // picture properties (name, size, placement, hint).
+    static QTextCharFormat WithoutPicture(QTextCharFormat f);
+    // The format for text typed at pos when the character before pos is a
+    // picture: the format the picture was inserted with; for a picture read
+    // from a file (which carries none) that of the text before it in the
+    // paragraph, else the paragraph's own.
+    static QTextCharFormat FormatAfterPicture(const QTextDocument *doc, int pos);
+
     // Document variables ("taalkaart", "achtergrond", ...), kept on the
     // document and saved with it in the RTF file.
     QString DocVar(const QString &name) const;
@@ -178,6 +191,8 @@ private:
     int pictureAt(const QPoint &viewportPos) const;
     int handleAt(const QPoint &viewportPos) const;
     void selectedRowsAtEdge(QTextTable *table, int row, int edge, int *first, int *last) const;
+    void keepTextFormatAfterPicture();
+    void newParagraph();
 
     int m_margins[4] = {1000, 800, 1000, 800};
     int m_zoom = 100;

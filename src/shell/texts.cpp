@@ -131,7 +131,17 @@ QString TTexts::TextsFolder() const
     const QString dir = QDir(UserFolder()).filePath(QStringLiteral("teksten"));
     if (QFileInfo(dir).isDir() || QDir().mkpath(dir))
         return QDir::toNativeSeparators(dir);
-    return QDir::toNativeSeparators(QDir::homePath());
+    return QString();
+}
+
+QString TTexts::textsFolderOrTell() const
+{
+    const QString folder = TextsFolder();
+    if (folder.isEmpty())
+        SayPupil(QStringLiteral("Teksten"),
+                 QStringLiteral("Ik kan de map voor je teksten niet maken (%1). Vraag de juf of meester om hulp.")
+                     .arg(QDir::toNativeSeparators(QDir(UserFolder()).filePath(QStringLiteral("teksten")))));
+    return folder;
 }
 
 void TTexts::setUserFolder(const QString &folder)
@@ -227,6 +237,7 @@ bool TTexts::askTargetPath(bool saveAs, const QString &caption, const QString &e
     const QString current = m_editor->FileName();
     const QString proposed = saveAs && !isNewName(current) ? QFileInfo(current).completeBaseName() : QString();
     QString name;
+    QString folder;
     if (m_session && m_session->UseWindowsDialogs()) {
         const QString start = isNewName(current) ? QDir(UserFolder()).filePath(proposed)
                                                  : QDir(UserFolder()).filePath(QFileInfo(current).fileName());
@@ -244,6 +255,10 @@ bool TTexts::askTargetPath(bool saveAs, const QString &caption, const QString &e
             return true;
         }
     } else {
+        // no name is asked for a text that has nowhere to go
+        folder = textsFolderOrTell();
+        if (folder.isEmpty())
+            return false;
         name = AskTextName(caption, proposed);
         if (name == QLatin1String("-"))
             return false;
@@ -254,7 +269,7 @@ bool TTexts::askTargetPath(bool saveAs, const QString &caption, const QString &e
         SayPupil(QStringLiteral("Naam tekst"), problem);
         return false;
     }
-    *target = QDir(TextsFolder()).filePath(file);
+    *target = QDir(folder).filePath(file);
     return true;
 }
 
@@ -372,17 +387,37 @@ bool TTexts::OpenTextWithCard(const QString &path)
     if (!read.complete)
         SayPupil(QStringLiteral("Openen"), read.errorText + QStringLiteral(" Wat ik kon lezen staat nu als nieuwe tekst klaar; "
                                                   "geef die bij het opslaan een nieuwe naam."));
-    const QString card = m_editor->DocVar(kCardVar);
-    if (!card.isEmpty() && m_panel) {
-        const QString full = MakeAbsolute(card);
-        // A card closes the open tab page; a tab page replaces it.
-        if (QFileInfo(full).isFile()
-            && (full.endsWith(QStringLiteral(".tk")) || full.endsWith(QStringLiteral(".tb")))) {
-            m_panel->OpenCardOrTabPage(full);
-            m_panel->SetCurrentCell(nullptr);
-        }
-    }
+    openCardOfText();
     return read.complete;
+}
+
+// Shows the card or tab page the text in the editor names in "taalkaart"
+// and links it to the text again. The card comes back as it was when the
+// text was written on it: never with its start text, which would replace
+// the text just opened.
+void TTexts::openCardOfText()
+{
+    const QString card = m_editor->DocVar(kCardVar);
+    if (card.isEmpty() || !m_panel)
+        return;
+    const QString full = MakeAbsolute(card);
+    if (!QFileInfo(full).isFile())
+        return;
+    if (full.endsWith(QStringLiteral(".tk"))) {
+        // a card closes the open tab page
+        m_panel->HideTabs();
+        if (m_panel->LoadCard(full)) {
+            m_panel->SetCardLinkedToText(m_panel->CardFileName());
+            m_panel->SetTabPageFileName(QString());
+        }
+    } else if (full.endsWith(QStringLiteral(".tb"))) {
+        m_panel->OpenTabPage(full);
+        m_panel->SetCardLinkedToText(m_panel->TabPageFileName());
+    } else {
+        return;
+    }
+    m_panel->UpdateEditStatus();
+    m_panel->SetCurrentCell(nullptr);
 }
 
 void TTexts::OpenTextClick()
@@ -406,7 +441,10 @@ void TTexts::ChooseAndOpenText()
             return;
         setUserFolder(QFileInfo(path).absolutePath());
     } else {
-        path = PickText(TextsFolder());
+        const QString folder = textsFolderOrTell();
+        if (folder.isEmpty())
+            return;
+        path = PickText(folder);
         if (path.isEmpty())
             return;
     }
@@ -450,15 +488,7 @@ bool TTexts::RestoreText(const QString &copyPath, const QString &originalName)
     m_editor->SetFileName(originalName);
     m_editor->document()->clearUndoRedoStacks();
     UpdateCaption();
-    const QString card = m_editor->DocVar(kCardVar);
-    if (!card.isEmpty() && m_panel) {
-        const QString full = MakeAbsolute(card);
-        if (QFileInfo(full).isFile()
-            && (full.endsWith(QStringLiteral(".tk")) || full.endsWith(QStringLiteral(".tb")))) {
-            m_panel->OpenCardOrTabPage(full);
-            m_panel->SetCurrentCell(nullptr);
-        }
-    }
+    openCardOfText();
     // Not saved yet: it stays a changed text until the pupil saves it.
     m_editor->document()->setModified(true);
     m_editor->moveCursor(QTextCursor::End);
@@ -475,12 +505,14 @@ void TTexts::Print()
     // text's own name in the pupil's texts folder. With printers the dialog
     // proposes a PDF file in the current folder when that lies below the
     // home folder: let that be the texts folder.
+    const QString own = TextsFolder();
+    const QString printFolder = own.isEmpty() ? UserFolder() : own;
     if (QPrinterInfo::availablePrinters().isEmpty() || printer.outputFormat() == QPrinter::PdfFormat) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QDir(TextsFolder()).filePath(printer.docName() + QStringLiteral(".pdf")));
+        printer.setOutputFileName(QDir(printFolder).filePath(printer.docName() + QStringLiteral(".pdf")));
     }
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(TextsFolder());
+    QDir::setCurrent(printFolder);
     const bool accepted = PrintDialog(&printer);
     QDir::setCurrent(previous);
     if (!accepted)

@@ -85,7 +85,8 @@ public:
     // The user's folder: the pupil's, else the teacher's.
     QString UserFolder() const;
     // The folder texts are saved to and opened from: the user folder's
-    // "teksten" (made when missing), else the home folder.
+    // "teksten" (made when missing); empty when it cannot be made (texts
+    // are then neither saved nor listed anywhere else).
     QString TextsFolder() const;
     // The printer prints and the printer set-up change.
     QPrinter *Printer() const { return m_printer.get(); }
@@ -115,6 +116,9 @@ private:
     bool readText(const QString &path, QByteArray *data);
     void setUserFolder(const QString &folder);
     void linkIntoOwnTexts(const QString &path);
+    void openCardOfText();
+    // The texts folder, or empty after telling the pupil it cannot be made.
+    QString textsFolderOrTell() const;
     QString textName() const;
     QString pupilName() const;
     // Locks the text the editor was given a name for; one held by another

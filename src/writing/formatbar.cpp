@@ -197,6 +197,8 @@ void TFormatBar::connectEditor()
 {
     connect(m_editor, &QTextEdit::currentCharFormatChanged, this, [this] { EditorCharacterAttrChange(); });
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] { EditorCharacterAttrChange(); });
+    // a paragraph that leaves a list (Enter, undo) keeps the insertion point
+    connect(m_editor->document(), &QTextDocument::contentsChanged, this, [this] { EditorCharacterAttrChange(); });
     connect(m_editor, &QTextEdit::undoAvailable, btUndo, &QWidget::setEnabled);
     connect(m_editor, &QTextEdit::copyAvailable, this, [this] { updateClipboardButtons(); });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updatePasteButton(); });
@@ -427,6 +429,9 @@ void TFormatBar::sbNumberingClick()
 
 void TFormatBar::toggleList(int style)
 {
+    // The pupil's font, size and colour go on in and out of lists, also on
+    // an empty paragraph, where they live only at the insertion point.
+    const QTextCharFormat typing = m_editor->TypingFormat();
     QTextCursor c = m_editor->textCursor();
     c.beginEditBlock();
     QTextList *list = c.currentList();
@@ -452,7 +457,11 @@ void TFormatBar::toggleList(int style)
     } else {
         c.createList(QTextListFormat::Style(style));
     }
+    if (!c.hasSelection() && c.block().length() == 1)
+        c.setBlockCharFormat(typing);
     c.endEditBlock();
+    if (!m_editor->textCursor().hasSelection())
+        m_editor->setCurrentCharFormat(typing);
     EditorCharacterAttrChange();
     m_editor->setFocus();
 }

@@ -1,5 +1,7 @@
 #include "writing/tableedit.h"
 
+#include "platform/editor.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QIntValidator>
@@ -180,9 +182,16 @@ QTextTable *InsertTable(QTextCursor &cursor, int columns, int rows, double textW
     for (int i = 0; i < columns; ++i)
         widths.append(QTextLength(QTextLength::FixedLength, w));
     tf.setColumnWidthConstraints(widths);
+    // the cells start in the format the text is written in
+    const QTextCharFormat typing = TEditor::WithoutPicture(cursor.charFormat());
     cursor.beginEditBlock();
     QTextTable *table = cursor.insertTable(rows, columns, tf);
     drawAll(table);
+    for (int r = 0; r < rows; ++r)
+        for (int col = 0; col < columns; ++col) {
+            QTextCursor cell = table->cellAt(r, col).firstCursorPosition();
+            cell.mergeBlockCharFormat(typing);
+        }
     cursor.endEditBlock();
     cursor = table->cellAt(0, 0).firstCursorPosition();
     return table;

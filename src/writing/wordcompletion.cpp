@@ -139,7 +139,7 @@ bool TWordCompletion::InsertAutoPicture(const QString &word)
 
     QTextCursor c = m_editor->textCursor();
     c.beginEditBlock();
-    c.insertText(QStringLiteral(" "), m_editor->currentCharFormat());
+    c.insertText(QStringLiteral(" "), m_editor->TypingFormat());
     m_editor->setTextCursor(c);
     InsertEditorPicture(m_editor, image, QFileInfo(file).fileName());
     c.endEditBlock();

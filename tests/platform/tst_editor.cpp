@@ -97,6 +97,18 @@ QStringList rowCells(QTextTable *t, int r)
     return out;
 }
 
+// A 1x1 PNG as RTF writes picture data: hexadecimal digits.
+QByteArray pictureHex()
+{
+    QImage img(1, 1, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return png.toHex();
+}
+
 } // namespace
 
 class TestEditor : public QObject
@@ -269,6 +281,65 @@ private slots:
         const QSize kept = QImageReader(&buf).size();
         QCOMPARE(kept.width(), kMaxStoredPictureSide);
         QVERIFY(qAbs(kept.height() - kMaxStoredPictureSide * 2 / 3) <= 1);
+    }
+
+    // Text after a picture is text in the pupil's format, whether it is
+    // typed, inserted by a cell or typed after the cursor came back to the
+    // picture; a picture at the start of a paragraph read from a file lets
+    // the paragraph's own format go on.
+    void thePupilsFormatGoesOnAfterAPicture()
+    {
+        auto e = shown();
+        QTextCharFormat pupil;
+        pupil.setFontFamilies({QStringLiteral("DejaVu Serif")});
+        pupil.setFontPointSize(24);
+        pupil.setForeground(QColor(Qt::blue));
+        pupil.setFontWeight(QFont::Bold);
+        e->mergeCurrentCharFormat(pupil);
+        QTest::keyClicks(e.get(), "kat ");
+        InsertEditorPicture(e.get(), solid(QSize(20, 20), Qt::red), "kat.bmp");
+        e->InsertAsTyped(" ik");
+        QTest::keyClicks(e.get(), " hij");
+        e->moveCursor(QTextCursor::Start);
+        InsertEditorPicture(e.get(), solid(QSize(20, 20), Qt::red), "zon.bmp");
+        e->moveCursor(QTextCursor::End);
+        QTest::keyClicks(e.get(), " ");
+        e->moveCursor(QTextCursor::End);
+        InsertEditorPicture(e.get(), solid(QSize(20, 20), Qt::green), "boom.bmp");
+        e->moveCursor(QTextCursor::Start);
+        e->moveCursor(QTextCursor::End); // the cursor comes back after the picture
+        QTest::keyClicks(e.get(), "en");
+        const QString plain = e->toPlainText();
+        QCOMPARE(plain, QStringLiteral("\uFFFCkat \uFFFC ik hij \uFFFCen"));
+        for (int pos = 0; pos < plain.size(); ++pos) {
+            QTextCursor at(e->document());
+            at.setPosition(pos + 1);
+            const QTextCharFormat f = at.charFormat();
+            QCOMPARE(f.isImageFormat(), plain.at(pos) == QChar::ObjectReplacementCharacter);
+            QCOMPARE(f.font().families().value(0), QStringLiteral("DejaVu Serif"));
+            QCOMPARE(f.fontPointSize(), 24.0);
+            QCOMPARE(f.foreground().color(), QColor(Qt::blue));
+            QCOMPARE(f.fontWeight(), int(QFont::Bold));
+            if (!f.isImageFormat()) {
+                QVERIFY(!f.hasProperty(QTextFormat::ImageName));
+                QVERIFY(f.toolTip().isEmpty());
+            }
+        }
+        QVERIFY(!e->currentCharFormat().isImageFormat());
+
+        // written and read back, nothing is lost
+        QTextDocument back;
+        ReadRtf(WriteRtf(e->document()), &back);
+        QCOMPARE(back.toPlainText(), plain);
+
+        // read from a file, a picture carries no format: the text before it does
+        e->clear();
+        ReadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Serif;}}\\f0\\fs48 De kat "
+                "{\\pict\\pngblip\\picw1\\pich1 " + pictureHex() + "}}", e->document());
+        e->moveCursor(QTextCursor::End);
+        QVERIFY(e->document()->characterAt(e->textCursor().position() - 1) == QChar::ObjectReplacementCharacter);
+        QCOMPARE(e->TypingFormat().fontPointSize(), 24.0);
+        QVERIFY(!e->TypingFormat().isImageFormat());
     }
 
     void picturesAnchorOutsideTablesAndStayInLineInside()

@@ -435,6 +435,29 @@ private slots:
         QVERIFY(!QImage::fromData(res.toByteArray()).isNull());
     }
 
+    // Text that carries a picture's format (as text typed after a picture
+    // once did) is written as text: the writer never drops a character.
+    void textInAPicturesFormatIsWritten()
+    {
+        QTextDocument doc;
+        QTextImageFormat img;
+        img.setName(AddRtfPicture(&doc, pictureData("PNG", QSize(8, 8), qRgb(255, 0, 0))));
+        img.setWidth(30);
+        img.setHeight(30);
+        img.setFontPointSize(20);
+        QTextCursor c(&doc);
+        c.insertText("ervoor ");
+        c.insertText(QStringLiteral("\uFFFC ik hij \uFFFC en"), img);
+        QByteArray rtf;
+        auto back = roundTrip(doc, &rtf);
+        QCOMPARE(back->toPlainText(), QStringLiteral("ervoor \uFFFC ik hij \uFFFC en"));
+        QVERIFY(formatAt(*back, 7).isImageFormat());
+        QVERIFY(formatAt(*back, 16).isImageFormat());
+        const QTextCharFormat text = formatAt(*back, 10);
+        QVERIFY(!text.isImageFormat());
+        QCOMPARE(text.fontPointSize(), 20.0);
+    }
+
     void pictureFromImageAndDib()
     {
         // a decoded image is written as PNG; a DIB is read as an image

@@ -1,4 +1,5 @@
 #include "cards/cardpanel.h"
+#include "cards/cellactions.h"
 #include "core/session.h"
 #include "platform/editor.h"
 #include "platform/rtf/rtf.h"
@@ -374,6 +375,97 @@ private slots:
         QVERIFY(form.CardPanel->CardFileName().endsWith("dieren.tk"));
         QCOMPARE(form.Editor->textCursor().position(), 0);
         QVERIFY(messages.log.isEmpty());
+    }
+
+    // A text written on a card with a start text comes back as it was
+    // written, with its card, when it is opened, restored from a copy, or
+    // opened as the template of a cell: the card's start text is for a new
+    // text only.
+    void openingNeverLoadsTheStartText()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        inst.writeBytes("sjablonen/start.rtf", "{\\rtf1\\ansi Schrijf over je huisdier.\\par}");
+        inst.writeText("taalkaarten/huisdier.tk", {"[algemeen]", "starttekst=sjablonen\\start.rtf", "[cel 1]",
+                                                   "tekst=kat", "invoegen cursor=true"});
+        inst.writeText("taalkaarten/sjabloon.tk",
+                       {"[algemeen]", "[cel 1]", "openen sjabloon=gebruikers\\7\\teksten\\poes.rtf"});
+        TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // no login window in this test
+        logIn(form, inst);
+        // chosen in the picker, the card starts a text with its start text
+        form.CardPanel->OpenCardOrTabPage(inst.path("taalkaarten/huisdier.tk"));
+        QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Schrijf over je huisdier."));
+        form.Editor->selectAll();
+        form.Editor->InsertAsTyped("Mijn poes heet Mies.");
+        form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("poes"); };
+        QVERIFY(form.Texts->SaveText());
+        const QString file = inst.path("gebruikers/7/teksten/poes.rtf");
+        QCOMPARE(form.Editor->DocVar("taalkaart"), QStringLiteral("taalkaarten\\huisdier.tk"));
+        form.CardPanel->LoadCard(TCardPanel::HomeCardPath());
+        form.CardPanel->SetCardLinkedToText(QString());
+        form.Texts->NewText();
+
+        const auto isTheText = [&](const QString &name) {
+            QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Mijn poes heet Mies."));
+            QCOMPARE(form.Editor->FileName(), name);
+            QCOMPARE(form.CardPanel->CardFileName(), inst.path("taalkaarten/huisdier.tk"));
+            QCOMPARE(form.CardPanel->CardLinkedToText(), inst.path("taalkaarten/huisdier.tk"));
+        };
+        QVERIFY(form.Texts->OpenTextWithCard(file));
+        isTheText(QDir::toNativeSeparators(file));
+        QVERIFY(!form.Editor->document()->isModified());
+
+        form.CardPanel->LoadCard(TCardPanel::HomeCardPath());
+        form.Texts->NewText();
+        QVERIFY(form.Texts->RestoreText(file, QDir::toNativeSeparators(file)));
+        isTheText(QDir::toNativeSeparators(file));
+        QVERIFY(form.Editor->document()->isModified());
+
+        form.Editor->document()->setModified(false);
+        form.CardPanel->LoadCard(inst.path("taalkaarten/sjabloon.tk"));
+        form.CardPanel->SetCurrentCell(form.CardPanel->CellByNumber(1));
+        form.CellActions->ActivateCell();
+        isTheText(QString());
+        QVERIFY(messages.log.isEmpty());
+    }
+
+    // When the texts folder cannot be made the pupil is told, and no text
+    // is saved or looked for anywhere else.
+    void noTextsFolderSaysSo()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // no login window in this test
+        TPupil pupil;
+        pupil.PupilNo = 8;
+        pupil.FirstName = QStringLiteral("Sem");
+        pupil.UserFolder = inst.path("gebruikers/8");
+        form.Session->SetPupil(pupil);
+        inst.writeText("gebruikers/8/teksten", {"geen map"}); // a file where the folder belongs
+        const QString told = QStringLiteral("zeg: Teksten: Ik kan de map voor je teksten niet maken (%1). Vraag de "
+                                            "juf of meester om hulp.")
+                                 .arg(inst.path("gebruikers/8/teksten"));
+        bool asked = false;
+        form.Texts->AskTextName = [&](const QString &, const QString &) {
+            asked = true;
+            return QStringLiteral("weg");
+        };
+        form.Texts->PickText = [&](const QString &) {
+            asked = true;
+            return QString();
+        };
+        const QStringList homeBefore = QDir::home().entryList(QDir::Files);
+        form.Editor->textCursor().insertText("De kat.");
+        QVERIFY(!form.Texts->SaveText());
+        QCOMPARE(messages.log, QStringList{told});
+        QVERIFY(form.Editor->document()->isModified());
+        form.Editor->document()->setModified(false);
+        form.Texts->OpenTextClick();
+        QCOMPARE(messages.log, QStringList({told, told}));
+        QVERIFY(!asked);
+        QCOMPARE(QDir::home().entryList(QDir::Files), homeBefore);
     }
 
     // With the system's dialogs a text saved elsewhere moves the user

@@ -413,6 +413,61 @@ private slots:
         QVERIFY(m_editor->document()->findBlockByNumber(1).textList());
     }
 
+    // The pupil's font, size and colour go on through every list button:
+    // into a bullet list, from it into a numbered list, out of a list and
+    // after Enter on an empty item; the list buttons show the list the
+    // insertion point is in, and the font buttons its format.
+    void listsKeepThePupilsFormat()
+    {
+        QTextCharFormat pupil;
+        pupil.setFontFamilies({QStringLiteral("DejaVu Serif")});
+        pupil.setFontPointSize(24);
+        pupil.setForeground(QColor(Qt::blue));
+        m_editor->mergeCurrentCharFormat(pupil);
+        m_bar->btBold->click();
+        const auto checkFormat = [&](const char *where) {
+            const QTextCharFormat f = m_editor->TypingFormat();
+            QVERIFY2(f.font().families().value(0) == QStringLiteral("DejaVu Serif") && f.fontPointSize() == 24
+                         && f.foreground().color() == QColor(Qt::blue) && f.fontWeight() == QFont::Bold,
+                     where);
+            QVERIFY2(m_bar->btBold->isChecked() && m_bar->cbFontSize->currentText() == "24"
+                         && m_bar->cbFonts->currentText() == "DejaVu Serif",
+                     where);
+            const QTextList *list = m_editor->textCursor().currentList();
+            const bool numbered = list && list->format().style() == QTextListFormat::ListDecimal;
+            QVERIFY2(m_bar->sbNumbering->isChecked() == numbered, where);
+            QVERIFY2(m_bar->SpeedButton9->isChecked() == (list && !numbered), where);
+        };
+        m_bar->SpeedButton9->click();
+        checkFormat("bullet list on");
+        QTest::keyClicks(m_editor, "een");
+        QTest::keyClick(m_editor, Qt::Key_Return);
+        checkFormat("second bullet");
+        m_bar->sbNumbering->click();
+        QVERIFY(m_editor->textCursor().currentList());
+        checkFormat("numbered from bullets");
+        QTest::keyClicks(m_editor, "twee");
+        QTest::keyClick(m_editor, Qt::Key_Return);
+        QTest::keyClick(m_editor, Qt::Key_Return); // Enter on an empty item
+        checkFormat("enter on an empty item");
+        m_bar->sbNumbering->click();
+        checkFormat("numbered again");
+        m_bar->sbNumbering->click();
+        QVERIFY(!m_editor->textCursor().currentList());
+        checkFormat("out of the list");
+        m_bar->SpeedButton9->click();
+        m_bar->SpeedButton9->click();
+        m_bar->sbNumbering->click();
+        checkFormat("bullets off, numbers on");
+        QTest::keyClicks(m_editor, "drie");
+        for (int pos : {0, m_editor->document()->characterCount() - 2}) {
+            QTextCursor at(m_editor->document());
+            at.setPosition(pos + 1);
+            QCOMPARE(at.charFormat().foreground().color(), QColor(Qt::blue));
+            QCOMPARE(at.charFormat().fontPointSize(), 24.0);
+        }
+    }
+
     void formattedTextKeepsEverythingThroughSaving()
     {
         const QString sea = m_dir.filePath("zee2.jpg");

@@ -354,10 +354,28 @@ void Writer::writeRuns(const QTextBlock &block)
         }
         const QString text = frag.text();
         if (f.isImageFormat()) {
+            // Only the object characters are pictures: text that took a
+            // picture's format is written as text in the format it shows.
             const QTextImageFormat img = f.toImageFormat();
-            for (QChar ch : text)
-                if (ch == QChar::ObjectReplacementCharacter)
+            QString run;
+            const auto writeText = [&] {
+                if (run.isEmpty())
+                    return;
+                m_out.append('{');
+                writeCharProps(f);
+                escape(m_out, run);
+                m_out.append('}');
+                run.clear();
+            };
+            for (QChar ch : text) {
+                if (ch == QChar::ObjectReplacementCharacter) {
+                    writeText();
                     writePicture(img);
+                } else {
+                    run.append(ch);
+                }
+            }
+            writeText();
             continue;
         }
         m_out.append('{');
