@@ -143,6 +143,14 @@ QImage clearedForm(const QImage &picture)
     return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// Only bitmaps take the colour of their bottom-left pixel as transparent:
+// JPEG noise would leave a fringe of near-matching pixels, and PNG pictures
+// carry their own alpha (or are meant opaque).
+bool usesTransparentColour(const QByteArray &format)
+{
+    return format == "bmp" || format == "dib";
+}
+
 QImage drawnForm(const QString &path, QSize size, bool transparent)
 {
     if (path.isEmpty())
@@ -164,6 +172,7 @@ QImage drawnForm(const QString &path, QSize size, bool transparent)
                 return QImage();   // known not to be a picture
             full = e.fullSize;
             format = e.format;
+            transparent = transparent && usesTransparentColour(format);
             const QSize want = size.isEmpty() ? full : size;
             const auto hit = e.forms.constFind(formKey(want, transparent));
             if (hit != e.forms.constEnd())
@@ -185,7 +194,8 @@ QImage drawnForm(const QString &path, QSize size, bool transparent)
         // An opaque JPEG drawn smaller is decoded straight at its size; any
         // other picture is decoded as small as its format allows, made
         // transparent there and then scaled.
-        const bool straight = !transparent && !size.isEmpty() && !format.isEmpty() && DecodesScaled(format);
+        const bool straight = (!transparent || (!format.isEmpty() && !usesTransparentColour(format)))
+            && !size.isEmpty() && !format.isEmpty() && DecodesScaled(format);
         const TPicture p = size.isEmpty() ? ReadPicture(key)
             : ReadPicture(key, size, straight ? TPictureFit::Stretch : TPictureFit::Cover);
         if (!p.ok()) {
@@ -199,6 +209,8 @@ QImage drawnForm(const QString &path, QSize size, bool transparent)
             return QImage();
         }
         full = p.fullSize;
+        format = p.format;
+        transparent = transparent && usesTransparentColour(format);
         if (size == full)
             size = QSize();
         source = p.image;
@@ -240,6 +252,26 @@ void keepDerivedRoom(Cache &c, qint64 adding)
 } // namespace
 
 namespace PictureCache {
+
+bool UsesTransparentColour(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo fi(path);
+    if (!fi.isFile())
+        return false;
+    QByteArray format;
+    {
+        Cache &c = cache();
+        QMutexLocker lock(&c.mutex);
+        Entry &e = currentLocked(c, fi.absoluteFilePath(), fi);
+        if (e.probed)
+            format = e.format;
+    }
+    if (format.isEmpty())
+        format = ReadPictureSize(fi.absoluteFilePath()).format;
+    return usesTransparentColour(format);
+}
 
 QImage Load(const QString &path)
 {

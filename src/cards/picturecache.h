@@ -24,8 +24,13 @@ QSize Size(const QString &path);
 
 // A file's picture as a cell draws it: scaled smoothly to size (its own size
 // when size is empty), and with every pixel of the colour of its bottom-left
-// pixel made transparent when transparent is set.
+// pixel made transparent when transparent is set and the file is a bitmap
+// (BMP). JPEG and PNG pictures are drawn as they are, PNG with its own alpha.
 QImage Drawn(const QString &path, const QSize &size, bool transparent);
+
+// True when the file is a bitmap, the one kind of picture whose bottom-left
+// colour is taken as transparent.
+bool UsesTransparentColour(const QString &path);
 
 // One picture a cell is about to draw.
 struct Request
