@@ -557,9 +557,12 @@ void TWordBankCell::paintEvent(QPaintEvent *)
     }
 }
 
+// The room a frame wider than one pixel takes inside the cell; also while
+// the cell shows the edit frame instead, so its text does not jump when it
+// becomes the current cell.
 int TWordBankCell::frameInset() const
 {
-    if (m_hasEditFocus || (m_lineStyle != lsSolid && m_lineStyle != lsSunken))
+    if (m_lineStyle != lsSolid && m_lineStyle != lsSunken)
         return 0;
     return std::max(0, m_lineWidth - 1);
 }

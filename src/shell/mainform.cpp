@@ -566,7 +566,11 @@ void TMainFormVuk::buildMenu()
     QAction *central = settings->addAction(QStringLiteral("Leerlingenbeheer"));
     central->setObjectName(QStringLiteral("Centraleleerlingendatabase1"));
     connect(central, &QAction::triggered, this, [this] {
-        TTeacherMode::StartCentralDatabase();
+        if (!TTeacherMode::StartCentralDatabase()) {
+            ShowWarning(QStringLiteral("Leerlingenbeheer (\"%1\") kan niet worden gestart.")
+                            .arg(TTeacherMode::CentralDatabaseProgram()));
+            return;
+        }
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
 }
@@ -752,7 +756,7 @@ void TMainFormVuk::FormShow()
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
             m_closingAccepted = true;
             if (!TTeacherMode::StartCentralDatabase())
-                ShowWarning(QStringLiteral("Het leerlingenprogramma \"%1\" kan niet worden gestart.").arg(program));
+                ShowWarning(QStringLiteral("Leerlingenbeheer (\"%1\") kan niet worden gestart.").arg(program));
             return;
         }
     }
