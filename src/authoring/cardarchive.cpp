@@ -409,6 +409,9 @@ bool UnpackArchive(const QString &archive, TImportStage &stage, const TProgressF
             }, error, &entryCancelled)) {
             if (cancelled)
                 *cancelled = entryCancelled;
+            // Every reason names the entry it is about.
+            if (error && !entryCancelled && !error->contains(shown))
+                *error = QStringLiteral("Bij \"%1\": %2").arg(shown, *error);
             return false;
         }
         done += qint64(e.size);

@@ -96,7 +96,7 @@ private Q_SLOTS:
         QTest::newRow("bogus size") << handzip::build({{"b.tk", "x"}, liar}) << "";
         handzip::Entry crc{"a.tk", QByteArray(3000, 'x')};
         crc.badCrc = true;
-        QTest::newRow("bad checksum") << handzip::build({{"b.tk", "x"}, crc}) << "";
+        QTest::newRow("bad checksum") << handzip::build({{"b.tk", "x"}, crc}) << "Bij \"a.tk\": Het archief is beschadigd";
         // Three gigabytes stated for a few bytes: a zip bomb.
         handzip::Entry bomb{"a.tk", QByteArray(1000, '\0')};
         bomb.declaredSize = qint64(3) * 1024 * 1024 * 1024;
