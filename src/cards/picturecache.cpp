@@ -191,11 +191,10 @@ QImage drawnForm(const QString &path, QSize size, bool transparent)
         source = whole;
         sourceIsWhole = true;
     } else {
-        // An opaque JPEG drawn smaller is decoded straight at its size; any
-        // other picture is decoded as small as its format allows, made
-        // transparent there and then scaled.
-        const bool straight = (!transparent || (!format.isEmpty() && !usesTransparentColour(format)))
-            && !size.isEmpty() && !format.isEmpty() && DecodesScaled(format);
+        // A JPEG drawn smaller is decoded straight at its size (its format
+        // is known once probed); any other picture is decoded as small as its
+        // format allows, made transparent there (a bitmap) and then scaled.
+        const bool straight = !transparent && !size.isEmpty() && !format.isEmpty() && DecodesScaled(format);
         const TPicture p = size.isEmpty() ? ReadPicture(key)
             : ReadPicture(key, size, straight ? TPictureFit::Stretch : TPictureFit::Cover);
         if (!p.ok()) {
@@ -252,26 +251,6 @@ void keepDerivedRoom(Cache &c, qint64 adding)
 } // namespace
 
 namespace PictureCache {
-
-bool UsesTransparentColour(const QString &path)
-{
-    if (path.isEmpty())
-        return false;
-    const QFileInfo fi(path);
-    if (!fi.isFile())
-        return false;
-    QByteArray format;
-    {
-        Cache &c = cache();
-        QMutexLocker lock(&c.mutex);
-        Entry &e = currentLocked(c, fi.absoluteFilePath(), fi);
-        if (e.probed)
-            format = e.format;
-    }
-    if (format.isEmpty())
-        format = ReadPictureSize(fi.absoluteFilePath()).format;
-    return usesTransparentColour(format);
-}
 
 QImage Load(const QString &path)
 {

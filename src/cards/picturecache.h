@@ -28,10 +28,6 @@ QSize Size(const QString &path);
 // (BMP). JPEG and PNG pictures are drawn as they are, PNG with its own alpha.
 QImage Drawn(const QString &path, const QSize &size, bool transparent);
 
-// True when the file is a bitmap, the one kind of picture whose bottom-left
-// colour is taken as transparent.
-bool UsesTransparentColour(const QString &path);
-
 // One picture a cell is about to draw.
 struct Request
 {
