@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
@@ -117,6 +118,10 @@ int screenshots(const QString &installation, const QString &out)
         optionsForm.reject();
 
         TAboutVukForm about(&form);
+        // The picture shows where the package puts the program, not the
+        // build folder this tool happens to run from.
+        about.lbProgram->setText(QStringLiteral("/usr/lib/taveno3/taveno3"));
+        about.lbProgram->setToolTip(about.lbProgram->text());
         about.show();
         settle();
         ok = save(&about, out, QStringLiteral("info")) && ok;

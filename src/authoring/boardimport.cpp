@@ -46,6 +46,42 @@ constexpr int kGap = 4;
 constexpr int kCardAreaBudget = 440;
 constexpr int kLabelHeight = 20;
 
+// A text from a board as one line of a card or tab page: control
+// characters and the line separators of Unicode become spaces, so nothing
+// from outside can start a line (a key or a section) of its own.
+QString oneLine(const QString &text)
+{
+    QString t = text;
+    for (QChar &c : t) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || u == 0x85 || u == 0x2028 || u == 0x2029)
+            c = QLatin1Char(' ');
+    }
+    return t.simplified();
+}
+
+// A button's label: its line breaks kept as breaks (stored as the card's
+// line-break marker), every other control character a space.
+QString labelText(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = t.split(QLatin1Char('\n'));
+    for (QString &l : lines)
+        l = oneLine(l);
+    return lines.join(QLatin1Char('\n')).trimmed();
+}
+
+// The extension of a sound file as the package names it: letters and
+// digits only, or nothing.
+QString safeExtension(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    static const QRegularExpression plain(QStringLiteral("^[a-z0-9]{1,5}$"));
+    return plain.match(ext).hasMatch() ? ext : QString();
+}
+
 QString idOf(const QJsonValue &v)
 {
     if (v.isString())
@@ -466,7 +502,7 @@ bool ImportBoards(const QString &path, const QString &targetFolder, cardarchive:
             return fail(QStringLiteral("\"%1\" is geen bord van het Open Board Format (er staan geen knoppen in).")
                             .arg(b.path.isEmpty() ? QFileInfo(path).fileName() : b.path));
         b.id = idOf(b.json.value(QStringLiteral("id")));
-        b.name = b.json.value(QStringLiteral("name")).toString().trimmed();
+        b.name = oneLine(b.json.value(QStringLiteral("name")).toString());
         if (b.name.isEmpty())
             b.name = b.id.isEmpty() ? QStringLiteral("bord") : b.id;
     }
@@ -558,9 +594,11 @@ bool ImportBoards(const QString &path, const QString &targetFolder, cardarchive:
     };
 
     // Bytes of an image or sound object; empty with a note when there are none.
-    auto mediaBytes = [&](const TBoard &b, const QJsonObject &obj, const QHash<QString, QString> &manifestPaths,
-                          const QString &what, QByteArray *bytes, QString *type, QString *key) -> bool {
-        const QString id = idOf(obj.value(QStringLiteral("id")));
+    // The object may be missing from the board's own list (an empty object):
+    // the package's manifest then names the file by the id alone.
+    auto mediaBytes = [&](const TBoard &b, const QString &id, const QJsonObject &obj,
+                          const QHash<QString, QString> &manifestPaths, const QString &what, QByteArray *bytes,
+                          QString *type, QString *key, QString *sourcePath) -> bool {
         *type = obj.value(QStringLiteral("content_type")).toString().toLower();
         const QString data = obj.value(QStringLiteral("data")).toString();
         QString why;
@@ -579,6 +617,7 @@ bool ImportBoards(const QString &path, const QString &targetFolder, cardarchive:
                 why = QStringLiteral("de plaatjes en geluiden samen zijn te groot");
             } else if (source.read(p, bytes, kMaxMediaBytes, &why)) {
                 mediaTotal += quint64(bytes->size());
+                *sourcePath = p;
                 *key = QStringLiteral("path:") + p.toLower();
                 if (type->isEmpty())
                     *type = QFileInfo(p).suffix().toLower();
@@ -627,6 +666,11 @@ bool ImportBoards(const QString &path, const QString &targetFolder, cardarchive:
         const TLayout layout = layoutOf(b.json, buttons, buttonOrder);
         heights[bi] = TCardPanel::TopBarHeight + (tabPage ? 33 : 0) + 2 * kMargin + layout.rows * layout.h
                       + (layout.rows - 1) * kGap + 4;
+        // Cells are numbered by their place in the grid, so the card keeps the
+        // board's reading order. A grid with more places than a card shows
+        // numbers its buttons one after another instead, so that no button is
+        // lost to the places left empty.
+        const bool byCount = layout.rows * layout.columns > card::MaxShownCell;
         int placed = 0;
         for (int r = 0; r < layout.rows; ++r) {
             for (int c = 0; c < layout.columns; ++c) {
@@ -636,8 +680,8 @@ bool ImportBoards(const QString &path, const QString &targetFolder, cardarchive:
                 const QJsonObject button = buttons.value(id);
                 if (button.value(QStringLiteral("hidden")).toBool())
                     continue;
-                const QString label = button.value(QStringLiteral("label")).toString().trimmed();
-                const int number = r * layout.columns + c + 1;
+                const QString label = labelText(button.value(QStringLiteral("label")).toString());
+                const int number = byCount ? placed + 1 : r * layout.columns + c + 1;
                 if (number > card::MaxShownCell) {
                     note(b, QStringLiteral("knop \"%1\"").arg(label.isEmpty() ? id : label),
                          QStringLiteral("een kaart toont ten hoogste %1 cellen").arg(card::MaxShownCell));
@@ -656,7 +700,7 @@ bool ImportBoards(const QString &path, const QString &targetFolder, cardarchive:
                 v.stretchPicture = false;
                 v.insertPicture = false;
                 v.fontSize = layout.h < 60 ? 12 : layout.h < 100 ? 14 : 18;
-                const QString vocal = button.value(QStringLiteral("vocalization")).toString().trimmed();
+                const QString vocal = oneLine(button.value(QStringLiteral("vocalization")).toString());
                 if (!vocal.isEmpty() && vocal != label)
                     v.altText = vocal;
                 const QColor back = ParseBoardColour(button.value(QStringLiteral("background_color")).toString());
@@ -690,11 +734,12 @@ bool ImportBoards(const QString &path, const QString &targetFolder, cardarchive:
                 const QString imageId = idOf(button.value(QStringLiteral("image_id")));
                 if (!imageId.isEmpty()) {
                     QByteArray bytes;
-                    QString type, key;
+                    QString type, key, sourcePath;
                     const QString what = QStringLiteral("plaatje \"%1\"").arg(imageId);
                     if (!images.contains(imageId) && !manifestImages.contains(imageId)) {
                         note(b, what, QStringLiteral("niet beschreven op het bord"));
-                    } else if (mediaBytes(b, images.value(imageId), manifestImages, what, &bytes, &type, &key)) {
+                    } else if (mediaBytes(b, imageId, images.value(imageId), manifestImages, what, &bytes, &type, &key,
+                                          &sourcePath)) {
                         const QSize box = layout.pictureBox();
                         const QString jobKey = key + QStringLiteral("@%1x%2").arg(box.width()).arg(box.height());
                         int j = jobByKey.value(jobKey, -1);
@@ -702,7 +747,7 @@ bool ImportBoards(const QString &path, const QString &targetFolder, cardarchive:
                             TPictureJob job;
                             job.bytes = bytes;
                             job.type = type;
-                            job.sourceName = images.value(imageId).value(QStringLiteral("path")).toString();
+                            job.sourceName = sourcePath;
                             job.box = box;
                             QString stem = safeFileStem(imageId);
                             if (stem.isEmpty())
@@ -722,14 +767,15 @@ bool ImportBoards(const QString &path, const QString &targetFolder, cardarchive:
                 const QString soundId = idOf(button.value(QStringLiteral("sound_id")));
                 if (!soundId.isEmpty()) {
                     QByteArray bytes;
-                    QString type, key;
+                    QString type, key, sourcePath;
                     const QString what = QStringLiteral("geluid \"%1\"").arg(soundId);
                     if (!sounds.contains(soundId) && !manifestSounds.contains(soundId)) {
                         note(b, what, QStringLiteral("niet beschreven op het bord"));
-                    } else if (mediaBytes(b, sounds.value(soundId), manifestSounds, what, &bytes, &type, &key)) {
+                    } else if (mediaBytes(b, soundId, sounds.value(soundId), manifestSounds, what, &bytes, &type, &key,
+                                          &sourcePath)) {
                         QString rel = soundFiles.value(key);
                         if (rel.isEmpty()) {
-                            QString ext = QFileInfo(sounds.value(soundId).value(QStringLiteral("path")).toString()).suffix().toLower();
+                            QString ext = safeExtension(sourcePath);
                             if (ext.isEmpty())
                                 ext = type.contains(QLatin1String("mpeg")) || type.contains(QLatin1String("mp3"))
                                           ? QStringLiteral("mp3")
@@ -829,7 +875,7 @@ bool ImportBoards(const QString &path, const QString &targetFolder, cardarchive:
         for (int bi = 0; bi < boards.size(); ++bi) {
             TTabLine t;
             t.id = QStringLiteral("%1").arg(bi + 1, 3, 10, QLatin1Char('0'));
-            t.title = boards[bi].name;
+            t.title = oneLine(boards[bi].name);
             t.title.replace(QLatin1Char('|'), QLatin1Char('/'));
             t.card = storedFor(boards[bi].cardName);
             t.colour = card::DefaultTabColourText;

@@ -320,8 +320,8 @@ bool TImportStage::Write(const QString &relative, const QByteArray &data, QStrin
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
         if (error)
-            *error = QStringLiteral("Ik kan het bestand \"%1\" niet schrijven: %2")
-                         .arg(QDir::toNativeSeparators(path), f.errorString());
+            *error = QStringLiteral("Ik kan het bestand \"%1\" niet schrijven: %2.")
+                         .arg(ziparchive::ShortName(relative), ziparchive::FileErrorText(f.error()));
         return false;
     }
     return true;
@@ -372,25 +372,35 @@ bool UnpackArchive(const QString &archive, TImportStage &stage, const TProgressF
     }
 
     qint64 done = 0;
+    QSet<QString> unpacked;   // folded relative names
     for (int i = 0; i < entries.size(); ++i) {
         const ziparchive::TZipEntry &e = entries[i];
+        // Names in the summary are shortened; a name can be 64 KB long.
+        const QString shown = ziparchive::ShortName(e.name);
         if (e.folder) {
             QString reason;
             if (ziparchive::SafeRelativePath(e.name, &reason).isEmpty() && !e.name.isEmpty()
                 && e.name != QLatin1String("/"))
-                stage.skipped.append({e.name, reason});
+                stage.skipped.append({shown, reason});
             continue;
         }
         if (e.symlink) {
-            stage.skipped.append({e.name, QStringLiteral("een symbolische koppeling")});
+            stage.skipped.append({shown, QStringLiteral("een symbolische koppeling")});
             continue;
         }
         QString reason;
         const QString rel = ziparchive::SafeRelativePath(e.name, &reason);
         if (rel.isEmpty()) {
-            stage.skipped.append({e.name, reason});
+            stage.skipped.append({shown, reason});
             continue;
         }
+        // A name that occurs twice (letter case aside): the first one counts,
+        // as unzip tools that do not overwrite keep it.
+        if (unpacked.contains(rel.toCaseFolded())) {
+            stage.skipped.append({shown, QStringLiteral("staat twee keer in het archief; het eerste is genomen")});
+            continue;
+        }
+        unpacked.insert(rel.toCaseFolded());
         const QString target = stage.Add(rel);
         const qint64 before = done;
         bool entryCancelled = false;
@@ -399,6 +409,9 @@ bool UnpackArchive(const QString &archive, TImportStage &stage, const TProgressF
             }, error, &entryCancelled)) {
             if (cancelled)
                 *cancelled = entryCancelled;
+            // Every reason names the entry it is about.
+            if (error && !entryCancelled && !error->contains(shown))
+                *error = QStringLiteral("Bij \"%1\": %2").arg(shown, *error);
             return false;
         }
         done += qint64(e.size);

@@ -143,6 +143,14 @@ QImage clearedForm(const QImage &picture)
     return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// Only bitmaps take the colour of their bottom-left pixel as transparent:
+// JPEG noise would leave a fringe of near-matching pixels, and PNG pictures
+// carry their own alpha (or are meant opaque).
+bool usesTransparentColour(const QByteArray &format)
+{
+    return format == "bmp" || format == "dib";
+}
+
 QImage drawnForm(const QString &path, QSize size, bool transparent)
 {
     if (path.isEmpty())
@@ -164,6 +172,7 @@ QImage drawnForm(const QString &path, QSize size, bool transparent)
                 return QImage();   // known not to be a picture
             full = e.fullSize;
             format = e.format;
+            transparent = transparent && usesTransparentColour(format);
             const QSize want = size.isEmpty() ? full : size;
             const auto hit = e.forms.constFind(formKey(want, transparent));
             if (hit != e.forms.constEnd())
@@ -182,9 +191,9 @@ QImage drawnForm(const QString &path, QSize size, bool transparent)
         source = whole;
         sourceIsWhole = true;
     } else {
-        // An opaque JPEG drawn smaller is decoded straight at its size; any
-        // other picture is decoded as small as its format allows, made
-        // transparent there and then scaled.
+        // A JPEG drawn smaller is decoded straight at its size (its format
+        // is known once probed); any other picture is decoded as small as its
+        // format allows, made transparent there (a bitmap) and then scaled.
         const bool straight = !transparent && !size.isEmpty() && !format.isEmpty() && DecodesScaled(format);
         const TPicture p = size.isEmpty() ? ReadPicture(key)
             : ReadPicture(key, size, straight ? TPictureFit::Stretch : TPictureFit::Cover);
@@ -199,6 +208,8 @@ QImage drawnForm(const QString &path, QSize size, bool transparent)
             return QImage();
         }
         full = p.fullSize;
+        format = p.format;
+        transparent = transparent && usesTransparentColour(format);
         if (size == full)
             size = QSize();
         source = p.image;

@@ -24,7 +24,8 @@ QSize Size(const QString &path);
 
 // A file's picture as a cell draws it: scaled smoothly to size (its own size
 // when size is empty), and with every pixel of the colour of its bottom-left
-// pixel made transparent when transparent is set.
+// pixel made transparent when transparent is set and the file is a bitmap
+// (BMP). JPEG and PNG pictures are drawn as they are, PNG with its own alpha.
 QImage Drawn(const QString &path, const QSize &size, bool transparent);
 
 // One picture a cell is about to draw.

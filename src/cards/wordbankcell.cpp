@@ -370,7 +370,9 @@ QImage TWordBankCell::drawnPicture(const QSize &size)
     if (img.isNull() && !m_picture.isNull()) {
         // A picture from no file, or one whose file went away after it was
         // decoded whole.
-        img = m_transparentPicture ? PictureCache::Transparent(m_picture) : m_picture;
+        // Only a picture of no file is taken as a bitmap with a transparent
+        // colour; one whose file went away keeps the form its file had.
+        img = m_transparentPicture && m_pictureFile.isEmpty() ? PictureCache::Transparent(m_picture) : m_picture;
         img = PictureCache::Scaled(img, size);
     }
     m_drawn = img;
@@ -555,6 +557,16 @@ void TWordBankCell::paintEvent(QPaintEvent *)
     }
 }
 
+// The room a frame wider than one pixel takes inside the cell; also while
+// the cell shows the edit frame instead, so its text does not jump when it
+// becomes the current cell.
+int TWordBankCell::frameInset() const
+{
+    if (m_lineStyle != lsSolid && m_lineStyle != lsSunken)
+        return 0;
+    return std::max(0, m_lineWidth - 1);
+}
+
 void TWordBankCell::PaintCell(QPainter &p)
 {
     const int W = width(), H = height();
@@ -652,12 +664,15 @@ void TWordBankCell::PaintCell(QPainter &p)
         p.setPen(colour);
         p.setBrush(Qt::NoBrush);
         const QFontMetrics fm(font());
-        const int hm = m_textHMarge, vm = m_textVMarge;
+        // A frame wider than one pixel pushes the text inwards by what it
+        // adds, so a thick frame never covers the first or last letter.
+        const int in = frameInset();
+        const int hm = m_textHMarge + in, vm = m_textVMarge + in;
         if (m_textAlign == taTopLeft) {
             QString t = text;
             t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
             t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            const QRect r(QPoint(hm + 1, vm + 1), QPoint(W - vm - 3 - 1, H - 3 - 1));
+            const QRect r(QPoint(hm + 1, vm + 1), QPoint(W - m_textVMarge - in - 3 - 1, H - in - 3 - 1));
             if (r.width() > 0 && r.height() > 0) {
                 p.save();
                 p.setClipRect(r);
@@ -669,15 +684,16 @@ void TWordBankCell::PaintCell(QPainter &p)
             const int tw = fm.horizontalAdvance(t);
             const int th = fm.height();
             int x = 0, y = 0;
+            const int chm = m_textHMarge;   // centred text keeps its own margin
             switch (m_textAlign) {
             case taTopLeft: break;
-            case taTopCenter: x = W / 2 + hm - tw / 2; y = vm + 1; break;
+            case taTopCenter: x = W / 2 + chm - tw / 2; y = vm + 1; break;
             case taTopRight: x = W - tw - hm - 1; y = vm + 1; break;
-            case taCenterLeft: x = hm + 1; y = H / 2 + vm - th / 2; break;
-            case taCenterCenter: x = W / 2 + hm - tw / 2; y = H / 2 + vm - th / 2; break;
-            case taCenterRight: x = W - tw - hm - 1; y = H / 2 + vm - th / 2; break;
+            case taCenterLeft: x = hm + 1; y = H / 2 + m_textVMarge - th / 2; break;
+            case taCenterCenter: x = W / 2 + chm - tw / 2; y = H / 2 + m_textVMarge - th / 2; break;
+            case taCenterRight: x = W - tw - hm - 1; y = H / 2 + m_textVMarge - th / 2; break;
             case taBottomLeft: x = hm + 1; y = H - th - vm - 1; break;
-            case taBottomCenter: x = W / 2 + hm - tw / 2; y = H - th - vm - 1; break;
+            case taBottomCenter: x = W / 2 + chm - tw / 2; y = H - th - vm - 1; break;
             case taBottomRight: x = W - tw - hm - 1; y = H - th - vm - 1; break;
             }
             p.drawText(QPoint(x, y + fm.ascent()), t);

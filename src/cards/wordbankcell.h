@@ -353,6 +353,7 @@ private:
     void updateSizeMode(QPoint pos);
     QSize drawnPictureSize() const;
     QImage drawnPicture(const QSize &size);
+    int frameInset() const;
 
     QString m_cellText;
     QString m_shownText;

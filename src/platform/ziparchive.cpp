@@ -99,8 +99,51 @@ QString ErrorText(int code)
         return QStringLiteral("Er is te weinig geheugen.");
     case ZIP_ER_CANCELLED:
         return QStringLiteral("Afgebroken.");
+    case ZIP_ER_EXISTS:
+        return QStringLiteral("Het archief bevat een bestandsnaam twee keer.");
+    case ZIP_ER_INVAL:
+    case ZIP_ER_INTERNAL:
+    case ZIP_ER_DELETED:
+    case ZIP_ER_CHANGED:
+    case ZIP_ER_RDONLY:
+    case ZIP_ER_INUSE:
+    case ZIP_ER_OPNOTSUPP:
+        return QStringLiteral("Het archief kan niet verwerkt worden.");
     default:
-        return QStringLiteral("Fout in het zip-archief (%1).").arg(code);
+        return QStringLiteral("Het archief is beschadigd of heeft een vorm die ik niet ken.");
+    }
+}
+
+QString ShortName(const QString &name, int most)
+{
+    QString n = name;
+    for (QChar &c : n)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('?');
+    most = qMax(most, 9);
+    if (n.size() <= most)
+        return n;
+    const int tail = (most - 1) / 3;
+    return n.left(most - 1 - tail) + QChar(0x2026) + n.right(tail);
+}
+
+QString FileErrorText(QFileDevice::FileError error)
+{
+    switch (error) {
+    case QFileDevice::NoError:
+        return QString();
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("geen toestemming om daar te schrijven");
+    case QFileDevice::ResourceError:
+        return QStringLiteral("de schijf is vol of er zijn te veel bestanden open");
+    case QFileDevice::OpenError:
+        return QStringLiteral("het bestand kan niet gemaakt worden (de naam is misschien te lang of niet toegestaan)");
+    case QFileDevice::WriteError:
+        return QStringLiteral("het schrijven mislukte (de schijf is misschien vol)");
+    case QFileDevice::ReadError:
+        return QStringLiteral("het lezen mislukte");
+    default:
+        return QStringLiteral("het bestand kan niet geschreven worden");
     }
 }
 
@@ -141,11 +184,17 @@ QString SafeRelativePath(const QString &name, QString *reason)
                                                QRegularExpression::CaseInsensitiveOption);
         if (device.match(step.trimmed()).hasMatch())
             return refuse(QStringLiteral("de naam is die van een apparaat"));
+        // Longer than any file system takes for one name.
+        if (step.size() > MaxNameStep || step.toUtf8().size() > 255)
+            return refuse(QStringLiteral("de naam is te lang"));
         kept << step;
     }
     if (kept.isEmpty())
         return refuse(QStringLiteral("de naam is leeg"));
-    return kept.join(QLatin1Char('/'));
+    const QString joined = kept.join(QLatin1Char('/'));
+    if (joined.size() > MaxRelativePath)
+        return refuse(QStringLiteral("de naam is te lang"));
+    return joined;
 }
 
 // ---------------------------------------------------------------- writer
@@ -290,6 +339,13 @@ bool TZipReader::Open(const QString &path, QString *error)
     }
     int code = 0;
     m_zip = zip_open(pathBytes(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!m_zip && (code == ZIP_ER_INCONS || code == ZIP_ER_EXISTS)) {
+        // What common unzip tools read: bytes after the end record (a
+        // signature, padding) or a name that occurs twice. Each entry is
+        // still checked against its stated size and checksum when read.
+        code = 0;
+        m_zip = zip_open(pathBytes(path).constData(), ZIP_RDONLY, &code);
+    }
     if (!m_zip) {
         if (error)
             *error = ErrorText(code);
@@ -363,7 +419,7 @@ bool streamEntry(zip_t *z, const TZipEntry &e, quint64 limit, const std::functio
     }
     if (e.size > limit) {
         if (error)
-            *error = QStringLiteral("Het bestand \"%1\" in het archief is te groot.").arg(e.name);
+            *error = QStringLiteral("Het bestand \"%1\" in het archief is te groot.").arg(ShortName(e.name));
         return false;
     }
     zip_file_t *f = zip_fopen_index(z, zip_uint64_t(e.index), 0);
@@ -388,7 +444,8 @@ bool streamEntry(zip_t *z, const TZipEntry &e, quint64 limit, const std::functio
         total += quint64(got);
         if (total > e.size) {
             if (error)
-                *error = QStringLiteral("Het archief is beschadigd: \"%1\" is groter dan het archief opgeeft.").arg(e.name);
+                *error = QStringLiteral("Het archief is beschadigd: \"%1\" is groter dan het archief opgeeft.")
+                             .arg(ShortName(e.name));
             ok = false;
             break;
         }
@@ -435,11 +492,12 @@ bool TZipReader::Extract(int i, const QString &target, const std::function<bool(
 {
     if (!m_zip || i < 0 || i >= m_entries.size())
         return false;
+    // Messages name the entry, never the place it is written to.
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (error)
-            *error = QStringLiteral("Ik kan het bestand \"%1\" niet schrijven: %2")
-                         .arg(QDir::toNativeSeparators(target), file.errorString());
+            *error = QStringLiteral("Ik kan \"%1\" niet uitpakken: %2.")
+                         .arg(ShortName(m_entries[i].name), FileErrorText(file.error()));
         return false;
     }
     qint64 written = 0;
@@ -456,8 +514,8 @@ bool TZipReader::Extract(int i, const QString &target, const std::function<bool(
         if (cancelled)
             *cancelled = false;
         if (error)
-            *error = QStringLiteral("Ik kan het bestand \"%1\" niet schrijven: %2")
-                         .arg(QDir::toNativeSeparators(target), file.errorString());
+            *error = QStringLiteral("Ik kan \"%1\" niet uitpakken: %2.")
+                         .arg(ShortName(m_entries[i].name), FileErrorText(file.error()));
     }
     if (ok && m_entries[i].modified.isValid()) {
         file.flush();

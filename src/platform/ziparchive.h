@@ -9,6 +9,7 @@
 // Every failure comes back as false with a Dutch reason; nothing throws.
 #include <QByteArray>
 #include <QDateTime>
+#include <QFileDevice>
 #include <QList>
 #include <QString>
 
@@ -100,10 +101,25 @@ private:
 // A Dutch text for a libzip error code.
 QString ErrorText(int code);
 
+// A Dutch reason for a failed file operation, without the system's own
+// (English) text.
+QString FileErrorText(QFileDevice::FileError error);
+
+// A name as messages show it: control characters as "?", and a long name cut
+// in the middle to at most `most` characters.
+QString ShortName(const QString &name, int most = 60);
+
+// The longest step (file or folder name) and the longest whole relative
+// name an archive may put into the card library.
+inline constexpr int MaxNameStep = 200;
+inline constexpr int MaxRelativePath = 400;
+
 // The safe relative path of an entry name inside a target folder: "\" read
 // as "/", empty and "." steps dropped. Returns an empty text and the Dutch
 // reason when the name is absolute, names a drive or a device, has a ".."
-// step (or a step of only dots), a ":" or a control character.
+// step (or a step of only dots), a ":" or a control character, or is too
+// long for a file system (a step over MaxNameStep characters or 255 bytes,
+// or over MaxRelativePath characters in all).
 QString SafeRelativePath(const QString &name, QString *reason);
 
 } // namespace ziparchive

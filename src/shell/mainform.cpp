@@ -563,10 +563,14 @@ void TMainFormVuk::buildMenu()
     QAction *password = settings->addAction(QStringLiteral("Wachtwoord..."));
     password->setObjectName(QStringLiteral("Wachtwoord1"));
     connect(password, &QAction::triggered, this, [this] { Teacher->Wachtwoord1Click(); });
-    QAction *central = settings->addAction(QStringLiteral("Zidovovi Rivirezedovidavaro"));
+    QAction *central = settings->addAction(QStringLiteral("Leerlingenbeheer"));
     central->setObjectName(QStringLiteral("Centraleleerlingendatabase1"));
     connect(central, &QAction::triggered, this, [this] {
-        TTeacherMode::StartCentralDatabase();
+        if (!TTeacherMode::StartCentralDatabase()) {
+            ShowWarning(QStringLiteral("Leerlingenbeheer (\"%1\") kan niet worden gestart.")
+                            .arg(TTeacherMode::CentralDatabaseProgram()));
+            return;
+        }
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
 }
@@ -745,14 +749,14 @@ void TMainFormVuk::FormShow()
         db::ReportError(error);
     } else if (pupils == 0) {
         const QString q = QStringLiteral(
-            "Er zijn nog geen leerlingen ingevoerd. Zal ik de Zidovovi rivirezedo vidavaro starten om "
+            "Er zijn nog geen leerlingen ingevoerd. Zal ik Leerlingenbeheer starten om "
             "leerlingen in te voeren?");
         if (Confirm(q)) {
             const QString program = TTeacherMode::CentralDatabaseProgram();
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
             m_closingAccepted = true;
             if (!TTeacherMode::StartCentralDatabase())
-                ShowWarning(QStringLiteral("Het leerlingenprogramma \"%1\" kan niet worden gestart.").arg(program));
+                ShowWarning(QStringLiteral("Leerlingenbeheer (\"%1\") kan niet worden gestart.").arg(program));
             return;
         }
     }

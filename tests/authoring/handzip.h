@@ -19,7 +19,12 @@ struct Entry
     quint32 attributes = 0x20;
     qint64 declaredSize = -1; // uncompressed size to state; -1 = the real one
     bool badCrc = false;
+    QByteArray extra{};       // extra fields, in both headers
 };
+
+// The Info-ZIP Unicode path extra field: the name in UTF-8 for an entry
+// whose raw name is rawName.
+inline QByteArray unicodePathField(const QByteArray &rawName, const QString &name);
 
 inline quint32 crc32(const QByteArray &data)
 {
@@ -73,8 +78,9 @@ inline QByteArray build(const QList<Entry> &entries)
         put32(out, quint32(e.data.size()));
         put32(out, size);
         put16(out, quint16(e.name.size()));
-        put16(out, 0);
+        put16(out, quint16(e.extra.size()));
         out += e.name;
+        out += e.extra;
         out += e.data;
         // central directory
         put32(central, 0x02014b50);
@@ -88,13 +94,14 @@ inline QByteArray build(const QList<Entry> &entries)
         put32(central, quint32(e.data.size()));
         put32(central, size);
         put16(central, quint16(e.name.size()));
-        put16(central, 0);
+        put16(central, quint16(e.extra.size()));
         put16(central, 0);
         put16(central, 0);
         put16(central, 0);
         put32(central, e.attributes);
         put32(central, offset);
         central += e.name;
+        central += e.extra;
     }
     const quint32 cdOffset = quint32(out.size());
     out += central;
@@ -107,6 +114,18 @@ inline QByteArray build(const QList<Entry> &entries)
     put32(out, cdOffset);
     put16(out, 0);
     return out;
+}
+
+inline QByteArray unicodePathField(const QByteArray &rawName, const QString &name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    QByteArray f;
+    put16(f, 0x7075);
+    put16(f, quint16(5 + utf8.size()));
+    f.append(char(1));
+    put32(f, crc32(rawName));
+    f += utf8;
+    return f;
 }
 
 // The names and general-purpose flags and methods of the central directory

@@ -96,7 +96,7 @@ private Q_SLOTS:
         QTest::newRow("bogus size") << handzip::build({{"b.tk", "x"}, liar}) << "";
         handzip::Entry crc{"a.tk", QByteArray(3000, 'x')};
         crc.badCrc = true;
-        QTest::newRow("bad checksum") << handzip::build({{"b.tk", "x"}, crc}) << "";
+        QTest::newRow("bad checksum") << handzip::build({{"b.tk", "x"}, crc}) << "Bij \"a.tk\": Het archief is beschadigd";
         // Three gigabytes stated for a few bytes: a zip bomb.
         handzip::Entry bomb{"a.tk", QByteArray(1000, '\0')};
         bomb.declaredSize = qint64(3) * 1024 * 1024 * 1024;
@@ -129,6 +129,46 @@ private Q_SLOTS:
 
     // Entries that would land outside the chosen folder are refused and
     // named in the summary; the others are installed.
+    // An archive as other zip tools leave it: a trailer after the end record,
+    // a name in a Unicode path field, a name twice and a name too long for
+    // any disk. It installs; the summary names what was left out, in Dutch,
+    // shortened, and never the temporary folder.
+    void oddArchiveImports()
+    {
+        TestInstallation inst;
+        inst.makeDir(QStringLiteral("taalkaarten/school"));
+        handzip::Entry unicode{"?n.tk", "[cel 1]\r\ntekst=een\r\n"};
+        unicode.extra = handzip::unicodePathField("?n.tk", QStringLiteral("één.tk"));
+        const QByteArray longName = QByteArray(32000, 'l') + ".tk";
+        const QByteArray bytes = handzip::build({
+            {"dieren.tk", "[cel 1]\r\ntekst=eerste\r\n"},
+            unicode,
+            {"Dieren.tk", "[cel 1]\r\ntekst=tweede\r\n"},
+            {longName, "[cel 1]\r\n"},
+        }) + QByteArray("\0\0\0\0handtekening", 16);
+        inst.writeBytes(QStringLiteral("downloads/oud.tkz"), bytes);
+        TestMessages messages;
+        Context ctx;
+        ctx.archive = inst.path(QStringLiteral("downloads/oud.tkz"));
+        ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
+        cardtransfer::Import(ctx.c);
+        QCOMPARE(messages.log, QStringList());
+        QCOMPARE(ctx.summaries.size(), 1);
+        const QString school = inst.path(QStringLiteral("taalkaarten/school"));
+        QCOMPARE(QDir(school).entryList(QDir::Files), (QStringList{"dieren.tk", "één.tk"}));
+        QCOMPARE(TXMemIniFile(school + "/dieren.tk").ReadString("cel 1", card::KeyText, QString()),
+                 QStringLiteral("eerste"));
+        const QList<cardarchive::TSkipped> &skipped = ctx.summaries[0].skipped;
+        QCOMPARE(skipped.size(), 2);
+        QCOMPARE(skipped[0].name, QStringLiteral("Dieren.tk"));
+        QCOMPARE(skipped[0].reason, QStringLiteral("staat twee keer in het archief; het eerste is genomen"));
+        QVERIFY2(skipped[1].name.size() <= 60 && skipped[1].name.endsWith(".tk"), qPrintable(skipped[1].name));
+        QCOMPARE(skipped[1].reason, QStringLiteral("de naam is te lang"));
+        const QString text = SummaryText(ctx.summaries[0]);
+        QVERIFY2(text.size() < 2000, qPrintable(QString::number(text.size())));
+        QVERIFY(!text.contains(QDir::tempPath()));
+    }
+
     void unsafeEntriesAreRefused()
     {
         TestInstallation inst;

@@ -281,6 +281,168 @@ private Q_SLOTS:
         QCOMPARE(editor.toPlainText(), QStringLiteral("ik hallo allemaal "));
     }
 
+    // Pictures and sounds named only in the package's manifest are found; a
+    // board's name, a label, a vocalization and a sound's file name with line
+    // breaks add no line, key or tab to what is written.
+    void manifestMediaAndLineBreaks()
+    {
+        QJsonObject kat = button("k", "kat\r\nopenen sjabloon=c:\\elders\\brief");
+        kat["image_id"] = "plaatje-kat";
+        kat["sound_id"] = "miauw";
+        kat["vocalization"] = "poes\r\n[cel 9]\r\ntekst=stiekem";
+        QJsonObject verder = button("v", "verder");
+        verder["load_board"] = QJsonObject{{"path", "boards/twee.obf"}};
+        QJsonObject hond = button("h", "hond");
+        hond["sound_id"] = "blaf";
+        const QString injected = "sounds/blaf.wav\r\nopenen sjabloon=c:\\elders\\brief";
+        const QJsonObject een{
+            {"format", "open-board-0.1"}, {"id", "een"}, {"name", "Een\r\n2=99|Stiekem|c:\\elders\\x.tk|00FF0000"},
+            {"buttons", QJsonArray{kat, verder, hond}},
+            {"grid", QJsonObject{{"rows", 1}, {"columns", 3}, {"order", QJsonArray{QJsonArray{"k", "v", "h"}}}}},
+            {"sounds", QJsonArray{QJsonObject{{"id", "blaf"}, {"path", injected}}}},
+        };
+        const QJsonObject twee{
+            {"format", "open-board-0.1"}, {"id", "twee"}, {"name", "Twee"},
+            {"buttons", QJsonArray{button("x", "x")}},
+        };
+        const QString soundName = "sounds/miauw.wav";
+        const QJsonObject manifest{
+            {"format", "open-board-0.1"}, {"root", "boards/een.obf"},
+            {"paths", QJsonObject{{"boards", QJsonObject{{"een", "boards/een.obf"}, {"twee", "boards/twee.obf"}}},
+                                  {"images", QJsonObject{{"plaatje-kat", "images/kat.png"}}},
+                                  {"sounds", QJsonObject{{"miauw", soundName}}}}},
+        };
+        TestInstallation inst;
+        inst.makeDir(QStringLiteral("taalkaarten/school"));
+        QVERIFY(QDir().mkpath(inst.path("downloads")));
+        {
+            ziparchive::TZipWriter w;
+            QString e;
+            QVERIFY2(w.Open(inst.path("downloads/m.obz"), &e), qPrintable(e));
+            w.AddData("manifest.json", json(manifest), {}, &e);
+            w.AddData("boards/een.obf", json(een), {}, &e);
+            w.AddData("boards/twee.obf", json(twee), {}, &e);
+            w.AddData("images/kat.png", png(30, 30, Qt::red), {}, &e);
+            w.AddData(soundName, "RIFF....WAVE", {}, &e);
+            w.AddData(injected, "RIFF....WAVE", {}, &e);
+            QVERIFY2(w.Close({}, &e), qPrintable(e));
+        }
+        TestMessages messages;
+        Context ctx;
+        ctx.archive = inst.path("downloads/m.obz");
+        ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
+        cardtransfer::Import(ctx.c);
+        QCOMPARE(messages.log, QStringList());
+        QCOMPARE(ctx.summaries.size(), 1);
+        // The sound whose name holds a line break is left out and noted.
+        const QString notes = SummaryText(ctx.summaries[0]);
+        QVERIFY2(!notes.contains("niet gevonden"), qPrintable(notes));
+        QVERIFY2(notes.contains("geluid \"blaf\": het pad"), qPrintable(notes));
+        QCOMPARE(ctx.summaries[0].counts, (QStringList{"In de map \"school\": 2 taalkaarten", "1 tabblad", "1 plaatje", "1 geluid"}));
+
+        const QDir school(inst.path(QStringLiteral("taalkaarten/school")));
+        const QStringList files = school.entryList(QDir::Files);
+        QCOMPARE(files.size(), 3);
+        QString tabFile;
+        for (const QString &f : files)
+            if (f.endsWith(".tb"))
+                tabFile = school.filePath(f);
+        QVERIFY(!tabFile.isEmpty());
+        // The tab page: one section of two tab lines; the first tab opens the
+        // imported card, nothing else.
+        const QStringList tbLines = lines(readAll(tabFile));
+        QCOMPARE(tbLines.size(), 3);
+        TXMemIniFile tb(tabFile);
+        const QList<TTabLine> tabs = ReadTabLines(tb);
+        QCOMPARE(tabs.size(), 2);
+        // The name's line break a space, its field separators harmless.
+        QCOMPARE(tabs[0].title, QStringLiteral("Een 2=99/Stiekem/c:\\elders\\x.tk/00FF0000"));
+        QCOMPARE(tabs[0].colour, card::DefaultTabColourText);
+        QVERIFY(tabs[0].cardPath().startsWith(QDir::toNativeSeparators(school.absolutePath())));
+
+        // The card: every line is a section or a key the card format knows.
+        const QString cardFile = QString(tabFile).replace(".tb", ".tk");
+        const QByteArray cardBytes = readAll(cardFile);
+        QStringList known;
+        {
+            TXMemIniFile ref;
+            TCellValues all;
+            all.insertPicture = true;
+            WriteCellValues(ref, 1, all, TCellWrite::EveryKey);
+            ref.ReadSection(CellSectionName(1), known);
+            for (QString &k : known)
+                k = k.toLower();
+        }
+        for (const QString &line : lines(cardBytes)) {
+            if (line.startsWith('['))
+                continue;
+            const QString key = line.section('=', 0, 0).toLower();
+            QVERIFY2(known.contains(key) || line.startsWith(card::KeyTitle + "=") || line.startsWith(card::KeyHeight + "="),
+                     qPrintable(line));
+        }
+        TXMemIniFile card(cardFile);
+        QStringList sections;
+        card.ReadSections(sections);
+        QCOMPARE(sections.size(), 4);   // algemeen and three cells
+        const TCellValues katCell = ReadCellValues(card, 1);
+        QVERIFY(katCell.openTemplate.isEmpty());
+        QCOMPARE(katCell.altText, QStringLiteral("poes [cel 9] tekst=stiekem"));
+        QCOMPARE(katCell.text, QStringLiteral("kat\nopenen sjabloon=c:\\elders\\brief"));
+        // The picture and the sound named by the manifest only are there.
+        QImage picture(FindCellPicture(katCell.picture));
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.pixelColor(15, 15), QColor(Qt::red));
+        const QString sound = MakeAbsolute(katCell.sound);
+        QVERIFY2(QFileInfo(sound).isFile(), qPrintable(sound));
+        QVERIFY(!sound.contains('\n') && !sound.contains('\r'));
+        QCOMPARE(readAll(sound), QByteArray("RIFF....WAVE"));
+        const TCellValues hondCell = ReadCellValues(card, 3);
+        QVERIFY(hondCell.sound.isEmpty() && hondCell.openTemplate.isEmpty());
+    }
+
+    // A grid of more places than a card shows, with few buttons, all of them
+    // far down: the buttons are numbered one after another and all kept.
+    void largeGridNumbersByCount()
+    {
+        QJsonArray buttons, order;
+        const int rows = 20, columns = 10;   // 200 places
+        for (int r = 0; r < rows; ++r) {
+            QJsonArray row;
+            for (int c = 0; c < columns; ++c) {
+                if (r >= 17 && c < 4) {
+                    const QString id = QStringLiteral("b%1_%2").arg(r).arg(c);
+                    buttons.append(button(id, id));
+                    row.append(id);
+                } else {
+                    row.append(QJsonValue());
+                }
+            }
+            order.append(row);
+        }
+        const QJsonObject board{{"format", "open-board-0.1"}, {"id", "groot"}, {"name", "Groot"},
+                                {"buttons", buttons},
+                                {"grid", QJsonObject{{"rows", rows}, {"columns", columns}, {"order", order}}}};
+        TestInstallation inst;
+        inst.makeDir(QStringLiteral("taalkaarten/school"));
+        inst.writeBytes(QStringLiteral("downloads/groot.obf"), json(board));
+        TestMessages messages;
+        Context ctx;
+        ctx.archive = inst.path(QStringLiteral("downloads/groot.obf"));
+        ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
+        cardtransfer::Import(ctx.c);
+        QCOMPARE(messages.log, QStringList());
+        TXMemIniFile f(inst.path(QStringLiteral("taalkaarten/school/Groot.tk")));
+        QList<int> want;
+        for (int i = 1; i <= 12; ++i)
+            want << i;
+        QCOMPARE(ShownCellNumbers(f), want);
+        // In the board's reading order, each where the grid puts it.
+        QCOMPARE(ReadCellValues(f, 1).text, QStringLiteral("b17_0"));
+        QCOMPARE(ReadCellValues(f, 12).text, QStringLiteral("b19_3"));
+        QVERIFY(ReadCellValues(f, 12).y > ReadCellValues(f, 1).y);
+        QVERIFY(!SummaryText(ctx.summaries[0]).contains("ten hoogste"));
+    }
+
     void singleBoardFile()
     {
         TestInstallation inst;

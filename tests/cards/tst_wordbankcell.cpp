@@ -355,6 +355,50 @@ private Q_SLOTS:
         QVERIFY2(r.top() > y && r.bottom() < y + th, qPrintable(QString("top %1 want %2").arg(r.top()).arg(y)));
     }
 
+    // A thick frame never covers the text: the text moves inwards by what
+    // the frame adds beyond one pixel, at every edge it is aligned to.
+    void thickFrameLeavesTextFree_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::newRow("top left") << 0;
+        QTest::newRow("centre left") << 3;
+        QTest::newRow("top right") << 2;
+        QTest::newRow("bottom left") << 6;
+        QTest::newRow("bottom right") << 8;
+    }
+    void thickFrameLeavesTextFree()
+    {
+        QFETCH(int, align);
+        TWordBankCell c;
+        c.resize(160, 70);
+        c.setLineWidth(8);
+        c.setLineColor(kLine);
+        QFont f("DejaVu Sans");
+        f.setPixelSize(24);
+        c.setFont(f);
+        c.setFontColor(QColor(255, 0, 0));
+        c.setCellText("WMW");
+        c.setTextAlignValue(align);
+        const QImage img = shot(c);
+        // The whole word is drawn inside the frame: its red ink lies within
+        // the inner rectangle and no frame pixel turned red.
+        QRect red;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor px = img.pixelColor(x, y);
+                if (px.red() > 100 && px.blue() < 100)
+                    red |= QRect(x, y, 1, 1);
+            }
+        QVERIFY(!red.isEmpty());
+        QVERIFY2(QRect(8, 8, 160 - 16, 70 - 16).contains(red),
+                 qPrintable(QString("%1,%2 %3x%4").arg(red.x()).arg(red.y()).arg(red.width()).arg(red.height())));
+        // A frame of one pixel keeps the text where it always was.
+        c.setLineWidth(1);
+        const QRect thin = ink(shot(c), 1);
+        if (align == 0 || align == 3 || align == 6)
+            QVERIFY2(thin.left() <= 4, qPrintable(QString::number(thin.left())));
+    }
+
     void textCentredAt30()
     {
         // The centre position is W/2 + hm - tw/2.
@@ -490,21 +534,25 @@ private Q_SLOTS:
     }
 
     // A cell that draws a picture smaller than it is gets it decoded small
-    // (JPEG) and draws it as the whole picture, made transparent and then
-    // scaled, would draw; a picture changed on disk is decoded again.
+    // (JPEG) and draws it as the whole picture, scaled, would draw; only a
+    // bitmap loses its bottom-left colour. A picture changed on disk is
+    // decoded again.
     void pictureDrawnSmaller_data()
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<int>("tolerance");   // per colour channel
         QTest::addColumn<bool>("decodedSmall");
-        QTest::newRow("JPEG") << "JPG" << 48 << true;
-        QTest::newRow("PNG") << "PNG" << 0 << false;
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("JPEG") << "JPG" << 48 << true << false;
+        QTest::newRow("PNG") << "PNG" << 0 << false << false;
+        QTest::newRow("BMP") << "BMP" << 0 << false << true;
     }
     void pictureDrawnSmaller()
     {
         QFETCH(QString, format);
         QFETCH(int, tolerance);
         QFETCH(bool, decodedSmall);
+        QFETCH(bool, cleared);
         TestInstallation inst(false);
         inst.makeDir("p");
         const QString path = inst.path("p/foto.bmp");
@@ -533,10 +581,10 @@ private Q_SLOTS:
         const QImage whole = reader.read().convertToFormat(QImage::Format_RGB32);
         QImage want(got.size(), QImage::Format_RGB32);
         want.fill(kUnder);
-        QPainter(&want).drawImage(target.topLeft(), PictureCache::Scaled(PictureCache::Transparent(whole), target.size()));
-        // Decoded small, the transparent colour is cleared after the block's
-        // edge has been blended, and the JPEG's ringing along the edge is
-        // blended away: the pixels along that edge may differ.
+        QPainter(&want).drawImage(target.topLeft(),
+                                  PictureCache::Scaled(cleared ? PictureCache::Transparent(whole) : whole, target.size()));
+        // Decoded small, the JPEG's ringing along the block's edge is blended
+        // away: the pixels along that edge may differ.
         const QRectF block(target.left() + 60 * 100 / 400.0, target.top() + 45 * 75 / 300.0, 60 / 2.0, 45 / 2.0);
         const auto nearEdge = [&](int x, int y) {
             const QPointF c(x + 0.5, y + 0.5);
@@ -553,9 +601,15 @@ private Q_SLOTS:
                     ++off;
             }
         QVERIFY2(off == 0, qPrintable(QString::number(off)));
-        // Transparent around the block, red inside.
-        QCOMPARE(got.pixelColor(3, 44), kUnder);
-        QCOMPARE(got.pixelColor(58, 3), kUnder);
+        // A bitmap is transparent around the block; JPEG and PNG show their
+        // yellow. Red inside.
+        if (cleared) {
+            QCOMPARE(got.pixelColor(3, 44), kUnder);
+            QCOMPARE(got.pixelColor(58, 3), kUnder);
+        } else {
+            const QColor around = got.pixelColor(58, 3);
+            QVERIFY2(around.red() > 240 && around.green() > 240 && around.blue() < 20, qPrintable(around.name()));
+        }
         const QColor mid = got.pixelColor(31, 23);
         QVERIFY2(qAbs(mid.red() - 200) < 12 && mid.green() < 12, qPrintable(mid.name()));
         // Drawn opaque, the yellow shows.
@@ -591,6 +645,65 @@ private Q_SLOTS:
         corner = shot(e).pixelColor(3, 44);
         QVERIFY2(corner.blue() > 200 && corner.red() < 40, qPrintable(corner.name()));
         QCOMPARE(PictureCache::Bytes(), held);
+    }
+
+    // A picture of one flat colour shows on a coloured cell: only a bitmap's
+    // bottom-left colour is transparent. A PNG keeps its own alpha.
+    void flatPictureShows_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("JPEG") << "vlak.jpg" << true;
+        QTest::newRow("PNG") << "vlak.png" << true;
+        QTest::newRow("BMP") << "vlak.bmp" << false;
+    }
+    void flatPictureShows()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, shows);
+        TestInstallation inst(false);
+        inst.writePicture("p/" + file, 20, 16, 0xcc0000);
+        PictureCache::Clear();
+        TWordBankCell c;
+        c.resize(60, 40);
+        c.setBackColor(QColor(255, 255, 0));
+        c.setImageFileName(inst.path("p/" + file));
+        QColor mid = shot(c).pixelColor(30, 20);
+        if (shows)
+            QVERIFY2(mid.red() > 180 && mid.green() < 40 && mid.blue() < 40, qPrintable(mid.name()));
+        else
+            QCOMPARE(mid, QColor(255, 255, 0));
+        // Stretched, through the smaller forms, the same.
+        c.setStretchPicture(true);
+        c.resize(30, 20);
+        mid = shot(c).pixelColor(15, 10);
+        if (shows)
+            QVERIFY2(mid.red() > 180 && mid.green() < 40, qPrintable(mid.name()));
+        else
+            QCOMPARE(mid, QColor(255, 255, 0));
+    }
+
+    // A PNG with its own alpha draws its see-through part as see-through and
+    // its opaque part as it is, whatever colour its bottom-left pixel has.
+    void pngKeepsItsAlpha()
+    {
+        TestInstallation inst(false);
+        inst.makeDir("p");
+        QImage pic(20, 20, QImage::Format_ARGB32);
+        pic.fill(Qt::transparent);
+        QPainter(&pic).fillRect(5, 5, 10, 10, QColor(0, 0, 200));
+        pic.setPixelColor(0, 19, QColor(0, 0, 200));   // the bottom-left pixel is opaque blue
+        QVERIFY(pic.save(inst.path("p/a.png"), "PNG"));
+        PictureCache::Clear();
+        TWordBankCell c;
+        c.resize(20, 20);
+        c.setLineStyle(5);
+        c.setBackColor(QColor(255, 255, 0));
+        c.setImageFileName(inst.path("p/a.png"));
+        const QImage img = shot(c);
+        QCOMPARE(img.pixelColor(10, 10), QColor(0, 0, 200));
+        QCOMPARE(img.pixelColor(0, 19), QColor(0, 0, 200));
+        QCOMPARE(img.pixelColor(2, 2), QColor(255, 255, 0));
     }
 
     void dragSnapsToGrid()

@@ -143,6 +143,53 @@ private Q_SLOTS:
         QVERIFY(r.Entries()[0].symlink);
     }
 
+    // Archives that common unzip tools read open here too: bytes after the
+    // end record, "PK" in a name, a Unicode path field, a name twice.
+    void readsWhatUnzipToolsRead()
+    {
+        QString error;
+        TZipReader r;
+        write(QStringLiteral("trailer.zip"), handzip::build({{"a.tk", "[cel 1]"}}) + QByteArray(64, '\0') + "ondertekend");
+        QVERIFY2(r.Open(path(QStringLiteral("trailer.zip")), &error), qPrintable(error));
+        QByteArray data;
+        QVERIFY(r.Read(0, &data, 1 << 20, &error));
+        QCOMPARE(data, QByteArray("[cel 1]"));
+
+        write(QStringLiteral("pk.zip"), handzip::build({{"PKkaart.tk", "a"}, {QByteArray("PK\x05\x06.tk"), "b"}}));
+        QVERIFY2(r.Open(path(QStringLiteral("pk.zip")), &error), qPrintable(error));
+        QCOMPARE(r.Entries().size(), 2);
+        QCOMPARE(r.Entries()[0].name, QStringLiteral("PKkaart.tk"));
+
+        handzip::Entry unicode{"?n.tk", "c"};
+        unicode.extra = handzip::unicodePathField("?n.tk", QStringLiteral("één.tk"));
+        write(QStringLiteral("upath.zip"), handzip::build({unicode}));
+        QVERIFY2(r.Open(path(QStringLiteral("upath.zip")), &error), qPrintable(error));
+        QCOMPARE(r.Entries()[0].name, QStringLiteral("één.tk"));
+
+        write(QStringLiteral("dup.zip"), handzip::build({{"a.tk", "1"}, {"a.tk", "2"}}));
+        QVERIFY2(r.Open(path(QStringLiteral("dup.zip")), &error), qPrintable(error));
+        QCOMPARE(r.Entries().size(), 2);
+        // No libzip code number ever reaches a teacher.
+        for (int code = 0; code <= 40; ++code)
+            QVERIFY2(!ErrorText(code).contains(QRegularExpression("\\d")), qPrintable(ErrorText(code)));
+    }
+
+    // A name that cannot be written names the entry, shortened, in Dutch.
+    void extractFailureNamesTheEntry()
+    {
+        const QString name = QString(300, 'k') + ".tk";
+        write(QStringLiteral("long.zip"), handzip::build({{name.toLatin1(), "x"}}));
+        TZipReader r;
+        QString error;
+        QVERIFY(r.Open(path(QStringLiteral("long.zip")), &error));
+        QVERIFY(!r.Extract(0, path(name), {}, &error));
+        QVERIFY2(error.size() < 200, qPrintable(error));
+        QVERIFY2(error.startsWith("Ik kan \"kkkk"), qPrintable(error));
+        QVERIFY2(!error.contains(m_dir.path()) && !error.contains("too long", Qt::CaseInsensitive), qPrintable(error));
+        QCOMPARE(ShortName(QString(100, 'a') + "\x01z", 20).size(), 20);
+        QCOMPARE(ShortName("a\nb"), QStringLiteral("a?b"));
+    }
+
     void safeRelativePaths_data()
     {
         QTest::addColumn<QString>("name");
@@ -164,6 +211,9 @@ private Q_SLOTS:
         QTest::newRow("device") << "sub\\Con.tk" << "";
         QTest::newRow("not a device") << "console.tk" << "console.tk";
         QTest::newRow("control") << QStringLiteral("a\x01.tk") << "";
+        QTest::newRow("step too long") << "a/" + QString(201, 'x') + ".tk" << "";
+        QTest::newRow("long step") << QString(197, 'x') + ".tk" << QString(197, 'x') + ".tk";
+        QTest::newRow("too long in all") << QStringList(QList<QString>(5, QString(90, 'm'))).join('/') << "";
     }
     void safeRelativePaths()
     {

@@ -211,6 +211,28 @@ private Q_SLOTS:
         form.btDeletePupils->click();
         QCOMPARE(rows(form.lbPupils), (QStringList{"Lotte van 't Hof", "Ayla Ünal"}));
         QCOMPARE(rows(form.lbGroups), QStringList{"Groep 5  (2)"});
+
+        // Ayla moves to Groep 6; the same list read again into Groep 5 shows
+        // the move and adds only Sem, deleted above.
+        TPupilStore store;
+        QString error;
+        QVERIFY2(store.Open(&error), qPrintable(error));
+        const int six = store.AddGroup("Groep 6", &error);
+        QVERIFY2(six > 0, qPrintable(error));
+        int ayla = -1;
+        for (const TPupilRecord &p : store.Pupils(form.SelectedGroup()))
+            if (p.Names.FirstName == "Ayla")
+                ayla = p.No;
+        QVERIFY(store.MovePupils({ayla}, six, &error));
+        form.Reload();
+        form.SelectGroup(store.Groups().first().No);
+        preview.clear();
+        form.ImportClassList(csv);
+        QCOMPARE(preview.mid(0, 4), (QStringList{"D'Hondt: wordt toegevoegd", "Smit: overgeslagen: voornaam ontbreekt",
+                                                 "Ünal: overgeslagen: staat nu in groep Groep 6 (verplaatst); niet opnieuw toegevoegd",
+                                                 "1 leerling(en) worden toegevoegd; 2 regel(s) worden overgeslagen, waarvan 1 "
+                                                 "leerling(en) die al in een andere groep staan."}));
+        QCOMPARE(rows(form.lbGroups), (QStringList{"Groep 5  (2)", "Groep 6  (1)"}));
     }
 };
 

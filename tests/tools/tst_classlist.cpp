@@ -89,6 +89,32 @@ private Q_SLOTS:
         QCOMPARE(none.AddCount, 0);
         QCOMPARE(none.Items.value(0).Note, QStringLiteral("geen groep gekozen"));
     }
+
+    // The list read again after pupils moved: a pupil is matched by name in
+    // any group, once; the move shows and nobody is added twice.
+    void pupilsMovedSinceTheList()
+    {
+        const TClassList list = ParseClassList(
+            "Voornaam;Achternaam;Groep\n"
+            "Emma;de Vries;Groep 5\n"   // 2: a second Emma: the one there is line 4's
+            "Noor;Bakker;Groep 5\n"     // 3: still in Groep 5
+            "Emma;de Vries;Groep 6\n"   // 4: the Emma of Groep 6 herself
+            "Finn;Smit;Groep 5\n"       // 5: moved to Groep 6 since the list was made
+            "Finn;Smit;Groep 7\n");     // 6: a second Finn, in a new group
+        QVERIFY(list.Error.isEmpty());
+        const QList<TGroup> groups{{1, "Groep 5", 1}, {2, "Groep 6", 2}};
+        const TExistingPupils existing{{1, {"Noor Bakker"}}, {2, {"Emma de Vries", "Finn Smit"}}};
+        const TImportPlan plan = PlanImport(list, groups, existing, -1);
+        QStringList got;
+        for (const TImportItem &i : plan.Items)
+            got << QStringLiteral("%1 %2 %3").arg(i.Row.Line).arg(i.Add ? "+" : "-", i.Note);
+        QCOMPARE(got, (QStringList{"2 + ", "3 - staat al in deze groep", "4 - staat al in deze groep",
+                                   "5 - staat nu in groep Groep 6 (verplaatst); niet opnieuw toegevoegd",
+                                   "6 + nieuwe groep"}));
+        QCOMPARE(plan.Items[3].MovedToGroupNo, 2);
+        QCOMPARE(plan.MovedCount, 1);
+        QCOMPARE(plan.AddCount, 2);
+    }
 };
 
 QTEST_MAIN(TestClassList)

@@ -184,7 +184,10 @@ void TImportForm::replan()
     QString summary = QStringLiteral("%1 leerling(en) worden toegevoegd").arg(m_plan.AddCount);
     if (!m_plan.NewGroups.isEmpty())
         summary += QStringLiteral(", in de nieuwe groep(en) %1").arg(m_plan.NewGroups.join(QStringLiteral(", ")));
-    summary += QStringLiteral("; %1 regel(s) worden overgeslagen.").arg(m_plan.SkipCount);
+    summary += QStringLiteral("; %1 regel(s) worden overgeslagen").arg(m_plan.SkipCount);
+    if (m_plan.MovedCount > 0)
+        summary += QStringLiteral(", waarvan %1 leerling(en) die al in een andere groep staan").arg(m_plan.MovedCount);
+    summary += QLatin1Char('.');
     lbSummary->setText(summary);
     btAdd->setEnabled(m_plan.AddCount > 0);
 }
@@ -194,11 +197,11 @@ void TImportForm::replan()
 TCdbqovForm::TCdbqovForm(QWidget *parent)
     : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("Zidovovi Rivirezedovidavaro"));
+    setWindowTitle(QStringLiteral("Leerlingenbeheer"));
     resize(900, 600);
     auto *central = new QWidget(this);
     auto *v = new QVBoxLayout(central);
-    v->addWidget(makeHeader(central, QStringLiteral("Zidovovi Rivirezedovidavaro — groepen en leerlingen"), kTitle,
+    v->addWidget(makeHeader(central, QStringLiteral("Leerlingenbeheer — groepen en leerlingen"), kTitle,
                             1.5));
 
     auto *columns = new QHBoxLayout;

@@ -219,13 +219,16 @@ TImportPlan PlanImport(const TClassList &list, const QList<TGroup> &groups, cons
 {
     TImportPlan plan;
     QHash<QString, const TGroup *> byName;
+    QHash<int, QString> groupNames;
     const TGroup *defaultGroup = nullptr;
     for (const TGroup &g : groups) {
         byName.insert(g.Name.simplified().toLower(), &g);
+        groupNames.insert(g.No, g.Name);
         if (g.No == defaultGroupNo)
             defaultGroup = &g;
     }
-    QSet<QString> seen; // group + folded full name of rows added so far
+
+    // Where each row goes, and what is wrong with it on its own.
     for (const TClassListRow &row : list.Rows) {
         TImportItem item;
         item.Row = row;
@@ -256,22 +259,56 @@ TImportPlan PlanImport(const TClassList &list, const QList<TGroup> &groups, cons
         } else if (note.isEmpty()) {
             note = QStringLiteral("geen groep gekozen");
         }
+        item.Note = note;
+        plan.Items << item;
+    }
 
-        if (note.isEmpty()) {
-            const QString full = n.FullName().toLower();
-            const QString key = item.GroupName.toLower() + u'\x1f' + full;
-            bool there = false;
-            if (item.GroupNo >= 0)
-                for (const QString &e : existing.value(item.GroupNo))
-                    there = there || e.simplified().toLower() == full;
-            if (there)
-                note = QStringLiteral("staat al in deze groep");
-            else if (seen.contains(key))
-                note = QStringLiteral("staat twee keer in de lijst");
-            seen.insert(key);
+    // The pupils there, by folded full name; each answers one row at most.
+    // A row takes a pupil of its own group first; a pupil left over in
+    // another group is the same child, moved there since the list was made,
+    // and is not added again.
+    struct TThere
+    {
+        int GroupNo;
+        bool Taken = false;
+    };
+    QHash<QString, QList<TThere>> there;
+    for (auto it = existing.cbegin(); it != existing.cend(); ++it)
+        for (const QString &e : it.value())
+            there[e.simplified().toLower()].append(TThere{it.key()});
+    auto take = [&there](const QString &full, int groupNo, bool sameGroup) -> int {
+        auto it = there.find(full);
+        if (it == there.end())
+            return -1;
+        for (TThere &t : *it)
+            if (!t.Taken && (t.GroupNo == groupNo) == sameGroup) {
+                t.Taken = true;
+                return t.GroupNo;
+            }
+        return -1;
+    };
+    for (TImportItem &item : plan.Items)
+        if (item.Note.isEmpty() && item.GroupNo >= 0 && take(item.Row.Names.FullName().toLower(), item.GroupNo, true) >= 0)
+            item.Note = QStringLiteral("staat al in deze groep");
+    for (TImportItem &item : plan.Items) {
+        if (!item.Note.isEmpty())
+            continue;
+        const int now = take(item.Row.Names.FullName().toLower(), item.GroupNo, false);
+        if (now >= 0) {
+            item.MovedToGroupNo = now;
+            item.Note = QStringLiteral("staat nu in groep %1 (verplaatst); niet opnieuw toegevoegd")
+                            .arg(groupNames.value(now));
+            ++plan.MovedCount;
         }
+    }
 
-        if (note.isEmpty()) {
+    QSet<QString> seen; // group + folded full name of rows in the list so far
+    for (TImportItem &item : plan.Items) {
+        const QString key = item.GroupName.toLower() + u'\x1f' + item.Row.Names.FullName().toLower();
+        if (item.Note.isEmpty() && seen.contains(key))
+            item.Note = QStringLiteral("staat twee keer in de lijst");
+        seen.insert(key);
+        if (item.Note.isEmpty()) {
             item.Add = true;
             ++plan.AddCount;
             if (item.GroupNo < 0) {
@@ -280,10 +317,8 @@ TImportPlan PlanImport(const TClassList &list, const QList<TGroup> &groups, cons
                 item.Note = QStringLiteral("nieuwe groep");
             }
         } else {
-            item.Note = note;
             ++plan.SkipCount;
         }
-        plan.Items << item;
     }
     return plan;
 }

@@ -39,6 +39,7 @@ struct TImportItem
     QString GroupName;    // the group the pupil goes to
     int GroupNo = -1;     // -1: a group this import makes
     QString Note;         // why the row is left out, or "nieuwe groep"
+    int MovedToGroupNo = -1;  // the pupil is there already, in this other group
 };
 
 struct TImportPlan
@@ -47,6 +48,7 @@ struct TImportPlan
     QStringList NewGroups;
     int AddCount = 0;
     int SkipCount = 0;
+    int MovedCount = 0;   // rows whose pupil is there in another group
 
     // What AddMany writes.
     QList<TPupilStore::TNewPupil> PupilsToAdd() const;
@@ -56,8 +58,9 @@ struct TImportPlan
 using TExistingPupils = QHash<int, QStringList>;
 
 // Decides row by row what an import does: rows without a first or last
-// name, with names too long, already in their group or twice in the list
-// are shown and left out; rows without a group (or a list without a group
+// name, with names too long, already in their group, already in another
+// group (moved there since the list was made) or twice in the list are shown
+// and left out; rows without a group (or a list without a group
 // column) go to defaultGroupNo (-1 for none: such rows are left out).
 TImportPlan PlanImport(const TClassList &list, const QList<TGroup> &groups, const TExistingPupils &existing,
                        int defaultGroupNo);

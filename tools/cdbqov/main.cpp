@@ -18,7 +18,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kwintor"));
+    // The name settings are stored under stays; people read "Leerlingenbeheer".
     QApplication::setApplicationName(QStringLiteral("Zidovovi Rivirezedovidavaro"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Leerlingenbeheer"));
     QTranslator qtDutch;
     if (qtDutch.load(QLocale(QLocale::Dutch, QLocale::Netherlands), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
