@@ -208,24 +208,30 @@ QStringList TSpellingNotebook::Suggestions(const QString &word) const
         keyUsable = !key.isEmpty() && key == key.toLower();
     }
 
-    // Returns true when the limit is reached.
+    // The typed word itself first, then the words that begin with it, then
+    // those that only sound like it; each group from the end of the list.
+    // A word the list writes with a capital is a name: offered only when the
+    // pupil typed a capital too.
+    const bool typedCapital = !word.isEmpty() && word.at(0).isUpper();
+    QStringList exact, prefix, sounds;
     auto offer = [&](int i) {
         const QStringView candidate = entryWord(m_words->at(i));
-        if (candidate.isEmpty())
-            return false;
-        bool match = candidate.startsWith(word);
-        if (!match && keyUsable)
-            match = QStringView(m_keys->at(i)).startsWith(key, Qt::CaseInsensitive);
-        if (!match)
-            return false;
-        out.append(candidate.toString());
-        return out.size() >= limit;
+        if (candidate.isEmpty() || (!typedCapital && candidate.at(0).isUpper()))
+            return;
+        if (candidate.startsWith(word)) {
+            if (candidate.size() == word.size())
+                exact.append(candidate.toString());
+            else if (prefix.size() < limit)
+                prefix.append(candidate.toString());
+        } else if (keyUsable && sounds.size() < limit
+                   && QStringView(m_keys->at(i)).startsWith(key, Qt::CaseInsensitive)) {
+            sounds.append(candidate.toString());
+        }
     };
 
     if (word.isEmpty()) {
-        for (int i = n - 1; i >= 0; --i)
-            if (offer(i))
-                break;
+        for (int i = n - 1; i >= 0 && prefix.size() < limit; --i)
+            offer(i);
     } else {
         syncWords(n);
         if (phonetic)
@@ -250,12 +256,14 @@ QStringList TSpellingNotebook::Suggestions(const QString &word) const
                 --a;
             if (ib == i)
                 --b;
-            if (i >= n)
-                continue;
-            if (offer(i))
-                break;
+            if (i < n)
+                offer(i);
         }
     }
+    // The limit counts every word offered, so at least one is offered.
+    out = exact + prefix + sounds;
+    if (out.size() > limit)
+        out.resize(limit);
 
     if (phonetic && m_exceptions) {
         for (const QString &line : *m_exceptions) {

@@ -56,14 +56,21 @@ int runChild()
         return 3;
     say("kopie 1");
     QTest::keyClicks(form.Editor, " Tweede zin.");
-    // Within 30 seconds of the last copy: none yet, until a card changes.
-    if (form.Recovery->PendingWriteMs() < 20000)
+    // Typing on right after a copy: the next one is on its way at once,
+    // and comes sooner when another card shows.
+    const int pending = form.Recovery->PendingWriteMs();
+    if (pending < 0 || pending > TRecovery::kDelayMs)
         return 4;
     form.CardPanel->LoadCard(TCardPanel::HomeCardPath());
-    if (written.count() != 2)
+    if (written.count() != 2 || form.Recovery->PendingWriteMs() != -1)
         return 5;
     say("kopie 2");
     QTest::keyClicks(form.Editor, " Derde zin.");
+    if (!written.wait(10000))
+        return 6;
+    say("kopie 3");
+    // Killed before the wait after this change has ended.
+    QTest::keyClicks(form.Editor, " Vierde");
     say("klaar");
     return QCoreApplication::exec();
 }
@@ -94,7 +101,7 @@ private:
             child.waitForReadyRead(200);
             out += child.readAllStandardOutput();
         }
-        QVERIFY(out.contains("kopie 1\nkopie 2\n"));
+        QVERIFY(out.contains("kopie 1\nkopie 2\nkopie 3\n"));
         child.kill();
         QVERIFY(child.waitForFinished());
     }
@@ -123,7 +130,7 @@ private slots:
         QVERIFY2(messages.log.size() == 1, qPrintable(messages.log.join('\n')));
         QVERIFY(messages.log[0].startsWith("vraag: Tekst terughalen: Je tekst van "));
         QVERIFY(messages.log[0].endsWith(" is niet opgeslagen. Wil je verder werken aan deze tekst?"));
-        QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Eerste zin. Tweede zin."));
+        QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Eerste zin. Tweede zin. Derde zin."));
         QVERIFY(form.Editor->document()->isModified());
         QCOMPARE(form.Editor->FileName(), QString());
         // It came back with the card that was shown.
@@ -134,6 +141,32 @@ private slots:
         QVERIFY(!QFileInfo::exists(TRecovery::CopyPath(folder)));
         QVERIFY(!QFileInfo::exists(TRecovery::NotePath(folder)));
         QVERIFY(QFileInfo::exists(folder + "/teksten/gered.rtf"));
+        QVERIFY(form.close());
+    }
+
+    // A copy still on its way to the disk when the text is saved: none is
+    // left behind, also not once the writer thread is done.
+    void savedWhileACopyIsOnItsWay()
+    {
+        TestInstallation inst;
+        addPupil();
+        TestMessages messages;
+        TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // no login window in this test
+        QSignalSpy login(&form, &TMainFormVuk::loginFinished);
+        form.show();
+        QVERIFY(login.count() == 1 || login.wait(10000));
+        const QString folder = inst.path("gebruikers/leerkracht");
+        QTest::keyClicks(form.Editor, "Hallo daar.");
+        QVERIFY(form.Recovery->PendingWriteMs() >= 0);
+        form.Recovery->WriteSoon();
+        form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("bewaard"); };
+        QVERIFY(form.Texts->SaveText());
+        QCoreApplication::processEvents();
+        form.Recovery->WaitForWrites();
+        QCoreApplication::processEvents();
+        QVERIFY(!QFileInfo::exists(TRecovery::CopyPath(folder)));
+        QVERIFY(!QFileInfo::exists(TRecovery::NotePath(folder)));
         QVERIFY(form.close());
     }
 
