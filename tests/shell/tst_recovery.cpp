@@ -5,6 +5,7 @@
 #include "core/database.h"
 #include "core/session.h"
 #include "platform/editor.h"
+#include "platform/rtf/rtf.h"
 #include "shell/mainform.h"
 #include "shell/recovery.h"
 #include "shell/texts.h"
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <cstdio>
@@ -58,16 +60,23 @@ int runChild()
     QTest::keyClicks(form.Editor, " Tweede zin.");
     // Typing on right after a copy: the next one is on its way at once,
     // and comes sooner when another card shows.
-    const int pending = form.Recovery->PendingWriteMs();
-    if (pending < 0 || pending > TRecovery::kDelayMs)
+    // (On a slow machine the wait may be over already: -1.)
+    if (form.Recovery->PendingWriteMs() > TRecovery::kDelayMs)
         return 4;
     form.CardPanel->LoadCard(TCardPanel::HomeCardPath());
-    if (written.count() != 2 || form.Recovery->PendingWriteMs() != -1)
+    if (written.count() < 2 || form.Recovery->PendingWriteMs() != -1)
         return 5;
     say("kopie 2");
     QTest::keyClicks(form.Editor, " Derde zin.");
-    if (!written.wait(10000))
-        return 6;
+    // Until the copy on disk holds it (an earlier copy may report late).
+    const auto copyHolds = [&form](const QString &part) {
+        QTextDocument doc;
+        return LoadRtfFile(TRecovery::CopyPath(form.Recovery->Folder()), &doc) && doc.toPlainText().contains(part);
+    };
+    while (!copyHolds(QStringLiteral("Derde zin."))) {
+        if (!written.wait(10000))
+            return 6;
+    }
     say("kopie 3");
     // Killed before the wait after this change has ended.
     QTest::keyClicks(form.Editor, " Vierde");

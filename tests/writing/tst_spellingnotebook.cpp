@@ -38,8 +38,8 @@ QStringList reference(const QStringList &lines, const QStringList &keys, const Q
     QStringList exact, prefix, sounds;
     const QString k = PhoneticKey(word);
     const bool capital = !word.isEmpty() && word[0].isUpper();
-    const int n = phonetic ? qMin(keys.size(), lines.size()) : lines.size();
-    for (int i = n - 1; i >= 0; --i) {
+    const int keyed = phonetic ? qMin(keys.size(), lines.size()) : 0;
+    for (int i = lines.size() - 1; i >= 0; --i) {
         const QString cand = lines[i].mid(5, 50);
         if (cand.isEmpty() || (cand[0].isUpper() && !capital))
             continue;
@@ -47,7 +47,7 @@ QStringList reference(const QStringList &lines, const QStringList &keys, const Q
             exact << cand;
         else if (cand.left(word.size()) == word)
             prefix << cand;
-        else if (phonetic && keys[i].left(k.size()).toLower() == k)
+        else if (i < keyed && keys[i].left(k.size()).toLower() == k)
             sounds << cand;
     }
     QStringList out = (exact + prefix + sounds).mid(0, qMax(1, max));
@@ -104,8 +104,12 @@ private slots:
                                       << 10 << "vroluk" << QStringList{"vrolijk"};
         QTest::newRow("oog for og") << QStringList{"oog", "ogen"} << -1 << QStringList() << true << 10 << "og"
                                     << QStringList{"ogen", "oog"};
-        QTest::newRow("only keyed entries with help on")
-            << QStringList{"oog", "ogen"} << 1 << QStringList() << true << 10 << "og" << QStringList{"oog"};
+        // While the keys are still being computed, words that begin with the
+        // typed word come from the whole list; sound-alikes only from keyed
+        // entries.
+        QTest::newRow("whole list for prefixes, keyed entries for sounds")
+            << QStringList{"oog", "ogen", "oogje"} << 1 << QStringList() << true << 10 << "og"
+            << QStringList{"ogen", "oog"};
         QTest::newRow("all entries with help off")
             << QStringList{"oog", "ogen"} << 1 << QStringList() << false << 10 << "og" << QStringList{"ogen"};
         QTest::newRow("exception at the end, beyond the limit")
