@@ -12,12 +12,15 @@
 #include "shell/mainform.h"
 #include "shell/recovery.h"
 #include "support/fixture.h"
+#include "support/messagerecorder.h"
+#include "core/database.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -33,6 +36,12 @@ QString g_folder;
 void prepare()
 {
     static TestInstallation inst;
+    // Questions and messages are recorded, never shown.
+    static TestMessages messages;
+    // A pupil in the pupils database, so that the start asks nothing.
+    QSqlQuery(db::Open(db::kCdbqov))
+        .exec(QStringLiteral("INSERT INTO pupils (PupilNo, PupilMapNo, FirstName, LastName) VALUES (1, 1, 'Anouk', 'Jansen')"));
+    db::Disconnect();
     g_folder = inst.path("gebruikers/leerkracht");
     g_form = new TMainFormVuk;
     qAddPostRoutine([] {
@@ -44,6 +53,7 @@ void prepare()
     g_form->resize(1280, 900);
     QSignalSpy login(g_form, &TMainFormVuk::loginFinished);
     g_form->show();
+    g_form->activateWindow();
     if (login.isEmpty())
         login.wait(10000);
 }
