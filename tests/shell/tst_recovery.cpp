@@ -60,8 +60,9 @@ int runChild()
     QTest::keyClicks(form.Editor, " Tweede zin.");
     // Typing on right after a copy: the next one is on its way at once,
     // and comes sooner when another card shows.
-    // (On a slow machine the wait may be over already: -1.)
-    if (form.Recovery->PendingWriteMs() > TRecovery::kDelayMs)
+    // (On a slow machine the wait may be over already: -1. The timer may
+    // run a little over its interval, never over the bound.)
+    if (form.Recovery->PendingWriteMs() > TRecovery::kMaxBehindMs)
         return 4;
     form.CardPanel->LoadCard(TCardPanel::HomeCardPath());
     if (written.count() < 2 || form.Recovery->PendingWriteMs() != -1)
