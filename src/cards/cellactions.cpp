@@ -12,12 +12,14 @@
 #include "core/utils.h"
 #include "platform/xmeminifile.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -81,9 +83,18 @@ TCellActions::TCellActions(TCardPanel *panel, TEditor *editor, TSession *session
     , m_editor(editor)
     , m_session(session)
 {
-    Host.OpenInternetAddress = [](const QString &url) { OpenDocument(url); };
+    Host.OpenInternetAddress = [](const QString &url) {
+        if (!OpenDocument(url)) {
+            qWarning("Geen webbrowser opent %s", qPrintable(url));
+            SayPupil(kNoInternetCaption, kNoInternetMessage);
+        }
+    };
     ShiftHeld = [] { return ShiftDown(); };
     Host.PlaySound = [this](const QString &path) { playSound(path); };
+    Host.HasSoundOutput = [] { return !QMediaDevices::audioOutputs().isEmpty(); };
+    // Every login may tell it once.
+    if (session)
+        connect(session, &TSession::pupilChanged, this, [this] { m_soundFailureTold = false; });
     Host.ShowExampleText = [this](const QString &path) {
         TExampleForm form(m_editor ? m_editor->window() : nullptr);
         QString error;
@@ -446,14 +457,38 @@ QString TCellActions::InternetAddress(const QString &stored)
 
 void TCellActions::playSound(const QString &path)
 {
+    // A missing file is not reported.
+    if (!QFileInfo(path).isFile())
+        return;
+    // Without an output device the media back end must not be started at
+    // all: some audio plugins end the program when they find none.
+    if (!Host.HasSoundOutput || !Host.HasSoundOutput()) {
+        qWarning("Geen geluid: er is geen geluidsuitgang (%s)", qPrintable(QDir::toNativeSeparators(path)));
+        soundFailed();
+        return;
+    }
     if (!m_player) {
         m_player = new QMediaPlayer(this);
-        m_audio = new QAudioOutput(this);
+        m_audio = new QAudioOutput(QMediaDevices::defaultAudioOutput(), this);
         m_player->setAudioOutput(m_audio);
+        connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
+            if (error == QMediaPlayer::NoError)
+                return;
+            qWarning("Geen geluid: %s (%s)", qPrintable(text), qPrintable(m_player->source().toLocalFile()));
+            soundFailed();
+        });
     }
     m_player->stop();
     m_player->setSource(QUrl::fromLocalFile(path));
     m_player->play();
+}
+
+void TCellActions::soundFailed()
+{
+    if (m_soundFailureTold)
+        return;
+    m_soundFailureTold = true;
+    SayPupil(kNoSoundCaption, kNoSoundMessage);
 }
 
 bool TCellActions::cardEditMode() const

@@ -75,6 +75,9 @@ public:
         std::function<void(const QString &url)> OpenInternetAddress;
         // Plays a sound file asynchronously; Qt Multimedia by default.
         std::function<void(const QString &path)> PlaySound;
+        // Whether the computer has a sound output to play on; asked before
+        // every sound (Qt Multimedia's device list by default).
+        std::function<bool()> HasSoundOutput;
         // An error for the user (caption "Fout", button OK); the message service by default.
         std::function<void(const QString &message)> ShowError;
     };
@@ -124,6 +127,8 @@ Q_SIGNALS:
 
 private:
     void playSound(const QString &path);
+    // Tells the pupil once per login that no sound can be played.
+    void soundFailed();
     void showError(const QString &message);
     bool cardEditMode() const;
     bool askSaveText();
@@ -141,4 +146,13 @@ private:
     QPointer<TSession> m_session;
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;
+    bool m_soundFailureTold = false;
 };
+
+// The message a pupil gets, once per login, when a sound cannot be played.
+inline const QString kNoSoundCaption = QStringLiteral("Geluid");
+inline const QString kNoSoundMessage = QStringLiteral("Deze computer kan nu geen geluid laten horen.");
+// The message when no web browser opens an internet address.
+inline const QString kNoInternetCaption = QStringLiteral("Internet");
+inline const QString kNoInternetMessage =
+    QStringLiteral("Ik kan het internet niet openen op deze computer. Vraag het aan je juf of meester.");

@@ -1,6 +1,7 @@
 #pragma once
 // The two databases of the program:
-//   "KYV"    tables "gp", "psettings"
+//   "KYV"    tables "gp", "psettings" (its record with PupilNo 0 holds the
+//            settings new pupils start with, core/pupils.h)
 //   "CDBQOV" tables "pupils", "pmaps", "options"
 // By default each is one SQLite file:
 //   "KYV"    installation folder\data\kyv.db

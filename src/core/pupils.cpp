@@ -56,9 +56,8 @@ const char kSettingsColumns[] =
     " CheckSpellingOnFly, SpeakEveryWord, SpeakEverySentence, SpeakRightMouse,"
     " LastOpenedTaalKaart, InsertImages, UseVoice, Volume, Speed, UseWinDialogs";
 
-bool insertNewRecord(QSqlDatabase &d, int pupilNo, QSqlQuery &q)
+bool insertNewRecord(QSqlDatabase &d, const TPSettingsRecord &r, QSqlQuery &q)
 {
-    const TPSettingsRecord r = TPSettingsRecord::NewRecord(pupilNo);
     q = QSqlQuery(d);
     return run(q,
                QStringLiteral("INSERT INTO psettings (") + QLatin1String(kSettingsColumns)
@@ -237,8 +236,20 @@ bool EnsureSettings(int pupilNo, QString *errorText)
         return false;
     if (exists)
         return true;
+    // A pupil starts with the settings the teacher set for new pupils.
+    TPSettingsRecord start = TPSettingsRecord::NewRecord(pupilNo);
+    if (pupilNo != kNewPupilSettingsNo) {
+        bool found = false;
+        QString ignored;
+        if (LoadSettings(kNewPupilSettingsNo, &start, &found, &ignored) && found) {
+            start.PupilNo = pupilNo;
+            start.LastOpenedTaalKaart.clear();
+        } else {
+            start = TPSettingsRecord::NewRecord(pupilNo);
+        }
+    }
     QSqlQuery q(d);
-    if (insertNewRecord(d, pupilNo, q))
+    if (insertNewRecord(d, start, q))
         return true;
     // Another desktop may have added it in between: that is as good.
     const QString insertError = q.lastError().text();
@@ -268,6 +279,21 @@ bool SaveSettings(const TPSettingsRecord &r, QString *errorText)
                 r.MaxSuggestions, r.CheckSpellingOnFly, r.SpeakEveryWord, r.SpeakEverySentence, r.SpeakRightMouse,
                 r.UseVoice, r.InsertImages, r.UseWinDialogs, r.PupilNo},
                QStringLiteral("De instellingen van de leerling kunnen niet worden opgeslagen"), errorText);
+}
+
+bool LoadNewPupilSettings(TPSettingsRecord *record, QString *errorText)
+{
+    bool found = false;
+    const bool ok = LoadSettings(kNewPupilSettingsNo, record, &found, errorText);
+    record->PupilNo = kNewPupilSettingsNo;
+    return ok;
+}
+
+bool SaveNewPupilSettings(const TPSettingsRecord &record, QString *errorText)
+{
+    TPSettingsRecord r = record;
+    r.PupilNo = kNewPupilSettingsNo;
+    return SaveSettings(r, errorText);
 }
 
 bool SamePupil(const TPupilRecord &atLogin, QString *errorText)

@@ -3,11 +3,6 @@
 TPupilSettings TPupilSettings::StartDefaults()
 {
     TPupilSettings s;
-    s.SpeakEveryWord = true;
-    s.SpeakEverySentence = true;
-    s.SpeakRightMouse = true;
-    s.SuggestWordsAtLength = 1;
-    s.MaxSuggestions = 20;
     s.UseVoice = true;
     s.InsertImages = true;
     return s;

@@ -23,10 +23,10 @@ struct TPupilSettings
     // A record that holds no value: everything off, as a new "psettings"
     // record reads.
     static TPupilSettings NewRecord() { return {}; }
-    // What the program starts with before anybody has logged in: what a
-    // pupil of the demonstration would have, so that the program shows
-    // what it can (every word and sentence spoken, right-click speaking,
-    // suggestions from the first letter, the voice and automatic pictures on).
+    // What the program starts with before anybody has logged in: the voice
+    // and automatic-picture switches on (as the main window first shows
+    // them), everything else as a new record reads, so nothing is spoken by
+    // itself. A pupil's login brings that pupil's stored settings.
     static TPupilSettings StartDefaults();
 
     bool operator==(const TPupilSettings &) const = default;

@@ -18,10 +18,11 @@ void RunPaintProgram(const QString &setting, const QString &pictureFolder,
 {
     const auto start = [&](const QString &program) {
         const QString folder = QFileInfo(pictureFolder).isDir() ? pictureFolder : QDir::homePath();
-        if (starter)
-            return starter(program, folder);
-        // Started on its own; a program that fails to start is not reported.
-        return QProcess::startDetached(program, {}, folder);
+        const bool started = starter ? starter(program, folder) : QProcess::startDetached(program, {}, folder);
+        if (!started) {
+            qWarning("Het tekenprogramma %s start niet", qPrintable(QDir::toNativeSeparators(program)));
+            SayPupil(kNoPaintCaption, kNoPaintMessage);
+        }
     };
     if (setting.trimmed().isEmpty()) {
         for (const QString &name : PaintProgramCandidates()) {
@@ -31,9 +32,10 @@ void RunPaintProgram(const QString &setting, const QString &pictureFolder,
                 return;
             }
         }
-        ShowWarning(QStringLiteral("Er is geen tekenprogramma gevonden. Installeer Tux Paint, KolourPaint, Pinta of "
-                                   "mtPaint, of vul bij \"Opties\" achter \"Tekenprogramma\" het tekenprogramma in "
-                                   "dat je wilt gebruiken."));
+        // The teacher finds the details in the log; the pupil gets one line.
+        qWarning("Geen tekenprogramma gevonden (gezocht: %s); stel er een in bij Opties, Tekenprogramma",
+                 qPrintable(PaintProgramCandidates().join(QStringLiteral(", "))));
+        SayPupil(kNoPaintCaption, kNoPaintMessage);
         return;
     }
     QString program = setting;

@@ -7,6 +7,8 @@
 
 #include <QBitmap>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,7 +18,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSortFilterProxyModel>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -226,4 +232,117 @@ void TPickMapForm::btDeleteClick()
     if (ListBox2->count() > 0)
         ListBox2->setCurrentRow(std::max(0, std::min(row, ListBox2->count() - 1)));
     UpdateButtons();
+}
+
+namespace {
+
+// A folder or file as compared: links resolved where it exists, cleaned
+// otherwise.
+QString comparable(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QString canonical = fi.canonicalFilePath();
+    return QDir::cleanPath(canonical.isEmpty() ? fi.absoluteFilePath() : canonical);
+}
+
+constexpr Qt::CaseSensitivity kFileCase =
+#ifdef Q_OS_WIN
+    Qt::CaseInsensitive;
+#else
+    Qt::CaseSensitive;
+#endif
+
+bool below(const QString &path, const QString &folder)
+{
+    return path.compare(folder, kFileCase) == 0
+        || (path.startsWith(folder, kFileCase) && path.size() > folder.size()
+            && (folder.endsWith(u'/') || path.at(folder.size()) == u'/'));
+}
+
+// The file list of the pupil's dialog shows only what lies in a root, and
+// the folders on the way to one.
+class TPupilPictureFilter : public QSortFilterProxyModel
+{
+public:
+    TPupilPictureFilter(const QStringList &roots, QObject *parent)
+        : QSortFilterProxyModel(parent)
+    {
+        for (const QString &r : roots)
+            m_roots << comparable(r);
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (!files)
+            return true;
+        const QString path = comparable(files->filePath(files->index(row, 0, parent)));
+        for (const QString &root : m_roots)
+            if (below(path, root) || below(root, path))
+                return true;
+        return false;
+    }
+
+private:
+    QStringList m_roots;
+};
+
+} // namespace
+
+QStringList PupilPictureRoots(const QString &pupilPictures)
+{
+    QStringList roots;
+    if (!pupilPictures.isEmpty())
+        roots << QDir::toNativeSeparators(pupilPictures);
+    roots << InstallPath(QStringLiteral("\\plaatjes"));
+    return roots;
+}
+
+bool IsInsideFolders(const QString &path, const QStringList &folders)
+{
+    if (path.isEmpty())
+        return false;
+    const QString p = comparable(path);
+    for (const QString &f : folders)
+        if (!f.isEmpty() && below(p, comparable(f)))
+            return true;
+    return false;
+}
+
+QFileDialog *MakePupilPictureDialog(QWidget *parent, const QString &caption, const QString &startFolder,
+                                    const QString &pupilPictures, const QString &filter)
+{
+    const QStringList roots = PupilPictureRoots(pupilPictures);
+    const QString home = QFileInfo(pupilPictures).isDir() ? pupilPictures : roots.last();
+    const QString start = IsInsideFolders(startFolder, roots) && QFileInfo(startFolder).isDir() ? startFolder : home;
+    auto *dialog = new QFileDialog(parent, caption, start, filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setProxyModel(new TPupilPictureFilter(roots, dialog));
+    QList<QUrl> side;
+    for (const QString &r : roots)
+        if (QFileInfo(r).isDir())
+            side << QUrl::fromLocalFile(QDir::fromNativeSeparators(r));
+    dialog->setSidebarUrls(side);
+    QObject::connect(dialog, &QFileDialog::directoryEntered, dialog, [dialog, roots, home](const QString &folder) {
+        if (!IsInsideFolders(folder, roots))
+            dialog->setDirectory(home);
+    });
+    return dialog;
+}
+
+QString AskPupilPictureFile(QWidget *parent, const QString &caption, const QString &startFolder,
+                            const QString &pupilPictures, const QString &filter)
+{
+    std::unique_ptr<QFileDialog> dialog(MakePupilPictureDialog(parent, caption, startFolder, pupilPictures, filter));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return QString();
+    const QString file = dialog->selectedFiles().constFirst();
+    if (!IsInsideFolders(file, PupilPictureRoots(pupilPictures))) {
+        SayPupil(caption, QStringLiteral("Kies een plaatje uit je eigen plaatjes of uit de plaatjesmappen."));
+        return QString();
+    }
+    return file;
 }

@@ -40,3 +40,23 @@ private:
     QString m_result;
     QPointer<TSession> m_session;
 };
+
+// What a pupil may reach of the picture folders: their own picture folder
+// and the shared picture folders below the installation's \plaatjes; never
+// other pupils' folders, \data or \temp. Teachers (teacher mode, or the
+// teacher account with no pupil logged in) are not held to this.
+QStringList PupilPictureRoots(const QString &pupilPictures);
+// Whether path is one of the folders or lies below one (links resolved).
+bool IsInsideFolders(const QString &path, const QStringList &folders);
+
+// The file dialog of "Invoegen plaatje" for a pupil: it starts in
+// startFolder when the pupil may go there, else in the own picture folder;
+// its side bar holds the roots and going elsewhere brings it back to the
+// own picture folder. Not shown; the caller runs it.
+class QFileDialog;
+QFileDialog *MakePupilPictureDialog(QWidget *parent, const QString &caption, const QString &startFolder,
+                                    const QString &pupilPictures, const QString &filter);
+// Runs that dialog; the chosen file, or empty. A file outside the roots
+// (typed as a path) is refused with a message.
+QString AskPupilPictureFile(QWidget *parent, const QString &caption, const QString &startFolder,
+                            const QString &pupilPictures, const QString &filter);

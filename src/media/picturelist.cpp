@@ -322,6 +322,16 @@ void TPictureList::deleteSelected(bool teacher)
     const QString path = m_view ? m_view->SelectedPath() : QString();
     if (path.isEmpty())
         return;
+    // A pupil deletes only from the own picture folder: the shared folders
+    // feed every pupil's cards and automatic pictures.
+    if (!teacher && m_session && !m_session->TeacherMode() && m_session->Pupil().PupilNo != 0) {
+        const QString own = QDir(m_session->Pupil().UserFolder).filePath(QStringLiteral("plaatjes"));
+        if (!IsInsideFolders(path, {own})) {
+            SayPupil(QStringLiteral("Plaatje verwijderen"),
+                     QStringLiteral("Je kunt alleen plaatjes uit je eigen plaatjesmap verwijderen."));
+            return;
+        }
+    }
     bool yes = false;
     if (teacher)
         yes = Confirm(QStringLiteral("Wilt u dit plaatje verwijderen?"));

@@ -13,6 +13,7 @@
 #include "core/utils.h"
 #include "media/film.h"
 #include "media/paint.h"
+#include "media/pickmapform.h"
 #include "media/picturelist.h"
 #include "media/picturemodel.h"
 #include "platform/editor.h"
@@ -174,6 +175,16 @@ void TMainFormVuk::FormCreate()
     SetUpPageForm = new TSetUpPageForm(Editor, this);
     TableLinesForm = new TTableLinesForm(Editor, this);
     pnEditButtons->SetToolWindows(SetUpPageForm, TableLinesForm);
+    // A pupil picks pictures to insert from the own and the shared picture
+    // folders only; teachers from anywhere.
+    pnEditButtons->AskFile = [this, anywhere = pnEditButtons->AskFile](const QString &caption, const QString &folder,
+                                                                      const QString &filter) {
+        const TPupil &pupil = Session->Pupil();
+        if (caption != QLatin1String("Invoegen plaatje") || Session->TeacherMode() || pupil.PupilNo == 0)
+            return anywhere(caption, folder, filter);
+        return AskPupilPictureFile(this, caption, folder, QDir(pupil.UserFolder).filePath(QStringLiteral("plaatjes")),
+                                   filter);
+    };
     buildMenu();
     buildSettingsMenus();
     connectWritingHelp();
@@ -225,8 +236,8 @@ void TMainFormVuk::FormCreate()
     TabPageSettings()->Rename(InstallPath(QStringLiteral("\\standaard\\systeem\\naamloos.tb")), true);
     // 8.
     Session->SetPupil(TPupil());
-    // Until a pupil logs in the program works with the settings a pupil of
-    // the demonstration has, so that it shows what it can.
+    // Until a pupil logs in: the voice and picture switches on, nothing
+    // spoken by itself, the spelling notebook with its plainest settings.
     Session->SetSettings(TPupilSettings::StartDefaults());
     // 9.
     DeleteFilesByMask(InstallPath(QStringLiteral("\\updates\\*.*")));
@@ -288,7 +299,10 @@ void TMainFormVuk::buildMainButtons()
     connect(btToInternet, &QToolButton::clicked, this, [this] {
         // btToInternetClick: an address without a web scheme gets one.
         Options.StartURL = WithWebScheme(Options.StartURL);
-        OpenLink(Options.StartURL);
+        if (!OpenLink(Options.StartURL)) {
+            qWarning("Geen webbrowser opent %s", qPrintable(Options.StartURL));
+            SayPupil(kNoInternetCaption, kNoInternetMessage);
+        }
     });
     connect(SpeedButton15, &QToolButton::clicked, this, [] { OpenHelp(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] {
@@ -590,8 +604,11 @@ void TMainFormVuk::Leerlingen1Click()
     TBrPupilsForm form(&Registry, none ? Registry.LastPupilMap : pupil.PupilMapNo,
                        none ? Registry.LastPupil : pupil.PupilNo, this);
     form.exec();
-    // Changes to the logged-in pupil count at once.
-    UserSetup->ReloadSettings();
+    // What the teacher changed for the logged-in pupil counts at once; the
+    // switches the pupil set since the login stay.
+    TPSettingsRecord before, after;
+    if (!none && form.ChangedFor(pupil.PupilNo, &before, &after))
+        UserSetup->ApplyTeacherChanges(before, after);
 }
 
 void TMainFormVuk::buildSettingsMenus()

@@ -135,14 +135,27 @@ TBrPupilsForm::TBrPupilsForm(TRegistrySettings *registry, int pupilMapNo, int pu
     left->addWidget(lbGroups);
     left->addWidget(pupilsLabel);
     left->addWidget(lbPupils, 1);
+    btNewPupilSettings = new QPushButton(QStringLiteral("Instellingen voor nieuwe leerlingen"), this);
+    btNewPupilSettings->setObjectName(QStringLiteral("btNewPupilSettings"));
+    btNewPupilSettings->setCheckable(true);
+    btNewPupilSettings->setToolTip(QStringLiteral("Stel in waarmee leerlingen beginnen die later worden toegevoegd"));
+    left->addWidget(btNewPupilSettings);
     h->addLayout(left, 2);
 
+    auto *right = new QVBoxLayout;
+    lbSettingsOf = new QLabel(this);
+    lbSettingsOf->setObjectName(QStringLiteral("lbSettingsOf"));
+    QFont bold = lbSettingsOf->font();
+    bold.setBold(true);
+    lbSettingsOf->setFont(bold);
+    right->addWidget(lbSettingsOf);
     pcSettings = new TDrawnTabWidget(this);
     pcSettings->setObjectName(QStringLiteral("pcSettings"));
     pcSettings->addTab(buildGeneral(), QStringLiteral("Algemeen"));
     pcSettings->addTab(buildSpelling(), QStringLiteral("Spellingschrift"));
     pcSettings->addTab(buildSpeech(), QStringLiteral("Spraak"));
-    h->addWidget(pcSettings, 3);
+    right->addWidget(pcSettings, 1);
+    h->addLayout(right, 3);
     v->addLayout(h, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -157,6 +170,10 @@ TBrPupilsForm::TBrPupilsForm(TRegistrySettings *registry, int pupilMapNo, int pu
     connect(lbGroups, &QListWidget::currentRowChanged, this, [this] { groupChanged(); });
     connect(lbPupils, &QListWidget::currentRowChanged, this, [this] { pupilChanged(); });
     connect(btClose, &QPushButton::clicked, this, [this] { btCloseClick(); });
+    connect(btNewPupilSettings, &QPushButton::toggled, this, [this](bool on) { EditNewPupilSettings(on); });
+    // Choosing a pupil again leaves the settings for new pupils.
+    connect(lbPupils, &QListWidget::itemPressed, this, [this] { btNewPupilSettings->setChecked(false); });
+    connect(lbGroups, &QListWidget::itemPressed, this, [this] { btNewPupilSettings->setChecked(false); });
     // The manual's page for teachers, which tells about pupils and groups.
     connect(btHelp, &QPushButton::clicked, this, [] { OpenHelp(QStringLiteral("leerkrachten")); });
     for (QCheckBox *c : {cbUseWinDialogs, cbCheckSpellingOnFly, cbSpeakEveryWord, cbSpeakEverySentence,
@@ -335,13 +352,55 @@ void TBrPupilsForm::groupChanged()
 
 void TBrPupilsForm::pupilChanged()
 {
+    if (m_editingDefaults) {
+        const QSignalBlocker block(btNewPupilSettings);
+        btNewPupilSettings->setChecked(false);
+        m_editingDefaults = false;
+    }
     const int no = ShownPupilNo();
     m_recordExists = false;
     m_record = TPSettingsRecord::NewRecord(no);
     QString error;
     if (no != 0 && !pupils::LoadSettings(no, &m_record, &m_recordExists, &error))
         ShowError(error);
+    if (no != 0 && !m_firstShown.contains(no))
+        m_firstShown.insert(no, m_record);
+    const int row = lbPupils->currentRow();
+    lbSettingsOf->setText(row >= 0 && row < m_pupils.size()
+                              ? QStringLiteral("Instellingen van ") + m_pupils.at(row).FullName()
+                              : QString());
     showRecord();
+}
+
+void TBrPupilsForm::EditNewPupilSettings(bool on)
+{
+    if (btNewPupilSettings->isChecked() != on) {
+        btNewPupilSettings->setChecked(on); // comes back here through toggled
+        return;
+    }
+    if (!on) {
+        if (m_editingDefaults) {
+            m_editingDefaults = false;
+            pupilChanged();
+        }
+        return;
+    }
+    m_editingDefaults = true;
+    QString error;
+    if (!pupils::LoadNewPupilSettings(&m_record, &error))
+        ShowError(error);
+    m_recordExists = true;
+    lbSettingsOf->setText(QStringLiteral("Instellingen voor nieuwe leerlingen"));
+    showRecord();
+}
+
+bool TBrPupilsForm::ChangedFor(int pupilNo, TPSettingsRecord *before, TPSettingsRecord *after) const
+{
+    if (!m_written.contains(pupilNo) || !m_firstShown.contains(pupilNo))
+        return false;
+    *before = m_firstShown.value(pupilNo);
+    *after = m_written.value(pupilNo);
+    return !(*before == *after);
 }
 
 QFont TBrPupilsForm::RecordFont(const TPSettingsRecord &r, const QFont &base)
@@ -363,7 +422,7 @@ QFont TBrPupilsForm::RecordFont(const TPSettingsRecord &r, const QFont &base)
 void TBrPupilsForm::showRecord()
 {
     m_showing = true;
-    const bool any = ShownPupilNo() != 0;
+    const bool any = m_editingDefaults || ShownPupilNo() != 0;
     pcSettings->setEnabled(any);
     pnFontSample->setFont(RecordFont(m_record, font()));
     QPalette pal = pnFontSample->palette();
@@ -383,7 +442,7 @@ void TBrPupilsForm::showRecord()
 
 void TBrPupilsForm::editRecord()
 {
-    if (m_showing || ShownPupilNo() == 0)
+    if (m_showing || (!m_editingDefaults && ShownPupilNo() == 0))
         return;
     m_record.UseWinDialogs = cbUseWinDialogs->isChecked();
     m_record.SuggestWordsAtLength = edSuggestWordsAtLength->value();
@@ -400,16 +459,22 @@ void TBrPupilsForm::editRecord()
 void TBrPupilsForm::writeRecord()
 {
     QString error;
+    if (m_editingDefaults) {
+        if (!pupils::SaveNewPupilSettings(m_record, &error))
+            ShowError(error);
+        return;
+    }
     if (!pupils::SaveSettings(m_record, &error)) {
         ShowError(error);
         return;
     }
     m_recordExists = true;
+    m_written.insert(m_record.PupilNo, m_record);
 }
 
 void TBrPupilsForm::ApplyFont(const QFont &font, const QColor &colour)
 {
-    if (ShownPupilNo() == 0)
+    if (!m_editingDefaults && ShownPupilNo() == 0)
         return;
     m_record.FontName = font.family();
     m_record.FontSize = std::clamp(font.pointSize() > 0 ? font.pointSize() : 12, 8, 36);
@@ -434,7 +499,7 @@ void TBrPupilsForm::chooseFont()
 void TBrPupilsForm::chooseColour()
 {
     const QColor c = QColorDialog::getColor(ColourFromWin(m_record.FontColor), this, QStringLiteral("Kleur"));
-    if (!c.isValid() || ShownPupilNo() == 0)
+    if (!c.isValid() || (!m_editingDefaults && ShownPupilNo() == 0))
         return;
     m_record.FontColor = ColourToWin(c);
     writeRecord();

@@ -3,10 +3,13 @@
 // pupils at the left; at the right three tab sheets over the selected
 // pupil's settings record: "Algemeen" (start font, Windows dialogs),
 // "Spellingschrift" (suggestions, spelling check) and "Spraak" (speaking).
-// Every change is written to the record at once.
+// Every change is written to the record at once. The button "Instellingen
+// voor nieuwe leerlingen" puts the same tab sheets over the settings that
+// pupils added later start with.
 #include "core/pupils.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QTabBar>
 
 class QCheckBox;
@@ -53,6 +56,12 @@ public:
     void ApplyFont(const QFont &font, const QColor &colour);
     // "Afsluiten".
     void btCloseClick();
+    // Edits the settings for new pupils (on) or the selected pupil's (off).
+    void EditNewPupilSettings(bool on);
+    bool EditingNewPupilSettings() const { return m_editingDefaults; }
+    // Whether the teacher changed the pupil's record in this window; the
+    // record as it was when first shown here and as it was written last.
+    bool ChangedFor(int pupilNo, TPSettingsRecord *before, TPSettingsRecord *after) const;
 
     TWordBankCell *TitleCell = nullptr;
     QListWidget *lbGroups = nullptr;
@@ -75,6 +84,9 @@ public:
     QCheckBox *cbInsertImages = nullptr;
     QPushButton *btHelp = nullptr;
     QPushButton *btClose = nullptr;
+    QPushButton *btNewPupilSettings = nullptr;
+    // Whose settings the tab sheets show.
+    QLabel *lbSettingsOf = nullptr;
 
 private:
     void loadGroups();
@@ -95,4 +107,7 @@ private:
     TPSettingsRecord m_record;
     bool m_recordExists = false;
     bool m_showing = false;
+    bool m_editingDefaults = false;
+    QHash<int, TPSettingsRecord> m_firstShown;
+    QHash<int, TPSettingsRecord> m_written;
 };

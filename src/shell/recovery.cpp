@@ -12,16 +12,24 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <memory>
+
 TRecovery::TRecovery(TTexts *texts, TEditor *editor, QObject *parent)
     : QObject(parent)
     , m_texts(texts)
     , m_editor(editor)
 {
+    m_writer.setMaxThreadCount(1);
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &TRecovery::WriteNow);
+    connect(&m_timer, &QTimer::timeout, this, &TRecovery::WriteSoon);
     connect(editor->document(), &QTextDocument::contentsChanged, this, &TRecovery::changed);
     connect(texts, &TTexts::textSaved, this, &TRecovery::Discard);
     connect(texts, &TTexts::textReplaced, this, &TRecovery::Discard);
+}
+
+TRecovery::~TRecovery()
+{
+    m_writer.waitForDone();
 }
 
 QString TRecovery::CopyPath(const QString &folder)
@@ -46,39 +54,85 @@ int TRecovery::PendingWriteMs() const
 
 void TRecovery::changed()
 {
+    // The wait is not started again by later changes: they go into the
+    // copy written when it ends, so no change waits longer than kDelayMs.
     if (!m_editor || !m_editor->document()->isModified() || m_timer.isActive())
         return;
-    // A short pause first, so that a copy holds more than the first key
-    // pressed; then at most one copy every interval.
-    const qint64 since = m_sinceWrite.isValid() ? m_sinceWrite.elapsed() : kIntervalMs;
-    m_timer.start(int(qMax<qint64>(kFirstDelayMs, kIntervalMs - since)));
+    m_timer.start(kDelayMs);
 }
 
-void TRecovery::WriteNow()
+bool TRecovery::takeCopy(TCopy *copy)
 {
-    m_timer.stop();
     if (!m_editor || !m_texts || !m_editor->document()->isModified())
-        return;
-    const QString folder = Folder();
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        return;
+        return false;
+    copy->folder = Folder();
+    if (!QFileInfo(copy->folder).isDir() && !QDir().mkpath(copy->folder))
+        return false;
     // A folder of an earlier login keeps no copy of this text.
-    if (!m_writtenFolder.isEmpty() && m_writtenFolder != folder)
+    if (!m_writtenFolder.isEmpty() && m_writtenFolder != copy->folder) {
+        WaitForWrites();
         removeIn(m_writtenFolder);
+        m_writtenFolder.clear();
+    }
     m_texts->StampCard();
+    copy->note = m_editor->FileName().toUtf8();
+    copy->rtf = WriteRtf(m_editor->document());
+    return true;
+}
+
+bool TRecovery::store(const TCopy &copy)
+{
     // The note first: a copy is never found without the name it belongs to.
-    QSaveFile note(NotePath(folder));
-    QSaveFile copy(CopyPath(folder));
-    const bool ok = note.open(QIODevice::WriteOnly) && note.write(m_editor->FileName().toUtf8()) >= 0
-        && note.commit() && copy.open(QIODevice::WriteOnly) && copy.write(WriteRtf(m_editor->document())) >= 0
-        && copy.commit();
-    m_sinceWrite.start();
+    QSaveFile note(NotePath(copy.folder));
+    QSaveFile rtf(CopyPath(copy.folder));
+    return note.open(QIODevice::WriteOnly) && note.write(copy.note) >= 0 && note.commit()
+        && rtf.open(QIODevice::WriteOnly) && rtf.write(copy.rtf) >= 0 && rtf.commit();
+}
+
+void TRecovery::stored(bool ok, const QString &folder)
+{
     // A failed copy is tried again at the next change; the pupil is not
     // troubled with it while writing.
     if (!ok)
         return;
     m_writtenFolder = folder;
     Q_EMIT written(CopyPath(folder));
+}
+
+void TRecovery::WriteNow()
+{
+    m_timer.stop();
+    TCopy copy;
+    if (!takeCopy(&copy))
+        return;
+    WaitForWrites();
+    stored(store(copy), copy.folder);
+}
+
+void TRecovery::WriteSoon()
+{
+    m_timer.stop();
+    auto copy = std::make_shared<TCopy>();
+    if (!takeCopy(copy.get()))
+        return;
+    const int generation = m_generation;
+    m_handedOver.insert(copy->folder);
+    m_writer.start([this, copy, generation] {
+        const bool ok = store(*copy);
+        QMetaObject::invokeMethod(
+            this,
+            [this, ok, generation, folder = copy->folder] {
+                // Saved or dropped meanwhile: Discard removed it already.
+                if (generation == m_generation)
+                    stored(ok, folder);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TRecovery::WaitForWrites()
+{
+    m_writer.waitForDone();
 }
 
 void TRecovery::removeIn(const QString &folder)
@@ -90,6 +144,11 @@ void TRecovery::removeIn(const QString &folder)
 void TRecovery::Discard()
 {
     m_timer.stop();
+    ++m_generation;
+    WaitForWrites();
+    for (const QString &folder : std::as_const(m_handedOver))
+        removeIn(folder);
+    m_handedOver.clear();
     if (!m_writtenFolder.isEmpty())
         removeIn(m_writtenFolder);
     m_writtenFolder.clear();
@@ -118,7 +177,6 @@ void TRecovery::Offer()
         if (m_texts->RestoreText(copy, original)) {
             // Kept until the text is saved or dropped.
             m_writtenFolder = m_loginFolder;
-            m_sinceWrite.start();
         }
         break;
     case TAskAnswer::No:

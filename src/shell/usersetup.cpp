@@ -120,6 +120,37 @@ void TUserSetup::ReloadSettings()
         ApplySettings(record);
 }
 
+void TUserSetup::ApplyTeacherChanges(const TPSettingsRecord &before, const TPSettingsRecord &after)
+{
+    const int no = m_host.Session->Pupil().PupilNo;
+    if (no == 0 || no != m_pupil.PupilNo || after.PupilNo != no)
+        return;
+    TPupilSettings s = m_host.Session->Settings();
+    const auto take = [](auto &field, const auto &was, const auto &now) {
+        if (!(was == now))
+            field = now;
+    };
+    take(s.UseVoice, before.UseVoice, after.UseVoice);
+    take(s.InsertImages, before.InsertImages, after.InsertImages);
+    take(s.SpeakEveryWord, before.SpeakEveryWord, after.SpeakEveryWord);
+    take(s.SpeakEverySentence, before.SpeakEverySentence, after.SpeakEverySentence);
+    take(s.SpeakRightMouse, before.SpeakRightMouse, after.SpeakRightMouse);
+    take(s.SuggestWordsAtLength, before.SuggestWordsAtLength, after.SuggestWordsAtLength);
+    take(s.MaxSuggestions, before.MaxSuggestions, after.MaxSuggestions);
+    take(s.UseWindowsDialogs, before.UseWinDialogs, after.UseWinDialogs);
+    TPSettingsRecord &r = m_settings;
+    take(r.FontColor, before.FontColor, after.FontColor);
+    take(r.FontSize, before.FontSize, after.FontSize);
+    take(r.FontName, before.FontName, after.FontName);
+    take(r.FontPitch, before.FontPitch, after.FontPitch);
+    take(r.FontStyleBold, before.FontStyleBold, after.FontStyleBold);
+    take(r.FontStyleItalic, before.FontStyleItalic, after.FontStyleItalic);
+    take(r.FontStyleUnderLine, before.FontStyleUnderLine, after.FontStyleUnderLine);
+    take(r.FontStyleStrikeOut, before.FontStyleStrikeOut, after.FontStyleStrikeOut);
+    take(r.CheckSpellingOnFly, before.CheckSpellingOnFly, after.CheckSpellingOnFly);
+    m_host.Session->SetSettings(s);
+}
+
 bool TUserSetup::LoginPupil(const TPupilRecord &pupil)
 {
     TSession *session = m_host.Session;

@@ -47,6 +47,10 @@ public:
     // Reads the logged-in pupil's record again and applies it (after the
     // teacher changed it).
     void ReloadSettings();
+    // The teacher changed the logged-in pupil's record from before to
+    // after: exactly the fields that differ change in the session and the
+    // start font; what the pupil switched since the login stays.
+    void ApplyTeacherChanges(const TPSettingsRecord &before, const TPSettingsRecord &after);
     // btCloseUserClick: stops the pupil's work and shows the login again.
     void CloseUser();
 

@@ -99,13 +99,23 @@ void TSpellingNotebook::ResetIndex()
     m_keyIndex.clear();
 }
 
+namespace {
+// Words added to the search index in one idle pass.
+constexpr int kWordsPerPass = 4000;
+} // namespace
+
 void TSpellingNotebook::SyncIndex()
 {
     if (!m_words || !m_keys)
         return;
-    const int n = qMin(m_words->size(), m_keys->size());
-    syncWords(n);
-    syncKeys(n);
+    // The keys come in idle time; the words are all there from the start
+    // and are indexed a chunk per idle pass (at least as far as the keys),
+    // so no pass is long.
+    const int n = int(m_words->size());
+    const int keyed = int(qMin(m_words->size(), m_keys->size()));
+    syncKeys(keyed);
+    const int indexed = m_wordIndex.source == m_words ? m_wordIndex.count : 0;
+    syncWords(qMin(n, qMax(keyed, indexed + kWordsPerPass)));
 }
 
 void TSpellingNotebook::syncWords(int upTo) const
@@ -198,9 +208,11 @@ QStringList TSpellingNotebook::Suggestions(const QString &word) const
     const int limit = qMax(1, MaxSuggestions());
     const bool phonetic = m_phoneticHelp && m_keys;
 
-    // Entries are searched from the end of the list; only entries that have
-    // a phonetic key take part while the phonetic help is on.
-    const int n = phonetic ? qMin(m_keys->size(), m_words->size()) : m_words->size();
+    // Entries are searched from the end of the list. Words that begin with
+    // the typed word come from the whole list; words that sound like it
+    // only from the entries whose key the idle time has computed so far.
+    const int n = m_words->size();
+    const int keyed = phonetic ? qMin(m_keys->size(), n) : 0;
     QString key;
     bool keyUsable = false; // a key with capitals never equals a lower-cased one
     if (phonetic) {
@@ -208,28 +220,40 @@ QStringList TSpellingNotebook::Suggestions(const QString &word) const
         keyUsable = !key.isEmpty() && key == key.toLower();
     }
 
-    // Returns true when the limit is reached.
+    // The typed word itself first, then the words that begin with it, then
+    // those that only sound like it; each group from the end of the list.
+    // A word the list writes with a capital is a name: offered only when the
+    // pupil typed a capital too.
+    const bool typedCapital = !word.isEmpty() && word.at(0).isUpper();
+    QStringList exact, prefix, sounds;
     auto offer = [&](int i) {
         const QStringView candidate = entryWord(m_words->at(i));
-        if (candidate.isEmpty())
-            return false;
-        bool match = candidate.startsWith(word);
-        if (!match && keyUsable)
-            match = QStringView(m_keys->at(i)).startsWith(key, Qt::CaseInsensitive);
-        if (!match)
-            return false;
-        out.append(candidate.toString());
-        return out.size() >= limit;
+        if (candidate.isEmpty() || (!typedCapital && candidate.at(0).isUpper()))
+            return;
+        if (candidate.startsWith(word)) {
+            if (candidate.size() == word.size())
+                exact.append(candidate.toString());
+            else if (prefix.size() < limit)
+                prefix.append(candidate.toString());
+        } else if (keyUsable && i < keyed && sounds.size() < limit
+                   && QStringView(m_keys->at(i)).startsWith(key, Qt::CaseInsensitive)) {
+            sounds.append(candidate.toString());
+        }
     };
 
     if (word.isEmpty()) {
-        for (int i = n - 1; i >= 0; --i)
-            if (offer(i))
-                break;
+        for (int i = n - 1; i >= 0 && prefix.size() < limit; --i)
+            offer(i);
     } else {
-        syncWords(n);
+        // Without the help every word is indexed now; with it, the index
+        // grows in idle time and the words beyond it are looked at one by
+        // one (they come last in the list, so first in each group).
+        syncWords(phonetic ? keyed : n);
         if (phonetic)
-            syncKeys(n);
+            syncKeys(keyed);
+        for (int i = n - 1; i >= m_wordIndex.count; --i)
+            if (entryWord(m_words->at(i)).startsWith(word))
+                offer(i);
         static const QVector<int> none;
         const QVector<int> &wg = [&]() -> const QVector<int> & {
             const QVector<int> *g = m_wordIndex.find(word);
@@ -250,12 +274,14 @@ QStringList TSpellingNotebook::Suggestions(const QString &word) const
                 --a;
             if (ib == i)
                 --b;
-            if (i >= n)
-                continue;
-            if (offer(i))
-                break;
+            if (i < n)
+                offer(i);
         }
     }
+    // The limit counts every word offered, so at least one is offered.
+    out = exact + prefix + sounds;
+    if (out.size() > limit)
+        out.resize(limit);
 
     if (phonetic && m_exceptions) {
         for (const QString &line : *m_exceptions) {

@@ -2,12 +2,14 @@
 
 #include "writing/speechengine.h"
 #include "writing/speechqueue.h"
+#include "platform/editor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QSlider>
 #include <QTextEdit>
 #include <QToolButton>
@@ -128,6 +130,9 @@ TSpraakForm::TSpraakForm(TSpeechQueue *queue, QTextEdit *editor, QWidget *parent
     setObjectName(QStringLiteral("SpraakForm"));
     setWindowTitle(QStringLiteral("Spraak"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // It is never the active window, and Qt shows hints only in the active
+    // window unless asked to show them always.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setFocusPolicy(Qt::NoFocus);
 
     auto *layout = new QVBoxLayout(this);
@@ -169,6 +174,17 @@ TSpraakForm::TSpraakForm(TSpeechQueue *queue, QTextEdit *editor, QWidget *parent
         connect(btStopSpeech, &QToolButton::clicked, m_queue, &TSpeechQueue::Stop1Click);
     }
     connect(tbVolume, &QSlider::valueChanged, this, &TSpraakForm::tbVolumeChange);
+    // Typing on into the window's corner moves it out of the way.
+    if (m_editor) {
+        connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] {
+            if (!isVisible() || !m_editor)
+                return;
+            const QRect c = m_editor->cursorRect();
+            const QRect cursor(m_editor->viewport()->mapToGlobal(c.topLeft()), c.size());
+            if (frameGeometry().intersects(cursor.adjusted(-6, -6, 6, 6)))
+                PlaceAwayFromText();
+        });
+    }
     connect(tbTempo, &QSlider::valueChanged, this, &TSpraakForm::tbTempoChange);
     setFixedSize(sizeHint());
 }
@@ -185,9 +201,68 @@ void TSpraakForm::tbTempoChange(int position)
     focusEditor();
 }
 
+QPoint TSpraakForm::ChoosePlace(const QSize &size, const QRect &editorArea, int textLeft, int textRight,
+                                const QRect &cursor, const QRect &screen)
+{
+    constexpr int m = 6;
+    const int w = size.width(), h = size.height();
+    const int top = editorArea.top() + m;
+    QPoint place;
+    if (textRight + m + w <= editorArea.right() - m) {
+        place = QPoint(textRight + m, top);                    // the desk at the right
+    } else if (textLeft - m - w >= editorArea.left() + m) {
+        place = QPoint(textLeft - m - w, top);                 // the desk at the left
+    } else {
+        // Lower corners first: a young pupil's text fills the page from the
+        // top. The line of the insertion point and the lines around it stay
+        // free.
+        const QRect reading = cursor.adjusted(-m, -cursor.height() - m, m, cursor.height() + m);
+        const QPoint corners[] = {{editorArea.right() - m - w + 1, editorArea.bottom() - m - h + 1},
+                                  {editorArea.left() + m, editorArea.bottom() - m - h + 1},
+                                  {editorArea.right() - m - w + 1, top}};
+        place = corners[2];
+        for (const QPoint &c : corners) {
+            if (!QRect(c, size).intersects(reading)) {
+                place = c;
+                break;
+            }
+        }
+    }
+    if (screen.isValid()) {
+        place.setX(std::clamp(place.x(), screen.left(), std::max(screen.left(), screen.right() - w + 1)));
+        place.setY(std::clamp(place.y(), screen.top(), std::max(screen.top(), screen.bottom() - h + 1)));
+    }
+    return place;
+}
+
+void TSpraakForm::PlaceAwayFromText()
+{
+    if (!m_editor || !m_editor->isVisible())
+        return;
+    QWidget *viewport = m_editor->viewport();
+    const QRect area(m_editor->mapToGlobal(QPoint(0, 0)), m_editor->size());
+    QRect text(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+    if (const auto *editor = qobject_cast<const TEditor *>(m_editor.data())) {
+        // The page between its side margins; the margins hold no text.
+        const QRect page = editor->PageRect(0);
+        const qreal perTwip = page.width() / 11906.0; // A4 width in twips
+        text.setLeft(viewport->mapToGlobal(QPoint(page.left(), 0)).x() + int(editor->MarginLeft() * perTwip));
+        text.setRight(viewport->mapToGlobal(QPoint(page.right(), 0)).x() - int(editor->MarginRight() * perTwip));
+    }
+    const QRect cursor(viewport->mapToGlobal(m_editor->cursorRect().topLeft()), m_editor->cursorRect().size());
+    const QScreen *screen = m_editor->screen();
+    // The frame's size: the window system adds a title bar.
+    const QSize frame = frameGeometry().size().expandedTo(size());
+    const QPoint place = ChoosePlace(frame, area, text.left(), text.right(), cursor,
+                                     screen ? screen->availableGeometry() : QRect());
+    move(place + (pos() - frameGeometry().topLeft()));
+}
+
 void TSpraakForm::ShowUnder(QWidget *button, QWidget *toolBar)
 {
-    if (button && toolBar) {
+    if (m_editor && m_editor->isVisible()) {
+        PlaceAwayFromText();
+    } else if (button && toolBar) {
         const QPoint centre = button->mapToGlobal(QPoint(button->width() / 2, 0));
         const int top = toolBar->mapToGlobal(QPoint(0, toolBar->height())).y();
         move(centre.x() - frameGeometry().width() / 2, top + 4);

@@ -16,10 +16,21 @@ class TSpraakForm : public QWidget
 public:
     TSpraakForm(TSpeechQueue *queue, QTextEdit *editor, QWidget *parent = nullptr);
 
-    // Places the window centred under button, just below toolBar, reads the
-    // engine's volume and speed into the sliders, shows it and gives the
-    // focus to the editor.
+    // Places the window where it covers no text (PlaceAwayFromText), reads
+    // the engine's volume and speed into the sliders, shows it and gives
+    // the focus to the editor. button and toolBar are where it was asked
+    // for; it goes there only when the editor is not known.
     void ShowUnder(QWidget *button, QWidget *toolBar);
+    // Beside the page when the desk beside it has room; otherwise in a
+    // lower corner of the editor, the one away from the text cursor (the
+    // upper right corner when both lower ones hold it). Never over the
+    // first lines of the page when there is any other place.
+    void PlaceAwayFromText();
+    // The top-left corner of a window of size in editorArea (global), with
+    // the text between textLeft and textRight and the insertion point at
+    // cursor, on screen.
+    static QPoint ChoosePlace(const QSize &size, const QRect &editorArea, int textLeft, int textRight,
+                              const QRect &cursor, const QRect &screen);
 
     QToolButton *btSpeakText = nullptr;
     QToolButton *btSpeakWord = nullptr;

@@ -110,7 +110,7 @@ QString ExampleSentence(const QString &text, const QString &word, bool wholeWord
         // around that whole word.
         r = lowerExample.indexOf(w);
         if (r < 0)
-            return example;
+            return example.toHtmlEscaped();
         qsizetype end = r + len;
         while (r > 0 && IsWordChar(lowerExample.at(r - 1)))
             --r;
@@ -118,9 +118,9 @@ QString ExampleSentence(const QString &text, const QString &word, bool wholeWord
             ++end;
         len = end - r;
     }
-    example.insert(r + len, kHighlightClose);
-    example.insert(r, kHighlightOpen);
-    return example;
+    // The pupil's own text is text, never markup ("a<b" stays "a<b").
+    return example.left(r).toHtmlEscaped() + kHighlightOpen + example.mid(r, len).toHtmlEscaped() + kHighlightClose
+        + example.mid(r + len).toHtmlEscaped();
 }
 
 int RoundedAverage(int words, int sentences)
@@ -184,7 +184,7 @@ TTextCheckResult CheckText(const QString &editorText)
             + QStringLiteral(" zinnen die niet met een hoofdletter beginnen. Kijk het na.</FONT> ");
     }
     if (lowerStarts > 0) {
-        r.HoofdLetters += kExampleLead + lastLowerStart;
+        r.HoofdLetters += kExampleLead + lastLowerStart.toHtmlEscaped();
         ++r.Remarks;
     }
 
@@ -203,7 +203,7 @@ TTextCheckResult CheckText(const QString &editorText)
         }
         r.ZinsLengte = QStringLiteral("<FONT size=\"12\">Je zinnen zijn te lang, dat maakt je tekst moeilijk "
                                       "leesbaar. Kijk het na.</font> ")
-            + kExampleLead + longest;
+            + kExampleLead + longest.toHtmlEscaped();
         ++r.Remarks;
     }
 

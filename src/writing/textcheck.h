@@ -21,7 +21,8 @@ inline const QString kHighlightClose = QStringLiteral("</FONT></b>");
 QStringList SplitSentences(const QString &text);
 
 // The sentence of text that holds the first occurrence of word (as a whole
-// word when wholeWord), as written, with the word wrapped in the highlight.
+// word when wholeWord), as written, HTML-escaped, with the word wrapped in
+// the highlight. Every example sentence of the remarks is escaped so.
 // Empty when the word does not occur or its sentence has no terminator.
 QString ExampleSentence(const QString &text, const QString &word, bool wholeWord);
 

@@ -3,6 +3,8 @@
 #include "core/toolicons.h"
 
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -29,10 +31,47 @@ QString TTeacherCheckTextForm::DisplayHtml(const QString &remarkHtml)
 {
     static const QRegularExpression size(QStringLiteral("size=\"(\\d+)\""),
                                          QRegularExpression::CaseInsensitiveOption);
-    QString html = remarkHtml;
+    QString html = BreakLongWords(remarkHtml);
     html.replace(size, QStringLiteral("style=\"font-size:\\1pt\""));
     // Text after a closed FONT keeps the remark's size.
     return QStringLiteral("<div style=\"font-size:12pt\">") + html + QStringLiteral("</div>");
+}
+
+QString TTeacherCheckTextForm::BreakLongWords(const QString &html, int maxRun)
+{
+    // A label wraps only between words: a place to break (a zero-width
+    // space) every maxRun letters of a longer word keeps the window on the
+    // screen. Tags and entities are copied whole and not counted.
+    QString out;
+    out.reserve(html.size() + html.size() / qMax(1, maxRun));
+    int run = 0;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar c = html.at(i);
+        if (c == u'<' || c == u'&') {
+            const qsizetype end = html.indexOf(c == u'<' ? u'>' : u';', i);
+            if (end > i) {
+                out += QStringView(html).mid(i, end - i + 1);
+                i = end;
+                if (c == u'<') {
+                    run = 0; // a tag such as <br> ends the word as shown
+                } else if (++run >= maxRun) {
+                    out += QChar(0x200B);
+                    run = 0;
+                }
+                continue;
+            }
+        }
+        if (c.isSpace()) {
+            run = 0;
+        } else if (run >= maxRun) {
+            out += QChar(0x200B);
+            run = 0;
+        }
+        out += c;
+        if (!c.isSpace())
+            ++run;
+    }
+    return out;
 }
 
 QFrame *TTeacherCheckTextForm::makeRemarkPanel(const char *name, QLabel *&label)
@@ -157,6 +196,12 @@ TTeacherCheckTextForm::TTeacherCheckTextForm(const QString &text, QWidget *paren
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     outer->addLayout(buttons);
+    // Never wider or higher than the screen, whatever the pupil wrote.
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size();
+        setMaximumSize(room);
+        resize(width() > room.width() ? room.width() : width(), height() > room.height() ? room.height() : height());
+    }
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -32,6 +32,9 @@ public:
     // The remark's HTML as the window's labels show it: the FONT sizes of
     // the remark texts are points.
     static QString DisplayHtml(const QString &remarkHtml);
+    // The HTML with a place to break inside every word longer than maxRun
+    // letters, so that a long word wraps instead of widening the window.
+    static QString BreakLongWords(const QString &html, int maxRun = 20);
 
 private:
     QFrame *makeRemarkPanel(const char *name, QLabel *&label);

@@ -5,8 +5,11 @@
 #include "platform/editor.h"
 #include "platform/xmeminifile.h"
 #include "support/fixture.h"
+#include "support/messagerecorder.h"
 #include "writing/wordcompletion.h"
 
+#include <QMediaDevices>
+#include <QAudioDevice>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -398,6 +401,58 @@ private slots:
         QCOMPARE(editor->toPlainText(), "De kat " + Obj + "\nzit");
         QCOMPARE(panel->btEntere()->toolTip(), QString("Begin op een nieuwe regel in de tekst"));
         QCOMPARE(panel->btBackSpace()->toolTip(), QString("Gum de letters in de tekst uit"));
+    }
+
+    // A sound cell on a computer without a sound output: nothing is
+    // started, the pupil is told once per login, and the work goes on.
+    void soundWithoutOutput()
+    {
+        // A second of silence as a wave file.
+        QByteArray wav("RIFF");
+        const quint32 samples = 8000;
+        auto put32 = [&wav](quint32 v) { wav.append(reinterpret_cast<const char *>(&v), 4); };
+        auto put16 = [&wav](quint16 v) { wav.append(reinterpret_cast<const char *>(&v), 2); };
+        put32(36 + samples);
+        wav += "WAVEfmt ";
+        put32(16), put16(1), put16(1), put32(8000), put32(8000), put16(1), put16(8);
+        wav += "data";
+        put32(samples);
+        wav += QByteArray(int(samples), char(128));
+        QDir().mkpath(inst->path("geluid"));
+        QFile f(inst->path("geluid/miauw.wav"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(wav);
+        f.close();
+
+        TestMessages messages;
+        TCellActions real(panel.get(), editor.get(), &session);
+        real.Host.ShowError = [this](const QString &m) { calls << "error " + m; };
+        const QString told = "zeg: " + kNoSoundCaption + ": " + kNoSoundMessage;
+        // Qt's own device list, as the program asks it: on a machine
+        // without sound (as the tests run) the pupil is told.
+        real.Host.PlaySound(inst->path("geluid/miauw.wav"));
+        if (QMediaDevices::audioOutputs().isEmpty())
+            QCOMPARE(messages.log, QStringList{told});
+        messages.clear();
+
+        real.Host.HasSoundOutput = [] { return false; };
+        session.SetPupil(TPupil{7, 1, "Anouk", inst->path("gebruikers/7")});
+        inst->writeText("taalkaarten/test/kaart.tk",
+                        {"[algemeen]", "[cel 1]", "tekst=poes", "geluid=geluid\\miauw.wav", "invoegen cursor=true"});
+        QVERIFY(panel->LoadCard(inst->path("taalkaarten/test/kaart.tk")));
+        for (int i = 0; i < 3; ++i) {
+            panel->SetCurrentCell(cell(1));
+            real.ActivateCell();
+        }
+        // The other steps of the cell went on; one message for three clicks.
+        QCOMPARE(editor->toPlainText(), QStringLiteral("poes poes poes "));
+        QCOMPARE(messages.log, QStringList{told});
+        // A missing file is not reported; the next login is told again.
+        real.Host.PlaySound(inst->path("geluid/weg.wav"));
+        QCOMPARE(messages.log.size(), 1);
+        session.SetPupil(TPupil{8, 1, "Bram", inst->path("gebruikers/8")});
+        real.Host.PlaySound(inst->path("geluid/miauw.wav"));
+        QCOMPARE(messages.log, (QStringList{told, told}));
     }
 
     void internetAddress_data()

@@ -9,6 +9,7 @@
 #include "core/database.h"
 #include "core/pupils.h"
 #include "shell/mainform.h"
+#include "shell/usersetup.h"
 #include "media/picturemodel.h"
 #include "support/fixture.h"
 #include "writing/speechengine.h"
@@ -90,7 +91,13 @@ private slots:
         QVERIFY(SpeechEngineLoad(FakeSpeechModule::path()));
 
         m_form = std::make_unique<TMainFormVuk>();
-        m_form->LoginHook = [] { return true; }; // straight on to working
+        // A demonstration pupil logs in: the program then works with that
+        // pupil's stored settings (before a login nothing speaks by itself).
+        m_form->LoginHook = [form = m_form.get()] {
+            TPupilRecord pupil;
+            bool found = false;
+            return pupils::FindPupil(1, &pupil, &found) && found && form->UserSetup->LoginPupil(pupil);
+        };
         QSignalSpy login(m_form.get(), &TMainFormVuk::loginFinished);
         m_form->resize(1280, 900);
         m_form->show();
@@ -168,9 +175,9 @@ private slots:
         finishSpeech();
     }
 
-    // Words and sentences are spoken and pictures come because the session
-    // (the settings the program starts with) says so; the picture switch of
-    // the tool bar turns the pictures off.
+    // Words and sentences are spoken and pictures come because the demo
+    // pupil's stored settings say so; the picture switch of the tool bar
+    // turns the pictures off.
     void typedWordsAndSentenceAreSpokenWithPictures()
     {
         m_fake->reset();

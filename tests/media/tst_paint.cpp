@@ -24,10 +24,13 @@ private Q_SLOTS:
         QTest::newRow("set program gone") << "\"{dir}/weg/teken.exe\"" << QStringList{} << ""
                                           << "waarschuwing: Waarschuwing: Ik kan \"{dir}/weg/teken.exe\" niet vinden.";
         QTest::newRow("none set: first known") << "" << QStringList{"mtpaint", "kolourpaint"} << "kolourpaint" << "";
+        // The pupil gets one short line, no list of programs to install.
         QTest::newRow("none set, none installed")
             << "" << QStringList{} << ""
-            << "waarschuwing: Waarschuwing: Er is geen tekenprogramma gevonden. Installeer Tux Paint, KolourPaint, "
-               "Pinta of mtPaint, of vul bij \"Opties\"";
+            << "zeg: Tekenen: Er is geen tekenprogramma op deze computer. Vraag het aan je juf of meester.";
+        QTest::newRow("program does not start")
+            << "{dir}/bin/weigert" << QStringList{"weigert"} << "weigert"
+            << "zeg: Tekenen: Er is geen tekenprogramma op deze computer. Vraag het aan je juf of meester.";
     }
 
     void startsTheRightProgram()
@@ -61,7 +64,7 @@ private Q_SLOTS:
         QStringList runs;
         RunPaintProgram(setting, inst.path("gebruikers/3/plaatjes"), [&](const QString &program, const QString &folder) {
             runs << QFileInfo(program).fileName() + " in " + folder;
-            return true;
+            return QFileInfo(program).fileName() != "weigert";
         });
         qputenv("PATH", oldPath);
         if (started.isEmpty())
@@ -71,7 +74,7 @@ private Q_SLOTS:
         if (message.isEmpty())
             QVERIFY(messages.log.isEmpty());
         else
-            QVERIFY2(messages.contains(message), qPrintable(messages.log.join('\n')));
+            QCOMPARE(messages.log, QStringList{message});
     }
 };
 

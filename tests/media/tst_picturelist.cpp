@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -24,7 +25,10 @@
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QUrl>
 #include <QtTest>
+
+#include <memory>
 
 using TState = TThumbnailLoader::TState;
 
@@ -503,6 +507,74 @@ private Q_SLOTS:
         messages.clear();
         stand.list->sbCutPictureBookClick();
         QVERIFY(messages.log.isEmpty());
+    }
+
+    // A pupil deletes only from the own picture folder; the shared folders
+    // feed every pupil's cards and automatic pictures. A teacher may.
+    void pupilDeletesOnlyOwnPictures()
+    {
+        TestInstallation inst;
+        inst.writePicture("plaatjes/dieren/kat.bmp", 12, 12);
+        inst.writePicture("gebruikers/7/plaatjes/mijn.bmp", 12, 12);
+        TListStand stand(inst.path("plaatjes/dieren"));
+        stand.session.SetPupil(TPupil{7, 1, "Anouk", inst.path("gebruikers/7")});
+        stand.session.SetPictureFolder(inst.path("plaatjes/dieren"));
+        TestMessages messages;
+        messages.answers = {TAskAnswer::Yes};
+        stand.view->SelectPath(inst.path("plaatjes/dieren/kat.bmp"));
+        stand.list->sbCutPictureBookClick();
+        QCOMPARE(messages.log, QStringList{"zeg: Plaatje verwijderen: Je kunt alleen plaatjes uit je eigen "
+                                           "plaatjesmap verwijderen."});
+        QVERIFY(QFileInfo::exists(inst.path("plaatjes/dieren/kat.bmp")));
+        // The own folder, reached through a path with ".." in it.
+        stand.session.SetPictureFolder(inst.path("gebruikers/7/../7/plaatjes"));
+        QTRY_COMPARE(stand.view->count(), 1);
+        stand.view->SelectPath(stand.view->model()->index(0, 0).data(TPictureModel::PathRole).toString());
+        messages.clear();
+        messages.answers = {TAskAnswer::Yes};
+        stand.list->sbCutPictureBookClick();
+        QVERIFY(!QFileInfo::exists(inst.path("gebruikers/7/plaatjes/mijn.bmp")));
+        // Teacher mode keeps full rights.
+        stand.session.SetTeacherMode(true);
+        stand.session.SetPictureFolder(inst.path("plaatjes/dieren"));
+        stand.view->SelectPath(inst.path("plaatjes/dieren/kat.bmp"));
+        messages.answers = {TAskAnswer::Yes};
+        stand.list->sbCutPictureBookClick();
+        QVERIFY(!QFileInfo::exists(inst.path("plaatjes/dieren/kat.bmp")));
+    }
+
+    // "Invoegen plaatje" for a pupil starts in the own pictures and reaches
+    // the shared picture folders, not other pupils' folders, \data or \temp.
+    void pupilPictureDialog()
+    {
+        TestInstallation inst;
+        inst.writePicture("plaatjes/dieren/kat.bmp", 12, 12);
+        inst.writePicture("gebruikers/7/plaatjes/mijn.bmp", 12, 12);
+        inst.writePicture("gebruikers/8/plaatjes/ander.bmp", 12, 12);
+        inst.makeDir("data");
+        inst.makeDir("temp");
+        const QString own = inst.path("gebruikers/7/plaatjes");
+        const QStringList roots = PupilPictureRoots(own);
+        QCOMPARE(roots, (QStringList{QDir::toNativeSeparators(own), inst.path("plaatjes")}));
+        QVERIFY(IsInsideFolders(inst.path("plaatjes/dieren/kat.bmp"), roots));
+        QVERIFY(IsInsideFolders(own + "/mijn.bmp", roots));
+        for (const char *outside : {"gebruikers/8/plaatjes/ander.bmp", "gebruikers/7/../8/plaatjes/ander.bmp",
+                                    "data", "temp", "plaatjes2", ""})
+            QVERIFY2(!IsInsideFolders(inst.path(outside), roots), outside);
+
+        std::unique_ptr<QFileDialog> dialog(
+            MakePupilPictureDialog(nullptr, "Invoegen plaatje", inst.base(), own, "Plaatjes (*.bmp)"));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(own).canonicalPath());
+        QCOMPARE(dialog->sidebarUrls(), (QList<QUrl>{QUrl::fromLocalFile(own), QUrl::fromLocalFile(inst.path("plaatjes"))}));
+        // A shared folder is fine; another pupil's folder brings it back.
+        dialog->setDirectory(inst.path("plaatjes/dieren"));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(inst.path("plaatjes/dieren")).canonicalPath());
+        Q_EMIT dialog->directoryEntered(inst.path("gebruikers/8/plaatjes"));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(own).canonicalPath());
+        // A start folder the pupil may use is kept.
+        std::unique_ptr<QFileDialog> again(
+            MakePupilPictureDialog(nullptr, "Invoegen plaatje", inst.path("plaatjes/dieren"), own, "Plaatjes (*.bmp)"));
+        QCOMPARE(QDir(again->directory()).canonicalPath(), QDir(inst.path("plaatjes/dieren")).canonicalPath());
     }
 
     // The teacher's popup: only in teacher mode, items enabled as the

@@ -14,6 +14,7 @@
 #include "platform/editor.h"
 #include "shell/loginform.h"
 #include "shell/mainform.h"
+#include "shell/pupilsform.h"
 #include "shell/teachermode.h"
 #include "shell/usersetup.h"
 #include "support/fixture.h"
@@ -30,6 +31,9 @@
 #include <QToolButton>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <functional>
@@ -262,6 +266,55 @@ private slots:
         form.UserSetup->ReloadSettings();
         QVERIFY(!form.Session->SpeakEveryWord());
         QCOMPARE(form.Session->MaxSuggestions(), 4);
+        QVERIFY(messages.log.isEmpty());
+    }
+
+    // Closing "Leerlingen..." changes only what the teacher changed there:
+    // the switches the pupil set since the login stay as the pupil left
+    // them.
+    void pupilsWindowKeepsThePupilsSwitches()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        school();
+        TPSettingsRecord r = TPSettingsRecord::NewRecord(1);
+        r.UseVoice = r.InsertImages = r.SpeakEveryWord = true;
+        r.MaxSuggestions = 5;
+        QVERIFY(pupils::SaveSettings(r));
+        TMainFormVuk form;
+        QVERIFY(loginAs(form, "Jan D'Hondt"));
+        QVERIFY(form.Session->UseVoice() && form.Session->InsertImages());
+        // The pupil switches both off on the tool bar.
+        form.btUseVoice->click();
+        form.btInsertImages->click();
+        form.Session->SetUseWindowsDialogs(true); // as a command-line start sets it
+        QVERIFY(!form.Session->UseVoice() && !form.Session->InsertImages());
+        // The teacher changes the number of suggestions, and nothing else.
+        QTimer::singleShot(0, &form, [] {
+            auto *pupilsForm = qobject_cast<TBrPupilsForm *>(QApplication::activeModalWidget());
+            QVERIFY(pupilsForm);
+            QCOMPARE(pupilsForm->ShownPupilNo(), 1);
+            pupilsForm->edMaxSuggestions->setValue(9);
+            pupilsForm->btClose->click();
+        });
+        form.Leerlingen1Click();
+        QCOMPARE(form.Session->MaxSuggestions(), 9);
+        QVERIFY(!form.Session->UseVoice());
+        QVERIFY(!form.Session->InsertImages());
+        QVERIFY(form.Session->UseWindowsDialogs());
+        QVERIFY(form.Session->SpeakEveryWord());
+        // A switch the teacher does change there follows.
+        QTimer::singleShot(0, &form, [] {
+            auto *pupilsForm = qobject_cast<TBrPupilsForm *>(QApplication::activeModalWidget());
+            QVERIFY(pupilsForm);
+            pupilsForm->cbUseVoice->setChecked(false);
+            pupilsForm->cbUseVoice->setChecked(true);
+            pupilsForm->cbSpeakEveryWord->setChecked(false);
+            pupilsForm->btClose->click();
+        });
+        form.Leerlingen1Click();
+        QVERIFY(!form.Session->SpeakEveryWord());
+        QVERIFY(!form.Session->UseVoice()); // unchanged in the end: true before and after
         QVERIFY(messages.log.isEmpty());
     }
 

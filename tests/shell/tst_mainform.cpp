@@ -147,16 +147,19 @@ private slots:
         QVERIFY(!form.Editor->document()->isModified()); // laying out the page changes no text
     }
 
-    // Before any login the program runs with the settings of a demonstration
-    // pupil, and the switches of the tool bar show and change them.
+    // Before any login the voice and picture switches are on and nothing
+    // else: no word or sentence is spoken by itself; the switches of the
+    // tool bar show and change them.
     void startSettingsAndSwitches()
     {
         TestInstallation inst;
         TMainFormVuk form;
         form.LoginHook = [] { return true; }; // straight on to working
         const TPupilSettings &s = form.Session->Settings();
-        QVERIFY(s.SpeakEveryWord && s.SpeakEverySentence && s.SpeakRightMouse && s.UseVoice && s.InsertImages);
-        QCOMPARE(s.SuggestWordsAtLength, 1);
+        QVERIFY(s.UseVoice && s.InsertImages);
+        QVERIFY(!s.SpeakEveryWord && !s.SpeakEverySentence && !s.SpeakRightMouse && !s.UseWindowsDialogs);
+        QCOMPARE(s.SuggestWordsAtLength, 0);
+        QCOMPARE(s.MaxSuggestions, 0);
         QCOMPARE(form.btUseVoice->toolTip(), QString("De woorden die ik schrijf NIET uitspreken"));
         form.btUseVoice->click();
         QVERIFY(!form.Session->UseVoice());

@@ -147,6 +147,63 @@ private slots:
         QVERIFY(messages.log.isEmpty());
     }
 
+    // "Instellingen voor nieuwe leerlingen": the same tab sheets over the
+    // settings pupils start with; stored in the database, given to a pupil
+    // whose record is made later, never to pupils that have one; choosing a
+    // pupil again shows that pupil's own settings.
+    void newPupilSettings()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        school();
+        TPSettingsRecord own = TPSettingsRecord::NewRecord(1);
+        own.MaxSuggestions = 2;
+        QVERIFY(pupils::SaveSettings(own));
+        TBrPupilsForm form(nullptr, 1, 1, nullptr);
+        QCOMPARE(form.lbSettingsOf->text(), QStringLiteral("Instellingen van Jan D'Hondt"));
+        QCOMPARE(form.btNewPupilSettings->text(), QStringLiteral("Instellingen voor nieuwe leerlingen"));
+        form.btNewPupilSettings->click();
+        QVERIFY(form.EditingNewPupilSettings());
+        QCOMPARE(form.lbSettingsOf->text(), QStringLiteral("Instellingen voor nieuwe leerlingen"));
+        QVERIFY(form.pcSettings->isEnabled());
+        QCOMPARE(form.edMaxSuggestions->value(), 0); // never set: a new record's values
+        form.cbSpeakEverySentence->setChecked(true);
+        form.cbUseVoice->setChecked(true);
+        form.edSuggestWordsAtLength->setValue(2);
+        form.edMaxSuggestions->setValue(15);
+        form.ApplyFont(QFont(QStringLiteral("DejaVu Serif"), 24), QColor(0, 0, 255));
+        TPSettingsRecord start;
+        QVERIFY(pupils::LoadNewPupilSettings(&start));
+        QVERIFY(start.SpeakEverySentence && start.UseVoice && !start.SpeakEveryWord);
+        QCOMPARE(start.MaxSuggestions, 15);
+        QCOMPARE(start.FontSize, 24);
+        QCOMPARE(record(1), own); // the shown pupil is not touched
+
+        // Back to a pupil: that pupil's values.
+        form.SelectPupil(2);
+        QVERIFY(!form.EditingNewPupilSettings());
+        QVERIFY(!form.btNewPupilSettings->isChecked());
+        QCOMPARE(form.lbSettingsOf->text(), QStringLiteral("Instellingen van Sanne van 't Hof"));
+        QCOMPARE(form.edMaxSuggestions->value(), 0);
+        // A pupil whose record is made now starts with them.
+        QVERIFY(pupils::EnsureSettings(3));
+        TPSettingsRecord made = record(3);
+        QVERIFY(made.SpeakEverySentence && made.UseVoice);
+        QCOMPARE(made.SuggestWordsAtLength, 2);
+        QCOMPARE(made.MaxSuggestions, 15);
+        QCOMPARE(made.FontName, QStringLiteral("DejaVu Serif"));
+        QCOMPARE(made.FontColor, 0x00FF0000u);
+        QCOMPARE(made.PupilNo, 3);
+        QCOMPARE(record(1), own);
+        // The window says which pupils the teacher changed, and how.
+        TPSettingsRecord before, after;
+        QVERIFY(!form.ChangedFor(1, &before, &after));
+        form.cbSpeakEveryWord->setChecked(true);
+        QVERIFY(form.ChangedFor(2, &before, &after));
+        QVERIFY(!before.SpeakEveryWord && after.SpeakEveryWord);
+        QVERIFY(messages.log.isEmpty());
+    }
+
     // The tab row is drawn by the window: each tab filled with its colour
     // and the caption in white.
     void drawnTabs()

@@ -5,6 +5,7 @@
 #include "core/database.h"
 #include "core/session.h"
 #include "platform/editor.h"
+#include "platform/rtf/rtf.h"
 #include "shell/mainform.h"
 #include "shell/recovery.h"
 #include "shell/texts.h"
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <cstdio>
@@ -56,14 +58,29 @@ int runChild()
         return 3;
     say("kopie 1");
     QTest::keyClicks(form.Editor, " Tweede zin.");
-    // Within 30 seconds of the last copy: none yet, until a card changes.
-    if (form.Recovery->PendingWriteMs() < 20000)
+    // Typing on right after a copy: the next one is on its way at once,
+    // and comes sooner when another card shows.
+    // (On a slow machine the wait may be over already: -1. The timer may
+    // run a little over its interval, never over the bound.)
+    if (form.Recovery->PendingWriteMs() > TRecovery::kMaxBehindMs)
         return 4;
     form.CardPanel->LoadCard(TCardPanel::HomeCardPath());
-    if (written.count() != 2)
+    if (written.count() < 2 || form.Recovery->PendingWriteMs() != -1)
         return 5;
     say("kopie 2");
     QTest::keyClicks(form.Editor, " Derde zin.");
+    // Until the copy on disk holds it (an earlier copy may report late).
+    const auto copyHolds = [&form](const QString &part) {
+        QTextDocument doc;
+        return LoadRtfFile(TRecovery::CopyPath(form.Recovery->Folder()), &doc) && doc.toPlainText().contains(part);
+    };
+    while (!copyHolds(QStringLiteral("Derde zin."))) {
+        if (!written.wait(10000))
+            return 6;
+    }
+    say("kopie 3");
+    // Killed before the wait after this change has ended.
+    QTest::keyClicks(form.Editor, " Vierde");
     say("klaar");
     return QCoreApplication::exec();
 }
@@ -94,7 +111,7 @@ private:
             child.waitForReadyRead(200);
             out += child.readAllStandardOutput();
         }
-        QVERIFY(out.contains("kopie 1\nkopie 2\n"));
+        QVERIFY(out.contains("kopie 1\nkopie 2\nkopie 3\n"));
         child.kill();
         QVERIFY(child.waitForFinished());
     }
@@ -123,7 +140,7 @@ private slots:
         QVERIFY2(messages.log.size() == 1, qPrintable(messages.log.join('\n')));
         QVERIFY(messages.log[0].startsWith("vraag: Tekst terughalen: Je tekst van "));
         QVERIFY(messages.log[0].endsWith(" is niet opgeslagen. Wil je verder werken aan deze tekst?"));
-        QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Eerste zin. Tweede zin."));
+        QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Eerste zin. Tweede zin. Derde zin."));
         QVERIFY(form.Editor->document()->isModified());
         QCOMPARE(form.Editor->FileName(), QString());
         // It came back with the card that was shown.
@@ -134,6 +151,32 @@ private slots:
         QVERIFY(!QFileInfo::exists(TRecovery::CopyPath(folder)));
         QVERIFY(!QFileInfo::exists(TRecovery::NotePath(folder)));
         QVERIFY(QFileInfo::exists(folder + "/teksten/gered.rtf"));
+        QVERIFY(form.close());
+    }
+
+    // A copy still on its way to the disk when the text is saved: none is
+    // left behind, also not once the writer thread is done.
+    void savedWhileACopyIsOnItsWay()
+    {
+        TestInstallation inst;
+        addPupil();
+        TestMessages messages;
+        TMainFormVuk form;
+        form.LoginHook = [] { return true; };  // no login window in this test
+        QSignalSpy login(&form, &TMainFormVuk::loginFinished);
+        form.show();
+        QVERIFY(login.count() == 1 || login.wait(10000));
+        const QString folder = inst.path("gebruikers/leerkracht");
+        QTest::keyClicks(form.Editor, "Hallo daar.");
+        QVERIFY(form.Recovery->PendingWriteMs() >= 0);
+        form.Recovery->WriteSoon();
+        form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("bewaard"); };
+        QVERIFY(form.Texts->SaveText());
+        QCoreApplication::processEvents();
+        form.Recovery->WaitForWrites();
+        QCoreApplication::processEvents();
+        QVERIFY(!QFileInfo::exists(TRecovery::CopyPath(folder)));
+        QVERIFY(!QFileInfo::exists(TRecovery::NotePath(folder)));
         QVERIFY(form.close());
     }
 

@@ -5,6 +5,7 @@
 #include "cdbqov/pupilstore.h"
 
 #include "core/database.h"
+#include "core/pupilsettings.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
 
@@ -95,6 +96,41 @@ private Q_SLOTS:
         QSqlQuery q(db::Open(db::kCdbqov));
         QVERIFY(q.exec("SELECT COUNT(*) FROM pupils") && q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    // A pupil added by hand or by a class list starts with the settings the
+    // teacher set for new pupils in Taveno 3; a later change of them does
+    // not touch pupils that exist.
+    void newPupilsGetTheNewPupilSettings()
+    {
+        TestInstallation inst;
+        TPSettingsRecord start = TPSettingsRecord::NewRecord(0);
+        start.SpeakEverySentence = true;
+        start.UseVoice = true;
+        start.MaxSuggestions = 12;
+        start.FontName = "DejaVu Serif";
+        QVERIFY(pupils::SaveNewPupilSettings(start));
+        TPupilStore store;
+        const int g = store.AddGroup("Groep 3");
+        const int a = store.AddPupil(g, {"Noor", "de", "Vries"});
+        QVERIFY(store.AddMany({{TNames{"Sem", "", "Visser"}, g, QString()}}));
+        int b = 0;
+        for (const TPupilRecord &p : store.Pupils(g))
+            if (p.Names.FirstName == "Sem")
+                b = p.No;
+        QVERIFY(a > 0 && b > a);
+        start.MaxSuggestions = 3;
+        QVERIFY(pupils::SaveNewPupilSettings(start));
+        for (const int no : {a, b}) {
+            TPSettingsRecord r;
+            bool found = false;
+            QVERIFY(pupils::LoadSettings(no, &r, &found) && found);
+            QVERIFY(r.SpeakEverySentence && r.UseVoice && !r.SpeakEveryWord && !r.InsertImages);
+            QCOMPARE(r.MaxSuggestions, 12);
+            QCOMPARE(r.FontName, QStringLiteral("DejaVu Serif"));
+            QCOMPARE(r.Volume, 8);
+            QCOMPARE(r.Speed, 3);
+        }
     }
 
     // Another program deleted the group meanwhile; an import writes all or nothing.

@@ -29,26 +29,28 @@ QStringList keysFor(const QStringList &words, int count = -1)
     return keys;
 }
 
-// The search as the rules state it, entry by entry from the end.
+// The search as the rules state it, entry by entry from the end: the typed
+// word, then words beginning with it, then words sounding like it; names
+// (a capital in the list) only when a capital was typed.
 QStringList reference(const QStringList &lines, const QStringList &keys, const QStringList &exceptions,
                       bool phonetic, int max, const QString &word)
 {
-    QStringList out;
+    QStringList exact, prefix, sounds;
     const QString k = PhoneticKey(word);
-    const int n = phonetic ? qMin(keys.size(), lines.size()) : lines.size();
-    for (int i = n - 1; i >= 0; --i) {
+    const bool capital = !word.isEmpty() && word[0].isUpper();
+    const int keyed = phonetic ? qMin(keys.size(), lines.size()) : 0;
+    for (int i = lines.size() - 1; i >= 0; --i) {
         const QString cand = lines[i].mid(5, 50);
-        if (cand.isEmpty())
+        if (cand.isEmpty() || (cand[0].isUpper() && !capital))
             continue;
-        bool ok = cand.left(word.size()) == word;
-        if (phonetic && !ok)
-            ok = keys[i].left(k.size()).toLower() == k;
-        if (ok) {
-            out << cand;
-            if (out.size() >= max)
-                break;
-        }
+        if (cand == word)
+            exact << cand;
+        else if (cand.left(word.size()) == word)
+            prefix << cand;
+        else if (i < keyed && keys[i].left(k.size()).toLower() == k)
+            sounds << cand;
     }
+    QStringList out = (exact + prefix + sounds).mid(0, qMax(1, max));
     if (phonetic)
         for (const QString &e : exceptions)
             if (e.section('=', 0, 0).compare(word, Qt::CaseInsensitive) == 0 && e.contains('=')) {
@@ -102,8 +104,12 @@ private slots:
                                       << 10 << "vroluk" << QStringList{"vrolijk"};
         QTest::newRow("oog for og") << QStringList{"oog", "ogen"} << -1 << QStringList() << true << 10 << "og"
                                     << QStringList{"ogen", "oog"};
-        QTest::newRow("only keyed entries with help on")
-            << QStringList{"oog", "ogen"} << 1 << QStringList() << true << 10 << "og" << QStringList{"oog"};
+        // While the keys are still being computed, words that begin with the
+        // typed word come from the whole list; sound-alikes only from keyed
+        // entries.
+        QTest::newRow("whole list for prefixes, keyed entries for sounds")
+            << QStringList{"oog", "ogen", "oogje"} << 1 << QStringList() << true << 10 << "og"
+            << QStringList{"ogen", "oog"};
         QTest::newRow("all entries with help off")
             << QStringList{"oog", "ogen"} << 1 << QStringList() << false << 10 << "og" << QStringList{"ogen"};
         QTest::newRow("exception at the end, beyond the limit")
@@ -112,6 +118,20 @@ private slots:
         QTest::newRow("no exceptions with help off")
             << QStringList{"frietje"} << -1 << QStringList{"frietje=patatje"} << false << 5 << "frietje"
             << QStringList{"frietje"};
+        // The typed word and the words that begin with it come before words
+        // that only sound like it, wherever they stand in the list.
+        QTest::newRow("typed word first") << QStringList{"zin", "zinnen", "sinterklaas"} << -1 << QStringList()
+                                          << true << 10 << "zin" << QStringList{"zin", "zinnen", "sinterklaas"};
+        QTest::newRow("prefix before sounds") << QStringList{"plaatje", "plaatjes", "platje"} << -1 << QStringList()
+                                              << true << 2 << "plaatje" << QStringList{"plaatje", "plaatjes"};
+        QTest::newRow("exact beyond the limit of prefixes")
+            << QStringList{"kat", "katten", "katje", "kater"} << -1 << QStringList() << false << 2 << "kat"
+            << QStringList{"kat", "kater"};
+        // Names are offered only for a typed capital.
+        QTest::newRow("names left out") << QStringList{"hond", "Honda", "Hondt", "honden"} << -1 << QStringList()
+                                        << true << 10 << "hond" << QStringList{"hond", "honden"};
+        QTest::newRow("names for a capital") << QStringList{"hond", "Honda", "Hondt"} << -1 << QStringList()
+                                             << true << 10 << "Hon" << QStringList{"Hondt", "Honda"};
         QTest::newRow("empty lines skipped") << QStringList{"", "kat", ""} << -1 << QStringList() << false << 5
                                              << "k" << QStringList{"kat"};
     }
@@ -189,9 +209,10 @@ private slots:
         QCOMPARE(list.count(), 0);
         QVERIFY(!speak.isEnabled());
         QTest::keyClicks(&editor, "a");
-        // "kat" sounds like "kaa" too.
+        // "kat" sounds like "kaa" too, after "kaas", which begins with it.
         QCOMPARE(list.count(), 2);
-        QCOMPARE(list.currentItem()->text(), QString("kat"));
+        QCOMPARE(list.currentItem()->text(), QString("kaas"));
+        QCOMPARE(list.item(1)->text(), QString("kat"));
         QVERIFY(list.currentItem()->isSelected());
         QVERIFY(speak.isEnabled());
         // A release with Alt held leaves the list alone.

@@ -30,8 +30,8 @@ private slots:
         auto *button = new QToolButton(bar);
         button->setGeometry(200, 2, 36, 36);
         auto *editor = new QTextEdit(&main);
-        editor->setGeometry(0, 40, 400, 200);
-        main.resize(400, 240);
+        editor->setGeometry(0, 40, 400, 320);
+        main.resize(400, 360);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         main.activateWindow();
@@ -57,9 +57,16 @@ private slots:
         QTRY_VERIFY(editor->hasFocus());
         QCOMPARE(form.tbVolume->value(), 6);
         QCOMPARE(form.tbTempo->value(), 2);
-        const int centre = button->mapToGlobal(QPoint(18, 0)).x();
-        QVERIFY(qAbs(form.frameGeometry().center().x() - centre) <= 1);
-        QVERIFY(form.frameGeometry().top() >= bar->mapToGlobal(QPoint(0, 40)).y());
+        // Not over the first lines of the page nor over the insertion point.
+        const QRect firstLines(editor->mapToGlobal(QPoint(0, 0)), QSize(400, 60));
+        QVERIFY(!form.frameGeometry().intersects(firstLines));
+        QVERIFY(QRect(editor->mapToGlobal(QPoint(0, 0)), editor->size()).contains(form.frameGeometry()));
+
+        // Its hints show although it is never the active window: Qt shows
+        // hints in an inactive window only with this attribute. (The
+        // offscreen platform raises no hints at all, so the hint itself is
+        // seen in the running program.)
+        QVERIFY(form.testAttribute(Qt::WA_AlwaysShowToolTips));
 
         m_fake.reset();
         form.tbVolume->setValue(9);
@@ -77,6 +84,33 @@ private slots:
         QTest::mouseClick(form.btStopSpeech, Qt::LeftButton);
         QTRY_VERIFY(!q.SpeechBusy);
         QTRY_VERIFY(editor->hasFocus());
+    }
+
+    // Beside the page when the desk has room; otherwise a lower corner away
+    // from the insertion point; the upper right only when both hold it.
+    void placeAwayFromText_data()
+    {
+        QTest::addColumn<QRect>("cursor");
+        QTest::addColumn<int>("textLeft");
+        QTest::addColumn<int>("textRight");
+        QTest::addColumn<QPoint>("expected");
+        const QRect top(20, 110, 2, 18), lowRight(900, 560, 2, 18);
+        QTest::newRow("desk at the right") << top << 200 << 700 << QPoint(706, 106);
+        QTest::newRow("desk at the left") << top << 300 << 950 << QPoint(64, 106);
+        QTest::newRow("no desk: lower right") << top << 10 << 990 << QPoint(764, 444);
+        QTest::newRow("cursor there: lower left") << lowRight << 10 << 990 << QPoint(6, 444);
+        QTest::newRow("both lower corners: upper right") << QRect(20, 560, 960, 18) << 10 << 990 << QPoint(764, 106);
+    }
+    void placeAwayFromText()
+    {
+        QFETCH(QRect, cursor);
+        QFETCH(int, textLeft);
+        QFETCH(int, textRight);
+        QFETCH(QPoint, expected);
+        const QRect editorArea(0, 100, 1000, 500);
+        QCOMPARE(TSpraakForm::ChoosePlace(QSize(230, 150), editorArea, textLeft, textRight, cursor,
+                                          QRect(0, 0, 1280, 800)),
+                 expected);
     }
 
     // The switches show the session's settings and change them; a change

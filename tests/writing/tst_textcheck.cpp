@@ -189,6 +189,39 @@ private slots:
         QVERIFY(clean.pnIk->isHidden());
         QCOMPARE(clean.lbNoRemarks->text(), QStringLiteral("Ik heb geen opmerkingen over je werk. "));
     }
+
+    // The pupil's own text is shown as text: "<b>" and "&" stay what they are.
+    void pupilTextEscaped()
+    {
+        const TTextCheckResult r = CheckText("ik vind a<b leuk & ik ook. en <i>dit ook.");
+        QVERIFY2(r.Ik.endsWith(kLead + open("ik") + " vind a&lt;b leuk &amp; ik ook."), qPrintable(r.Ik));
+        QVERIFY2(r.HoofdLetters.endsWith(kLead + "en &lt;i&gt;dit ook."), qPrintable(r.HoofdLetters));
+        TTeacherCheckTextForm form("ik vind a<b leuk & ik ook.");
+        QVERIFY(form.lbIk->text().contains("a&lt;b leuk &amp;"));
+    }
+
+    // A 200-letter word wraps: the window stays narrower than the screen
+    // and its buttons are on it.
+    void longWordWraps()
+    {
+        const QString word(200, u'a');
+        QWidget parent;
+        parent.show();
+        TTeacherCheckTextForm form("ik " + word + " en ik.", &parent);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect screen = form.screen()->availableGeometry();
+        QVERIFY2(form.frameGeometry().width() <= screen.width(), qPrintable(QString::number(form.width())));
+        QVERIFY2(form.width() < 1000, qPrintable(QString::number(form.width())));
+        const auto *ok = form.findChild<QWidget *>("btOk");
+        QVERIFY(form.rect().contains(QRect(ok->mapTo(&form, QPoint(0, 0)), ok->size())));
+        // The word is all there, with places to break in it.
+        QString shown = form.lbIk->text();
+        QVERIFY(shown.contains(QChar(0x200B)));
+        QVERIFY(shown.remove(QChar(0x200B)).contains(word));
+        QCOMPARE(TTeacherCheckTextForm::BreakLongWords("<b>abcdef</b> &amp;&amp;&amp; ab", 3),
+                 QString::fromUtf8("<b>abc\u200Bdef</b> &amp;&amp;&amp;\u200B ab"));
+    }
 };
 
 QTEST_MAIN(TestTextCheck)

@@ -1,6 +1,7 @@
 #include "cdbqov/pupilstore.h"
 
 #include "core/database.h"
+#include "core/pupilsettings.h"
 
 #include <QCollator>
 #include <QHash>
@@ -246,6 +247,11 @@ int TPupilStore::insertPupil(QSqlDatabase &d, int groupNo, const TNames &n, QStr
              {no, groupNo, n.FirstName, n.InBetween, n.LastName}, QStringLiteral("De leerling kan niet worden toegevoegd"),
              errorText))
         return -1;
+    // The pupil starts with the settings the teacher set for new pupils;
+    // failing that, Taveno 3 gives them at the first login.
+    QString settingsError;
+    if (!pupils::EnsureSettings(no, &settingsError))
+        qWarning("Instellingen voor leerling %d niet gemaakt: %s", no, qPrintable(settingsError));
     return no;
 }
 
