@@ -14,6 +14,7 @@
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QProcess>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QUrl>
@@ -92,6 +93,9 @@ void showInOwnWindow(const QString &page, const QString &anchor)
         g_window->setAccessibleName(QStringLiteral("Handleiding"));
         g_window->setOpenExternalLinks(true);
         g_window->resize(820, 700);
+        // Escape closes it, as it closes the dialogs it is read beside.
+        auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), g_window);
+        QObject::connect(close, &QShortcut::activated, g_window.data(), &QWidget::close);
     }
     // In front of the window the help was asked from, and usable while a
     // modal dialog is open.
