@@ -539,11 +539,10 @@ bool TCardEditor::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool aut
         else
             StoreCellBounds(CurrentCell());
         commitStep();
-        if (IsArrow(key) && current) {
+        if (IsArrow(key) && current)
             m_keyRunLines = m_panel->CardFile().GetStrings();
-        } else {
-            m_keyRun = 0;
-        }
+        else if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt && key != Qt::Key_Meta)
+            m_keyRun = 0;   // pressing Ctrl again between arrows goes on with the run
         return true;
     }
     // 3. Shift with an arrow: resize the current cell; the left and top

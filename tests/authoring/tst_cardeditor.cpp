@@ -543,8 +543,11 @@ void TestCardEditor::keyMovesAndResizesAreOneStep()
     f.open(QStringList{"[algemeen]"} + cellLines(1, 40, 40) + cellLines(2, 200, 40));
     press(f.cell(1));
     release(f.cell(1));
-    for (int i = 0; i < 5; ++i)
+    // Ctrl is pressed anew for each arrow, as a teacher often does.
+    for (int i = 0; i < 5; ++i) {
+        key(*f.editor, Qt::Key_Control, Qt::ControlModifier);
         QVERIFY(key(*f.editor, Qt::Key_Right, Qt::ControlModifier));
+    }
     QVERIFY(key(*f.editor, Qt::Key_Down, Qt::ControlModifier));
     QCOMPARE(f.cell(1)->pos(), QPoint(45, 41));
     for (int i = 0; i < 3; ++i)
