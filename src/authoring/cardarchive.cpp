@@ -93,7 +93,94 @@ bool IsPictureName(const QString &name)
 
 // ---------------------------------------------------------------- export
 
-TExportPlan PlanExport(const QString &start)
+namespace {
+
+// The cards and tab pages a card or tab page file links to (full paths), in
+// file order; empty when it cannot be read.
+QStringList linksOf(const QString &path, bool *readable = nullptr)
+{
+    QStringList lines;
+    const bool ok = QFileInfo(path).isFile() && cp1252::readLines(path, lines);
+    if (readable)
+        *readable = ok;
+    QStringList links;
+    if (!ok)
+        return links;
+    const bool tabPage = QFileInfo(path).suffix().compare(QLatin1String("tb"), Qt::CaseInsensitive) == 0;
+    bool inTabs = false;
+    for (const QString &line : std::as_const(lines)) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+            inTabs = t.mid(1, t.size() - 2).trimmed().compare(card::Tabs, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        if (tabPage) {
+            const QStringList fields = line.mid(eq + 1).split(QLatin1Char('|'));
+            if (inTabs && fields.size() >= 3 && !fields[2].trimmed().isEmpty())
+                links << MakeAbsolute(fields[2]);
+        } else if (line.left(eq).toLower() == card::KeyOpenCard
+                   && !QString(line.mid(eq + 1)).remove(QLatin1Char('"')).trimmed().isEmpty()) {
+            links << MakeAbsolute(line.mid(eq + 1));
+        }
+    }
+    return links;
+}
+
+// Every path reached from start, start first; "avoid" is not entered.
+QStringList reach(const QString &start, const QString &avoid)
+{
+    QStringList order{start};
+    QSet<QString> seen{fold(start)};
+    for (int i = 0; i < order.size(); ++i) {
+        if (i > 0 && !avoid.isEmpty() && fold(order[i]) == fold(avoid))
+            continue;
+        for (const QString &link : linksOf(order[i])) {
+            if (seen.contains(fold(link)))
+                continue;
+            seen.insert(fold(link));
+            order << link;
+        }
+    }
+    return order;
+}
+
+} // namespace
+
+QString ExportKey(const QString &path)
+{
+    return fold(path);
+}
+
+QList<TExportCard> ReachableCards(const QString &start)
+{
+    const QString home = InstallPath(card::HomeCard);
+    const QStringList all = reach(start, QString());
+    // Reached without entering the home card (unless the export starts there).
+    QSet<QString> proposed;
+    for (const QString &p : reach(start, fold(start) == fold(home) ? QString() : home))
+        proposed.insert(fold(p));
+    QList<TExportCard> cards;
+    const QString library = QDir::cleanPath(QDir::fromNativeSeparators(InstallPath(card::CardLibrary)));
+    for (const QString &path : all) {
+        TExportCard c;
+        c.path = QDir::toNativeSeparators(path);
+        const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
+        c.name = clean.startsWith(library + QLatin1Char('/'), Qt::CaseInsensitive)
+                     ? QDir::toNativeSeparators(clean.mid(library.size() + 1))
+                     : c.path;
+        c.tabPage = QFileInfo(clean).suffix().compare(QLatin1String("tb"), Qt::CaseInsensitive) == 0;
+        c.exists = QFileInfo(clean).isFile();
+        const bool isHome = fold(path) == fold(home) && fold(path) != fold(start);
+        c.ticked = !isHome && proposed.contains(fold(path));
+        cards << c;
+    }
+    return cards;
+}
+
+TExportPlan PlanExport(const QString &start, const QSet<QString> &leaveOut, const QStringList &alsoPack)
 {
     TExportPlan plan;
     plan.start = start;
@@ -109,12 +196,12 @@ TExportPlan PlanExport(const QString &start)
             ++plan.otherFiles;
     };
 
-    QStringList queue{start};
+    QStringList queue = QStringList{start} + alsoPack;
     QSet<QString> done;
     for (int q = 0; q < queue.size(); ++q) {
         const QString path = queue[q];
         const QString key = fold(path);
-        if (done.contains(key))
+        if (done.contains(key) || (q > 0 && leaveOut.contains(key)))
             continue;
         done.insert(key);
         const QString fileName = lowerFileName(path);
@@ -142,11 +229,14 @@ TExportPlan PlanExport(const QString &start)
                 if (fields.size() < 3 || fields[2].trimmed().isEmpty())
                     continue; // a tab without a card stays as it is
                 const QString linked = MakeAbsolute(fields[2]);
+                if (leaveOut.contains(fold(linked)))
+                    continue; // left out: the tab keeps its path
                 queue << linked;
                 fields[2] = kLibraryPrefix + lowerFileName(linked);
                 line = line.left(eq + 1) + fields.join(QLatin1Char('|'));
             }
             entries.put({fileName, QString(), linesToBytes(lines)});
+            plan.packed << QDir::toNativeSeparators(path);
             ++plan.tabPages;
             continue;
         }
@@ -177,6 +267,8 @@ TExportPlan PlanExport(const QString &start)
                 line = k + QLatin1Char('=') + QuoteText(kLibraryPrefix + folderName);
             } else if (k == card::KeyOpenCard) {
                 const QString linked = MakeAbsolute(stored);
+                if (leaveOut.contains(fold(linked)))
+                    continue; // left out: the link keeps its path
                 queue << linked;
                 line = k + QLatin1Char('=') + QuoteText(kLibraryPrefix + lowerFileName(linked));
             } else if (mediaKeys().contains(k)) {
@@ -195,6 +287,7 @@ TExportPlan PlanExport(const QString &start)
             }
         }
         entries.put({fileName, QString(), linesToBytes(lines)});
+        plan.packed << QDir::toNativeSeparators(path);
         ++plan.cards;
     }
     plan.entries = entries.take();

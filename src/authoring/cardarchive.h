@@ -54,6 +54,7 @@ struct TExportPlan
 {
     QString start;                   // the card or tab page the export began with
     QList<TExportEntry> entries;     // in the order they were first added
+    QStringList packed;              // full paths of the cards and tab pages packed, in order
     QStringList missingCards;        // full paths of linked cards that do not exist
     QList<TSkipped> missingFiles;    // files and picture folders a card names but that do not exist
     int cards = 0;
@@ -62,10 +63,37 @@ struct TExportPlan
     int otherFiles = 0;
 };
 
+// One card or tab page an export from a start reaches through links and
+// tabs, as the teacher sees it before packing.
+struct TExportCard
+{
+    QString path;        // full path
+    QString name;        // below the card library (or the full path outside it)
+    bool tabPage = false;
+    bool exists = true;
+    // Proposed to go: the start, and what is reached without passing the
+    // home card. The home card and what only it leads to are left out, as
+    // every installation has them.
+    bool ticked = true;
+};
+
+// The cards and tab pages reached from start, start first, then in the order
+// they are reached.
+QList<TExportCard> ReachableCards(const QString &start);
+
+// The folded form of a path that leaveOut below holds.
+QString ExportKey(const QString &path);
+
 // Walks the card or tab page at start (a full path) and every card it
 // reaches; reads files but writes nothing. A card or file reached twice is
 // packed once; a later one of the same name replaces an earlier one.
-TExportPlan PlanExport(const QString &start);
+// Cards and tab pages in leaveOut (ExportKey of their paths) are not packed
+// and not followed; links to them keep their stored path, so they lead to
+// the card of that name at the school that imports the archive. alsoPack
+// names cards (full paths) packed besides what start reaches, with what
+// they reach.
+TExportPlan PlanExport(const QString &start, const QSet<QString> &leaveOut = {},
+                       const QStringList &alsoPack = {});
 
 // "\export\<name of start in lower case>.tkz" below the installation folder.
 QString ExportArchivePath(const QString &start);

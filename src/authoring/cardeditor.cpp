@@ -6,6 +6,7 @@
 #include "cards/tabbar.h"
 #include "cards/wordbankcell.h"
 #include "core/messages.h"
+#include "core/names.h"
 #include "core/session.h"
 #include "core/toolicons.h"
 #include "core/utils.h"
@@ -89,6 +90,7 @@ TCardEditor::TCardEditor(TCardPanel *panel, TSession *session, QWidget *window, 
     GridStep = [] { return 8; };
     PickFolder = [this](const QString &startDir) {
         TPickMapForm form(startDir, m_session, m_window);
+        form.ShowHelp = ShowHelp;
         return form.exec() == QDialog::Accepted ? form.Result() : QString();
     };
     buildMenu();
@@ -315,6 +317,8 @@ void TCardEditor::editCell(TWordBankCell *cell)
     beginStep();
     {
         TEdCellForm dialog(m_session, &m_panel->Document(), m_window);
+        dialog.PickText = PickText;
+        dialog.ShowHelp = ShowHelp;
         dialog.SetWordBankFile(&m_panel->CardFile());
         dialog.SetCellNo(cell->Tag());
         if (dialog.exec() == QDialog::Accepted && guard) {
@@ -514,7 +518,7 @@ bool TCardEditor::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool aut
     if (ctrl) {
         if (IsArrow(key) && current) {
             if (!autoRepeat)
-                beginStep();
+                keyRunStep(1);
             const int dx = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
             const int dy = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
             moveSelection(dx, dy);
@@ -535,6 +539,10 @@ bool TCardEditor::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool aut
         else
             StoreCellBounds(CurrentCell());
         commitStep();
+        if (IsArrow(key) && current)
+            m_keyRunLines = m_panel->CardFile().GetStrings();
+        else if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt && key != Qt::Key_Meta)
+            m_keyRun = 0;   // pressing Ctrl again between arrows goes on with the run
         return true;
     }
     // 3. Shift with an arrow: resize the current cell; the left and top
@@ -542,7 +550,7 @@ bool TCardEditor::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool aut
     if (shift && IsArrow(key)) {
         if (current) {
             if (!autoRepeat)
-                beginStep();
+                keyRunStep(2);
             const QRect r = current->geometry();
             const int dw = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
             const int dh = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
@@ -551,6 +559,8 @@ bool TCardEditor::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool aut
         UpdateEditStatus();
         StoreCellBounds(current);
         commitStep();
+        if (current)
+            m_keyRunLines = m_panel->CardFile().GetStrings();
         return true;
     }
     // 4. Alt with an arrow: copy the current cell beside itself.
@@ -562,6 +572,29 @@ bool TCardEditor::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool aut
         return true;
     }
     return false;
+}
+
+bool TCardEditor::continuesKeyRun(int kind) const
+{
+    if (m_keyRun != kind || m_undoCard != m_panel->CardFileName() || !m_undo.CanUndo())
+        return false;
+    QList<int> cells;
+    for (TWordBankCell *c : Selection())
+        cells << c->Tag();
+    // Anything else that changed the card in between (a drag, a dialog, an
+    // undo) ends the run.
+    return cells == m_keyRunCells && m_panel->CardFile().GetStrings() == m_keyRunLines;
+}
+
+void TCardEditor::keyRunStep(int kind)
+{
+    if (continuesKeyRun(kind))
+        return; // the keys before already made the step this key belongs to
+    beginStep();
+    m_keyRun = kind;
+    m_keyRunCells.clear();
+    for (TWordBankCell *c : Selection())
+        m_keyRunCells << c->Tag();
 }
 
 void TCardEditor::moveSelection(int dx, int dy)
@@ -856,33 +889,37 @@ QString TCardEditor::AskNewCardName()
                                 QString());
         if (name == QLatin1String("-"))
             return QString();
-        name = name.trimmed();
-        // The name is a file name in the chosen folder, never a path.
-        static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-        const bool bad = std::any_of(name.cbegin(), name.cend(), [](QChar ch) { return forbidden.contains(ch); });
-        if (!bad) {
-            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-            if (dot >= 0)
-                name = name.left(dot).trimmed();
-            if (name.isEmpty())
-                return QString();
-        }
-        if (bad || name.startsWith(QLatin1Char('.'))) {
-            SayPupil(QStringLiteral("Nieuwe taalkaart"),
-                     QStringLiteral("Een naam mag geen / \\ : * ? \" < > | bevatten, kies een andere naam."));
+        // The name rule of every typed name; an extension typed with it is
+        // not kept ("dieren.tk", "dieren.txt" make "dieren.tk").
+        name = names::WithoutExtension(name);
+        if (name.isEmpty())
+            return QString();
+        const QString fileName = name + QStringLiteral(".tk");
+        QString problem = names::CheckName(name);
+        if (problem.isEmpty())
+            problem = names::CheckNewPath(folder, fileName, false);
+        if (problem.isEmpty() && names::NameTaken(folder, fileName))
+            problem = names::TakenMessage();
+        if (!problem.isEmpty()) {
+            SayPupil(QStringLiteral("Nieuwe taalkaart"), problem);
             continue;
         }
-        const QString path = QDir::toNativeSeparators(QDir(folder).filePath(name + QStringLiteral(".tk")));
-        if (QFileInfo::exists(path)) {
-            SayPupil(QStringLiteral("Nieuwe taalkaart"), QStringLiteral("Die naam bestaat al, kies een andere naam."));
-            continue;
-        }
+        const QString path = QDir::toNativeSeparators(QDir(folder).filePath(fileName));
         return path;
     }
 }
 
-void TCardEditor::StartNewCard(const QString &path)
+bool TCardEditor::StartNewCard(const QString &path)
 {
+    // The card is on disk before it is shown: a card that cannot be written
+    // is never the one the teacher goes on editing.
+    QString error;
+    if (!WriteEmptyCard(path, &error)) {
+        ShowError(QStringLiteral("Ik kan de taalkaart \"%1\" niet maken. Misschien mag er in deze map niet "
+                                 "geschreven worden.")
+                      .arg(QFileInfo(path).completeBaseName()));
+        return false;
+    }
     clearSelection();
     m_panel->ClearCard();
     m_panel->Document().OpenCard(path);
@@ -896,6 +933,11 @@ void TCardEditor::StartNewCard(const QString &path)
     m_undoCard = path;
     m_hasPending = false;
     UpdateEditStatus();
+    // The new card is the card shown now: what follows the card (its speech
+    // flags, its automatic picture folder, the recovery record) takes its
+    // settings, not those of the card before.
+    Q_EMIT m_panel->cardLoaded(path);
+    return true;
 }
 
 void TCardEditor::btNewWordBankFileClick()
@@ -916,9 +958,17 @@ void TCardEditor::Maaklinknaarnieuwetaalkaart1Click()
         m_panel->UpdateEditStatus();
         return;
     }
-    m_panel->CardFile().WriteString(CellSectionName(cell->Tag()), card::KeyOpenCard, MakeRelative(path));
+    const QString section = CellSectionName(cell->Tag());
+    const QStringList before = m_panel->CardFile().GetStrings();
+    m_panel->CardFile().WriteString(section, card::KeyOpenCard, MakeRelative(path));
     m_panel->SaveCardFiles();
-    StartNewCard(path);
+    if (!StartNewCard(path)) {
+        // No new card: no link to it either.
+        m_panel->CardFile().SetStrings(before);
+        m_panel->SaveCardFiles();
+        m_panel->UpdateEditStatus();
+        return;
+    }
     m_panel->OpenCardOrTabPage(path);
     m_panel->UpdateEditStatus();
 }

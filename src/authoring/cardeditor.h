@@ -62,6 +62,9 @@ public:
     // The folder picker of a new card: the chosen folder, or empty on
     // cancel. The picture folder picker unless replaced.
     std::function<QString(const QString &startDir)> PickFolder;
+    // The cell properties dialog's text picker and manual (see TEdCellForm).
+    std::function<QString(const QString &startDir)> PickText;
+    std::function<void(const QString &topic)> ShowHelp;
 
     // ---- state
     TWordBankCell *CurrentCell() const;
@@ -101,7 +104,9 @@ public:
     // refused.
     bool CopyCellBeside(int direction);
     QString AskNewCardName();
-    void StartNewCard(const QString &path);
+    // False (the teacher told why) when the card cannot be written; the card
+    // on screen then stays.
+    bool StartNewCard(const QString &path);
     static QString CellClipboardFile();
 
     // ---- menu and buttons
@@ -169,6 +174,13 @@ private:
     QString m_undoCard;
     QStringList m_pending;
     bool m_hasPending = false;
+    // A run of arrow-key moves (1) or resizes (2) of one selection is one
+    // undo step: the run, its cells and the card file after its last key.
+    int m_keyRun = 0;
+    QList<int> m_keyRunCells;
+    QStringList m_keyRunLines;
+    bool continuesKeyRun(int kind) const;
+    void keyRunStep(int kind);
     bool m_linkClick = false;
     bool m_keyStepOpen = false;
     QList<QPair<QPointer<TWordBankCell>, QPoint>> m_groupStart;

@@ -1,6 +1,7 @@
 #include "authoring/cardlibrary.h"
 
 #include "cards/cardformat.h"
+#include "core/names.h"
 #include "core/utils.h"
 #include "platform/installfolder.h"
 
@@ -99,7 +100,8 @@ QStringList List(const QString &folder, bool teacher)
         if (!teacher && name.startsWith(u'_'))
             return false;
         if (info.isDir())
-            return !name.endsWith(QLatin1String(".tkm"), Qt::CaseInsensitive);
+            return !name.endsWith(QLatin1String(".tkm"), Qt::CaseInsensitive)
+                && !names::IsWorkingFolder(info.absoluteFilePath());
         // Exactly ".tk" or ".tb" in lower case: "KAART.TK" is not listed.
         return info.isFile() && (name.endsWith(QLatin1String(".tk")) || name.endsWith(QLatin1String(".tb")));
     });
@@ -120,38 +122,17 @@ QString DisplayName(const QString &path)
 
 QString CheckName(const QString &name)
 {
-    if (name.trimmed().isEmpty())
-        return QStringLiteral("Typ een naam.");
-    if (name != name.trimmed())
-        return QStringLiteral("Een naam mag niet met een spatie beginnen of eindigen.");
-    for (QChar c : name) {
-        if (c.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(c))
-            return QStringLiteral("Een naam mag geen \\ / : * ? \" < > | bevatten.");
-    }
-    if (name.contains(QLatin1String("..")))
-        return QStringLiteral("Een naam mag geen twee punten achter elkaar bevatten.");
-    if (name.endsWith(u'.') || name.startsWith(u'.'))
-        return QStringLiteral("Een naam mag niet met een punt beginnen of eindigen.");
-    if (name.size() > 120)
-        return QStringLiteral("Deze naam is te lang, kies een kortere naam.");
-    return QString();
+    return names::CheckName(name);
 }
 
 QString CardFileNameFor(const QString &name)
 {
-    QString base = name;
-    if (base.endsWith(QLatin1String(".tk"), Qt::CaseInsensitive) || base.endsWith(QLatin1String(".tb"), Qt::CaseInsensitive))
-        base.chop(3);
-    return base + QStringLiteral(".tk");
+    return names::WithoutExtension(name) + QStringLiteral(".tk");
 }
 
 bool NameTaken(const QString &folder, const QString &fileName)
 {
-    if (QFileInfo::exists(QDir(folder).filePath(fileName)))
-        return true;
-    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    return std::any_of(names.cbegin(), names.cend(),
-                       [&fileName](const QString &n) { return n.compare(fileName, Qt::CaseInsensitive) == 0; });
+    return names::NameTaken(folder, fileName);
 }
 
 bool MakeFolder(const QString &path, QString *error)

@@ -39,13 +39,11 @@ QStringList List(const QString &folder, bool teacher);
 QString DisplayName(const QString &path);
 
 // A typed name for a new folder or card: empty when it can be used,
-// otherwise the Dutch reason. Refused: "\" "/" ":" "*" "?" "\"" "<" ">" "|",
-// control characters, "..", a name that is only dots or ends in a dot,
-// leading or trailing spaces and very long names.
+// otherwise the Dutch reason (the rule of core/names.h).
 QString CheckName(const QString &name);
 
-// The file name a pasted card gets: the name with ".tk" (a ".tk" or ".tb"
-// the teacher typed is not doubled).
+// The file name a pasted card gets: the name with ".tk"; an extension the
+// teacher typed ("dieren.tk", "dieren.txt") is not kept.
 QString CardFileNameFor(const QString &name);
 
 // True when the folder already holds an entry of that name, letter case aside

@@ -7,6 +7,7 @@
 #include "cards/picturecache.h"
 #include "cards/tabbar.h"
 #include "core/messages.h"
+#include "core/names.h"
 #include "core/session.h"
 #include "media/pickmapform.h"
 #include "platform/installfolder.h"
@@ -48,28 +49,6 @@ void applyCardBackground(TCardPanel *panel)
     if (image.isNull())
         ShowError(QStringLiteral("De achtergrondfiguur \"%1\" kan niet worden gelezen.")
                       .arg(QDir::toNativeSeparators(path)));
-}
-
-// The name of a new tab page as typed: without extension and surrounding
-// blanks. Empty when there is none.
-QString tabPageName(const QString &answer)
-{
-    QString name = answer.trimmed();
-    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
-    if (dot >= 0)
-        name.truncate(dot);
-    return name.trimmed();
-}
-
-// A name that stays a file in the chosen folder: no folder separators and
-// none of the characters a file name cannot hold.
-bool validFileName(const QString &name)
-{
-    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
-    for (const QChar c : name)
-        if (c.unicode() < 32 || forbidden.contains(c))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -152,32 +131,46 @@ void cardsetup::NewTabPage(const TCardSetupContext &context)
         if (picker.exec() != QDialog::Accepted || picker.Result().isEmpty())
             return;
         QString name;
+        QString problem;
         for (;;) {
             const QString answer = AskPupil(QStringLiteral("Naam tabpagina"),
                                             QStringLiteral("Wat wordt de naam voor de tabpagina?"), QString());
             if (answer == QLatin1String("-"))
                 return;
-            name = tabPageName(answer);
+            // The name rule of every typed name; a typed extension goes.
+            name = names::WithoutExtension(answer);
             if (name.isEmpty())
                 return;
-            if (validFileName(name))
+            problem = names::CheckName(name);
+            if (problem.isEmpty())
                 break;
-            SayPupil(QStringLiteral("Nieuwe tabpagina"),
-                     QStringLiteral("Een naam mag geen van deze tekens bevatten: \\ / : * ? \" < > |"));
+            SayPupil(QStringLiteral("Nieuwe tabpagina"), problem);
         }
-        path = QDir::toNativeSeparators(QDir(picker.Result()).filePath(name + QStringLiteral(".tb")));
+        const QString fileName = name + QStringLiteral(".tb");
+        path = QDir::toNativeSeparators(QDir(picker.Result()).filePath(fileName));
+        problem = names::CheckNewPath(picker.Result(), fileName, false);
         // Also a name that differs only in letter case: the library moves
         // between file systems that do and do not tell them apart.
-        if (QFileInfo::exists(ResolveCaseInsensitive(path))) {
-            SayPupil(QStringLiteral("Nieuwe tabpagina"), QStringLiteral("Die naam bestaat al, kies een andere naam."));
+        if (problem.isEmpty() && names::NameTaken(picker.Result(), fileName))
+            problem = names::TakenMessage();
+        if (!problem.isEmpty()) {
+            SayPupil(QStringLiteral("Nieuwe tabpagina"), problem);
             continue;
         }
         break;
     }
 
+    // On disk before it is shown: a tab page that cannot be written is
+    // never the one the teacher goes on editing.
+    QString error;
+    if (!WriteEmptyTabPage(path, &error)) {
+        ShowError(QStringLiteral("Ik kan de tabpagina \"%1\" niet maken. Misschien mag er in deze map niet "
+                                 "geschreven worden.")
+                      .arg(QFileInfo(path).completeBaseName()));
+        return;
+    }
     panel->HideTabs();
-    // The file does not exist yet: the tab page is empty, with its section
-    // "tabs", so that the next save of the card files writes it.
+    // The tab page is empty, with its section "tabs".
     panel->Document().OpenTabPage(path);
     WriteTabLines(panel->TabFile(), {});
     // The tab bar without tabs shows the placeholder card.

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <memory>
@@ -135,9 +136,10 @@ bool sameFile(const QString &a, const QString &b)
 
 } // namespace
 
-QString ExportQuestion()
+QString ExportQuestion(bool tabPage)
 {
-    return QStringLiteral("Wilt u deze taalkaart exporteren?");
+    return tabPage ? QStringLiteral("Wilt u deze tabpagina exporteren?")
+                   : QStringLiteral("Wilt u deze taalkaart exporteren?");
 }
 
 QString ExportDoneMessage(const QString &archivePath, const QString &mail)
@@ -185,17 +187,47 @@ void ExportShown(const TCardTransferContext &context)
     // The archive holds what is on disk: the shown card and tab page first.
     if (!panel->SaveCardFiles())
         return;
-    if (!Confirm(ExportQuestion()))
-        return;
-    const QString start = !panel->TabPageFileName().isEmpty() ? panel->TabPageFileName() : panel->CardFileName();
+    // What is on screen: the tab page only while its tabs show (the home
+    // button hides them and shows the home card).
+    const bool tabPage = panel->TabsVisible() && !panel->TabPageFileName().isEmpty();
+    const QString start = tabPage ? panel->TabPageFileName() : panel->CardFileName();
     if (start.isEmpty()) {
         Inform(QStringLiteral("Er is geen taalkaart om te exporteren."));
         return;
     }
+    if (!QFileInfo(start).isFile()) {
+        ShowError(CardNotFoundMessage(start));
+        return;
+    }
+    // The teacher sees what will go, and may leave cards out.
+    QList<cardarchive::TExportCard> cards = cardarchive::ReachableCards(start);
+    const QString question = ExportQuestion(tabPage);
+    bool go;
+    if (context.ChooseExport) {
+        go = context.ChooseExport(question, cards);
+    } else {
+        TExportListForm form(question, cards, context.owner);
+        form.ShowHelp = context.ShowHelp;
+        go = form.exec() == QDialog::Accepted;
+        cards = form.Cards();
+    }
+    if (!go)
+        return;
+    QSet<QString> leaveOut;
+    QStringList leftOut, ticked;
+    for (int i = 1; i < cards.size(); ++i) {
+        if (!cards[i].ticked) {
+            leaveOut.insert(cardarchive::ExportKey(cards[i].path));
+            if (cards[i].exists)
+                leftOut << TExportListForm::ItemText(cards[i]);
+        } else {
+            ticked << cards[i].path;   // goes also when only a card left out leads to it
+        }
+    }
 
     TBusyCursor busy;
     TProgress progress(context, QStringLiteral("Exporteren"));
-    const cardarchive::TExportPlan plan = cardarchive::PlanExport(start);
+    const cardarchive::TExportPlan plan = cardarchive::PlanExport(start, leaveOut, ticked);
     if (plan.cards + plan.tabPages == 0) {
         progress.Close();
         busy.Release();
@@ -226,6 +258,19 @@ void ExportShown(const TCardTransferContext &context)
     summary.counts << plural(plan.pictures, QStringLiteral("plaatje"), QStringLiteral("plaatjes"));
     if (plan.otherFiles)
         summary.counts << plural(plan.otherFiles, QStringLiteral("ander bestand"), QStringLiteral("andere bestanden"));
+    // What went, by name, and what the teacher left out.
+    QStringList packed;
+    for (const QString &path : plan.packed) {
+        for (const cardarchive::TExportCard &c : std::as_const(cards)) {
+            if (cardarchive::ExportKey(c.path) == cardarchive::ExportKey(path)) {
+                packed << TExportListForm::ItemText(c);
+                break;
+            }
+        }
+    }
+    summary.details << QStringLiteral("Meegegaan: ") + packed.join(QStringLiteral(", "));
+    if (!leftOut.isEmpty())
+        summary.details << QStringLiteral("Niet meegegaan: ") + leftOut.join(QStringLiteral(", "));
     for (const QString &missing : plan.missingCards)
         summary.skipped.append({CardNotFoundMessage(missing), QString()});
     summary.skipped += plan.missingFiles;

@@ -40,6 +40,10 @@ struct TCardTransferContext {
     std::function<QString()> ChooseArchive;
     std::function<QString()> ChooseImportFolder;
     std::function<void(const TTransferSummary &summary)> ShowSummary;
+    // Left empty: the list of the cards that will go, with the question
+    // (TExportListForm). Returns false for a cancel; the ticks in cards say
+    // what goes.
+    std::function<bool(const QString &question, QList<cardarchive::TExportCard> &cards)> ChooseExport;
     // Milliseconds of work before the progress window shows.
     int ProgressAfterMs = 1000;
     // Called with the progress window when it is made (screenshots in tests).
@@ -49,7 +53,7 @@ struct TCardTransferContext {
 namespace cardtransfer {
 
 // The messages of the commands, exactly as they are shown.
-QString ExportQuestion();
+QString ExportQuestion(bool tabPage = false);
 QString ExportDoneMessage(const QString &archivePath, const QString &mail);
 QString ImportDoneMessage();
 QString NotInstalledMessage();

@@ -2,6 +2,7 @@
 
 #include "authoring/dialogparts.h"
 #include "authoring/pickkaartform.h"
+#include "media/pickmapform.h"
 #include "cards/carddocument.h"
 #include "cards/picturecache.h"
 #include "cards/wordbankcell.h"
@@ -315,20 +316,20 @@ void TEdCellForm::BuildPages()
         l1->setBuddy(edText);
         v->addWidget(l1);
         v->addWidget(edText, 1);
-        v->addWidget(GreyNote(QStringLiteral("Deze tekst wordt in de cel getooond"), w));
+        v->addWidget(GreyNote(QStringLiteral("Deze tekst wordt in de cel getoond"), w));
         auto *l2 = new QLabel(QStringLiteral("&Alternatieve celtekst:"), w);
         l2->setBuddy(edAlternativeText);
         v->addWidget(l2);
         v->addWidget(edAlternativeText, 1);
         v->addWidget(GreyNote(
             QStringLiteral("Als ingevuld dan wordt deze tekst ingevoegd in plaats van de celtekst. Als de cel de rol "
-                           "heeft van het \"geheime woord\" (zie: Meer), dan vult u hier het geheme woord in."),
+                           "heeft van het \"geheime woord\" (zie: Meer), dan vult u hier het geheime woord in."),
             w));
         auto *l3 = new QLabel(QStringLiteral("Hint:"), w);
         l3->setBuddy(edHint);
         v->addWidget(l3);
         v->addWidget(edHint);
-        v->addWidget(GreyNote(QStringLiteral("Deze tekst wordt getooond als de gebruiker de muis over de cel beweegt"), w));
+        v->addWidget(GreyNote(QStringLiteral("Deze tekst wordt getoond als de gebruiker de muis over de cel beweegt"), w));
     }
     // Plaatje
     {
@@ -586,10 +587,11 @@ void TEdCellForm::Connect()
     connect(btLineColor, &QPushButton::clicked, this, [this] { ChooseColour(false); });
     connect(btOk, &QPushButton::clicked, this, &TEdCellForm::OkClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btHelp, &QPushButton::clicked, this, [] {
-        const QString help = InstallPath(QStringLiteral("\\kyv_Help.exe"));
-        if (!QFileInfo::exists(help) || !RunProgram(help))
-            ShowError(QStringLiteral("Het helpprogramma \"%1\" kan niet worden gestart.").arg(help));
+    connect(btHelp, &QPushButton::clicked, this, [this] {
+        if (ShowHelp)
+            ShowHelp(HelpTopic);
+        else
+            ReportUnconnectedHook("TEdCellForm::ShowHelp");
     });
 }
 
@@ -650,7 +652,8 @@ void TEdCellForm::ReadCellSettings()
     cbUnderLineText->setChecked(v.insertUnderline);
     cbBoldText->setChecked(v.insertBold);
     cbItalicText->setChecked(v.insertItalic);
-    cbInsertImageFormCell->setChecked(v.insertPicture.value_or(false));
+    // Absent reads as on, as a click reads it.
+    cbInsertImageFormCell->setChecked(v.insertPicture.value_or(true));
     cbExtraSpatieImage->setChecked(v.spaceAfterPicture);
     cbNieuweRegelPlaatje->setChecked(v.newLineAfterPicture);
     edHyperlink->setText(v.hyperlink);
@@ -718,8 +721,8 @@ TCellValues TEdCellForm::Values() const
     v.insertUnderline = cbUnderLineText->isChecked();
     v.insertBold = cbBoldText->isChecked();
     v.insertItalic = cbItalicText->isChecked();
-    // An absent key stays absent while the box stays as it was read.
-    if (cbInsertImageFormCell->isChecked() != m_read.insertPicture.value_or(false))
+    // An absent key stays absent while the box stays as it was read (on).
+    if (cbInsertImageFormCell->isChecked() != m_read.insertPicture.value_or(true))
         v.insertPicture = cbInsertImageFormCell->isChecked();
     v.spaceAfterPicture = cbExtraSpatieImage->isChecked();
     v.newLineAfterPicture = cbNieuweRegelPlaatje->isChecked();
@@ -884,17 +887,20 @@ void TEdCellForm::BrowseTemplate()
 {
     // The texts of the current user: the teacher's own in teacher mode.
     QString folder;
-    QString user = QStringLiteral("leerkracht");
     if (m_session && !m_session->TeacherMode() && !m_session->Pupil().UserFolder.isEmpty()) {
         folder = QDir(m_session->Pupil().UserFolder).filePath(QStringLiteral("teksten"));
-        user = m_session->Pupil().FirstName;
     } else {
         folder = InstallPath(QStringLiteral("\\gebruikers\\leerkracht\\teksten"));
     }
     if (!QFileInfo(folder).isDir())
         folder = InstallFolder();
-    const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("teksten van %1").arg(user), folder,
-                                                   QStringLiteral("Teksten (*.rtf)"));
+    // The program's text picker, as the card properties use it; it names
+    // the user's texts ("teksten van ...") itself.
+    if (!PickText) {
+        ReportUnconnectedHook("TEdCellForm::PickText");
+        return;
+    }
+    const QString f = PickText(QDir::toNativeSeparators(folder));
     if (!f.isEmpty())
         feOpenSjabloon->SetText(QDir::toNativeSeparators(f));
 }
@@ -922,10 +928,11 @@ void TEdCellForm::BrowseCard()
 
 void TEdCellForm::BrowsePictureFolder()
 {
-    const QString f = QFileDialog::getExistingDirectory(this, QStringLiteral("Kies een plaatjesmap"),
-                                                        InstallPath(QStringLiteral("\\plaatjes")));
-    if (!f.isEmpty())
-        deOpenImagesDir->SetText(QDir::toNativeSeparators(f));
+    // The program's folder picker, as the card properties use it.
+    TPickMapForm picker(InstallPath(QStringLiteral("\\plaatjes")), m_session, this);
+    picker.ShowHelp = ShowHelp;
+    if (picker.exec() == QDialog::Accepted && !picker.Result().isEmpty())
+        deOpenImagesDir->SetText(QDir::toNativeSeparators(picker.Result()));
 }
 
 void TEdCellForm::showEvent(QShowEvent *event)

@@ -99,6 +99,13 @@ public:
     int CellNo() const { return m_cellNo; }
     void SetCellNo(int number);
 
+    // The program's text picker (start folder in, chosen text or empty
+    // out) and its manual (a topic); the main window connects them.
+    std::function<QString(const QString &startDir)> PickText;
+    std::function<void(const QString &topic)> ShowHelp;
+    // The manual's part on this dialog.
+    static inline const QString HelpTopic = QStringLiteral("leerkrachten#kaarten");
+
     // The values the controls hold: the section as read, with what the
     // teacher changed put in.
     TCellValues Values() const;

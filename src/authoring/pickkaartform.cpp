@@ -4,6 +4,7 @@
 #include "authoring/cardpreview.h"
 #include "cards/carddocument.h"
 #include "cards/cardformat.h"
+#include "core/names.h"
 #include "core/messages.h"
 #include "core/session.h"
 #include "core/toolicons.h"
@@ -124,12 +125,14 @@ QString askNewEntryPath(const TNameQuestion &q, const QString &folder, bool card
     const QString name = AskPupil(q.caption, q.prompt, QString());
     if (name.isEmpty() || name == QLatin1String("-"))
         return QString();
-    const QString problem = CardLibrary::CheckName(name);
+    const QString fileName = card ? CardLibrary::CardFileNameFor(name) : name;
+    QString problem = CardLibrary::CheckName(card ? names::WithoutExtension(name) : name);
+    if (problem.isEmpty())
+        problem = names::CheckNewPath(folder, fileName, !card);
     if (!problem.isEmpty()) {
         SayPupil(q.caption, problem);
         return QString();
     }
-    const QString fileName = card ? CardLibrary::CardFileNameFor(name) : name;
     if (CardLibrary::NameTaken(folder, fileName)) {
         SayPupil(q.takenCaption, q.takenText);
         return QString();

@@ -208,7 +208,7 @@ void TSetUpTaalKaartForm::BuildPages()
         gl->addWidget(cbNotSpeakEveryWord);
         gl->addWidget(cbNotSpeakEverySentence);
         gl->addSpacing(6);
-        gl->addWidget(GreyNote(QStringLiteral("Deze instellingen gelden alleen voor deze taalkaart en. Deze instellingen "
+        gl->addWidget(GreyNote(QStringLiteral("Deze instellingen gelden alleen voor deze taalkaart. Deze instellingen "
                                               "hebben voorrang boven de leerlinginstellingen."),
                                g));
         v->addWidget(g);
@@ -232,7 +232,7 @@ void TSetUpTaalKaartForm::BuildPages()
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btHelp, &QPushButton::clicked, this, [this] {
         if (ShowHelp)
-            ShowHelp(QStringLiteral("leerkrachten"));
+            ShowHelp(QStringLiteral("leerkrachten#kaarten"));
         else
             ReportUnconnectedHook("TSetUpTaalKaartForm::ShowHelp");
     });

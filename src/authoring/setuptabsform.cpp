@@ -227,7 +227,7 @@ void TSetUpTabsForm::Build()
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btHelp, &QPushButton::clicked, this, [this] {
         if (ShowHelp)
-            ShowHelp(QStringLiteral("leerkrachten"));
+            ShowHelp(QStringLiteral("leerkrachten#kaarten"));
         else
             ReportUnconnectedHook("TSetUpTabsForm::ShowHelp");
     });

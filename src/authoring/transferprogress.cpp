@@ -86,6 +86,7 @@ QString SummaryText(const TTransferSummary &summary)
     QStringList lines{summary.message};
     if (!summary.counts.isEmpty())
         lines << QString() << summary.counts.join(QStringLiteral(", ")) + QLatin1Char('.');
+    lines += summary.details;
     if (!summary.skipped.isEmpty()) {
         lines << QString() << QStringLiteral("Overgeslagen:");
         for (const auto &s : summary.skipped)
@@ -126,6 +127,14 @@ TTransferSummaryForm::TTransferSummaryForm(const TTransferSummary &summary, QWid
     lbCounts->setText(summary.counts.isEmpty() ? QString() : summary.counts.join(QStringLiteral(", ")) + QLatin1Char('.'));
     lbCounts->setVisible(!summary.counts.isEmpty());
     v->addWidget(lbCounts);
+    for (const QString &line : summary.details) {
+        auto *l = new QLabel(line, this);
+        l->setObjectName(QStringLiteral("lbDetail"));
+        l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(true);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        v->addWidget(l);
+    }
 
     lbSkipped = new QListWidget(this);
     lbSkipped->setObjectName(QStringLiteral("lbSkipped"));
@@ -150,4 +159,89 @@ TTransferSummaryForm::TTransferSummaryForm(const TTransferSummary &summary, QWid
     h->addWidget(btOK);
     v->addLayout(h);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+// ---------------------------------------------------------------- export list
+
+QString TExportListForm::ItemText(const cardarchive::TExportCard &card)
+{
+    QString name = card.name;
+    if (name.endsWith(QLatin1String(".tk"), Qt::CaseInsensitive) || name.endsWith(QLatin1String(".tb"), Qt::CaseInsensitive))
+        name.chop(3);
+    QString text = name + (card.tabPage ? QStringLiteral(" (tabpagina)") : QStringLiteral(" (taalkaart)"));
+    if (!card.exists)
+        text += QStringLiteral(" - niet gevonden");
+    return text;
+}
+
+TExportListForm::TExportListForm(const QString &question, const QList<cardarchive::TExportCard> &cards,
+                                 QWidget *parent)
+    : QDialog(parent)
+    , m_cards(cards)
+{
+    setObjectName(QStringLiteral("ExportListForm"));
+    setWindowTitle(QStringLiteral("Exporteren"));
+    setMinimumSize(480, 360);
+    auto *v = new QVBoxLayout(this);
+    lbQuestion = new QLabel(question, this);
+    lbQuestion->setObjectName(QStringLiteral("lbQuestion"));
+    lbQuestion->setTextFormat(Qt::PlainText);
+    lbQuestion->setWordWrap(true);
+    QFont bold = lbQuestion->font();
+    bold.setBold(true);
+    lbQuestion->setFont(bold);
+    v->addWidget(lbQuestion);
+    auto *note = new QLabel(QStringLiteral("Deze taalkaarten gaan mee, met hun plaatjes en geluiden. Een kaart zonder "
+                                           "vinkje gaat niet mee: een koppeling ernaar wijst dan naar de kaart met "
+                                           "die naam op de school die het archief importeert. De beginkaart "
+                                           "(standaard) heeft elke school al."),
+                            this);
+    note->setWordWrap(true);
+    v->addWidget(note);
+    lbCards = new QListWidget(this);
+    lbCards->setObjectName(QStringLiteral("lbCards"));
+    lbCards->setAccessibleName(QStringLiteral("Taalkaarten die meegaan"));
+    for (int i = 0; i < m_cards.size(); ++i) {
+        const cardarchive::TExportCard &c = m_cards[i];
+        auto *item = new QListWidgetItem(ItemText(c), lbCards);
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        // The start always goes; a card that is not there cannot.
+        if (i > 0 && c.exists)
+            flags |= Qt::ItemIsUserCheckable;
+        item->setFlags(flags);
+        item->setCheckState(c.ticked && c.exists ? Qt::Checked : Qt::Unchecked);
+        item->setData(Qt::UserRole, i);
+    }
+    v->addWidget(lbCards, 1);
+    auto *h = new QHBoxLayout;
+    btHelp = new QPushButton(QStringLiteral("&Help"), this);
+    btHelp->setObjectName(QStringLiteral("btHelp"));
+    h->addWidget(btHelp);
+    h->addStretch(1);
+    btOK = new QPushButton(QStringLiteral("Exporteren"), this);
+    btOK->setObjectName(QStringLiteral("btOK"));
+    btOK->setDefault(true);
+    btCancel = new QPushButton(QStringLiteral("Annuleren"), this);
+    btCancel->setObjectName(QStringLiteral("btCancel"));
+    h->addWidget(btOK);
+    h->addWidget(btCancel);
+    v->addLayout(h);
+    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btHelp, &QPushButton::clicked, this, [this] {
+        if (ShowHelp)
+            ShowHelp(QStringLiteral("leerkrachten#uitwisselen"));
+    });
+}
+
+QList<cardarchive::TExportCard> TExportListForm::Cards() const
+{
+    QList<cardarchive::TExportCard> cards = m_cards;
+    for (int r = 0; r < lbCards->count(); ++r) {
+        const QListWidgetItem *item = lbCards->item(r);
+        const int i = item->data(Qt::UserRole).toInt();
+        if (i > 0)
+            cards[i].ticked = item->checkState() == Qt::Checked;
+    }
+    return cards;
 }

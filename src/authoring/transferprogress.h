@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
+#include <functional>
+
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -48,11 +50,39 @@ struct TTransferSummary
     QString caption;        // "Exporteren" or "Importeren"
     QString message;        // the closing message
     QStringList counts;     // lines such as "3 taalkaarten"
+    // Lines under the counts, each shown on its own ("Mee: dieren, kat").
+    QStringList details;
     QList<cardarchive::TSkipped> skipped;
 };
 
 // The lines of a summary as plain text (for tests and the log of the window).
 QString SummaryText(const TTransferSummary &summary);
+
+// Before an export: the question, and the cards and tab pages that will go,
+// each with a tick the teacher can change. The card or tab page the export
+// starts from always goes.
+class TExportListForm : public QDialog
+{
+    Q_OBJECT
+public:
+    TExportListForm(const QString &question, const QList<cardarchive::TExportCard> &cards,
+                    QWidget *parent = nullptr);
+    // The cards with the ticks as the teacher left them.
+    QList<cardarchive::TExportCard> Cards() const;
+    // The text of a card in the list: its name, and what it is.
+    static QString ItemText(const cardarchive::TExportCard &card);
+
+    std::function<void(const QString &topic)> ShowHelp;
+
+    QLabel *lbQuestion = nullptr;
+    QListWidget *lbCards = nullptr;
+    QPushButton *btOK = nullptr;
+    QPushButton *btCancel = nullptr;
+    QPushButton *btHelp = nullptr;
+
+private:
+    QList<cardarchive::TExportCard> m_cards;
+};
 
 class TTransferSummaryForm : public QDialog
 {

@@ -6,6 +6,7 @@
 #include "cards/cardformat.h"
 #include "platform/xmeminifile.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,21 @@ public:
     bool CardChanged() const;
     bool TabPageChanged() const;
 
+    // Whether the file on disk is no longer what was read or last written
+    // here (another computer saved the card on a shared folder meanwhile).
+    // A missing file or one under another name is no change.
+    bool CardChangedOnDisk() const;
+    bool TabPageChangedOnDisk() const;
+    // Gives the card's edits another file name (a new file); the next save
+    // writes them there and leaves the old file alone.
+    void RenameCard(const QString &path);
+    void RenameTabPage(const QString &path);
+    // Puts the file on disk back in place of the edits.
+    void ReloadCard();
+    void ReloadTabPage();
+    // A free name beside path: "dieren (2).tk", "dieren (3).tk", ...
+    static QString FreeCopyName(const QString &path);
+
 private:
     TXMemIniFile m_cardFile;
     TXMemIniFile m_tabFile;
@@ -60,5 +76,17 @@ private:
     QString m_tabSnapshotName;
     QString m_cardFileName;
     QString m_tabPageFileName;
+    // Date and size of the file as read or last written, to notice a change
+    // on disk without reading it each time.
+    struct TStamp
+    {
+        QDateTime modified;
+        qint64 size = -1;
+        bool operator==(const TStamp &) const = default;
+    };
+    TStamp m_cardStamp;
+    TStamp m_tabStamp;
+    static TStamp stampOf(const QString &path);
+    static bool changedOnDisk(const QString &path, const TStamp &stamp, const QStringList &snapshot);
     TCardSettings m_settings;
 };

@@ -213,6 +213,10 @@ struct TCellValues
 
     // The font the stored font keys give.
     QFont font() const;
+    // Whether a click puts the cell's picture into the text: a picture is
+    // named and "invoegen plaatje vanuit cel" is not "false" (absent is on).
+    // The cell properties dialog shows this state.
+    bool InsertsPicture() const { return !picture.trimmed().isEmpty() && insertPicture.value_or(true); }
     bool operator==(const TCellValues &) const = default;
 };
 

@@ -47,9 +47,9 @@ void TCardPanelHost::SetLastOpenedCard(const QString &path)
     m_lastOpenedCard = path;
 }
 
-void TCardPanelHost::RunProgram(const QString &path)
+void TCardPanelHost::ShowHelp(const QString &)
 {
-    ::RunProgram(path, QString(), QString(), smMinimized);
+    ReportUnconnectedHook("TCardPanelHost::ShowHelp");
 }
 
 namespace {
@@ -642,8 +642,46 @@ int TCardPanel::HighestCellNumber() const
     return highest;
 }
 
+QString TCardPanel::ChangedOnDiskQuestion(const QString &path, const QString &copy)
+{
+    return QStringLiteral("\"%1\" is veranderd op een andere computer sinds u het hier opende.\n\n"
+                          "Ja: uw versie bewaren als \"%2\" (de andere versie blijft zoals ze is).\n"
+                          "Nee: de andere versie laden; uw wijzigingen vervallen.")
+        .arg(QFileInfo(path).fileName(), QFileInfo(copy).fileName());
+}
+
+void TCardPanel::ResolveChangedOnDisk(bool rebuild)
+{
+    if (m_document.CardChanged() && m_document.CardChangedOnDisk()) {
+        const QString path = m_document.CardFileName();
+        const QString copy = TCardDocument::FreeCopyName(path);
+        if (::Confirm(ChangedOnDiskQuestion(path, copy))) {
+            m_document.RenameCard(copy);
+            if (m_cardLinkedToText.compare(path, Qt::CaseInsensitive) == 0)
+                m_cardLinkedToText = copy;
+        } else {
+            m_document.ReloadCard();
+            if (rebuild)
+                RebuildCells();
+        }
+        UpdateEditStatus();
+    }
+    if (m_document.TabPageChanged() && m_document.TabPageChangedOnDisk()) {
+        const QString path = m_document.TabPageFileName();
+        const QString copy = TCardDocument::FreeCopyName(path);
+        if (::Confirm(ChangedOnDiskQuestion(path, copy))) {
+            m_document.RenameTabPage(copy);
+        } else {
+            m_document.ReloadTabPage();
+            if (rebuild && TabsVisible())
+                ShowTabs();
+        }
+    }
+}
+
 bool TCardPanel::SaveCardFiles()
 {
+    ResolveChangedOnDisk(true);
     QStringList errors;
     const bool ok = m_document.SaveCardFiles(&errors);
     // A file that cannot be written (a read-only share) is reported once,
@@ -661,6 +699,7 @@ bool TCardPanel::SaveCardFiles()
 
 bool TCardPanel::SaveBeforeLeaving()
 {
+    ResolveChangedOnDisk(false);
     QStringList errors;
     if (m_document.SaveCardFiles(&errors)) {
         m_toldSaveErrors.clear();
@@ -894,7 +933,8 @@ void TCardPanel::Panel4Click()
 
 void TCardPanel::lbTipsClick()
 {
-    m_host->RunProgram(InstallPath(QStringLiteral("\\kyv_kaarten_help.exe")));
+    // The tips for making cards: the manual's part on changing cards.
+    m_host->ShowHelp(QStringLiteral("leerkrachten#kaarten"));
 }
 
 void TCardPanel::btOpenTaalkaartClick()

@@ -78,8 +78,8 @@ public:
     virtual void UpdateEditStatus();
     // An error message for the teacher (caption "Fout", button OK).
     virtual void ShowErrorMessage(const QString &text);
-    // Starts a help program through the system shell.
-    virtual void RunProgram(const QString &path);
+    // Opens the manual at a topic ("page" or "page#part"), in front.
+    virtual void ShowHelp(const QString &topic);
     // The last opened card, where the card picker starts (the program keeps
     // it in its session; by default the host keeps it itself).
     virtual QString LastOpenedCard() const;
@@ -227,6 +227,13 @@ public:
     // fails the teacher is asked once whether to go on (and lose the edits)
     // or stay on the card. True to go on.
     bool SaveBeforeLeaving();
+    // Before a save: a card or tab page that was changed here and that
+    // another computer saved meanwhile. The teacher chooses: keep these
+    // edits under a new name ("dieren (2).tk", which is shown from then on),
+    // or load the other version (these edits go). rebuild: show a loaded
+    // version (not when the card is being left anyway).
+    void ResolveChangedOnDisk(bool rebuild);
+    static QString ChangedOnDiskQuestion(const QString &path, const QString &copy);
     void SetCellsEditable(bool on);
     // Applies the cell's section of the card file to the cell again (after
     // its properties were edited), keeping its place and size.

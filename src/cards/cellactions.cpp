@@ -187,11 +187,10 @@ void TCellActions::HandleCellClickMessage(int parameter)
     const QString link = cardFile.ReadString(section, card::KeyOpenCard, QString());
     if (link.isEmpty())
         return;
-    QString error;
-    if (!cardFile.FileName().isEmpty() && !cardFile.UpdateFile(&error)) {
-        showError(error);
+    // Saved as every save of the card is (a change made meanwhile on
+    // another computer is noticed there).
+    if (!cardFile.FileName().isEmpty() && !m_panel->SaveCardFiles())
         return; // the teacher's changes stay on the screen
-    }
     const QString path = MakeAbsolute(link);
     m_panel->TruncateHistory();
     m_panel->PushHistory();
@@ -205,44 +204,28 @@ void TCellActions::ActivateCell()
     TWordBankCell *cell = m_panel->CurrentCell();
     if (!cell)
         return;
-    // Everything is read now, so a change in the card file counts at once.
-    const TXMemIniFile &f = m_panel->CardFile();
-    const QString s = CellSectionName(cell->Tag());
-    const QString text = DecodeLineBreaks(f.ReadString(s, card::KeyText, QString()), QStringLiteral("\n"));
-    const QString alt = DecodeLineBreaks(f.ReadString(s, card::KeyAltText, QString()), QStringLiteral("\n"));
-    const QString said = !alt.isEmpty() ? alt : text;
-    // The keys of the later steps are read now too: a template opened in
-    // step 6 may show another card, whose cell sections are not this cell's.
-    const QString link = f.ReadString(s, card::KeyHyperlink, QString());
-    const QString folder = f.ReadString(s, card::KeyOpenPictureFolder, QString());
-    const int leftButton = f.ReadInteger(s, card::KeyLeftButton, 0);
-    const QString cardLink = f.ReadString(s, card::KeyOpenCard, QString());
-    // So are the keys of steps 3 to 6, and the cell's picture: speaking or
-    // a message window may run the event loop, where a click queued before
-    // can replace the card (and free this cell) before those steps run.
-    const QString pictureName = f.ReadString(s, card::KeyPicture, QString());
-    const bool insertPicture = !pictureName.isEmpty() && f.ReadBool(s, card::KeyInsertPicture, true);
+    // Everything is read now, through the same reader (and defaults) the
+    // cell properties dialog shows, so what the dialog shows is what the
+    // click does. Speaking or a message window may run the event loop, where
+    // a click queued before can replace the card (and free this cell) before
+    // the later steps run, so nothing of the card is read after this.
+    const TCellValues v = ReadCellValues(m_panel->CardFile(), cell->Tag());
+    const QString said = !v.altText.isEmpty() ? v.altText : v.text;
+    const bool insertPicture = v.InsertsPicture();
     const QImage picture = insertPicture ? cell->Picture() : QImage();
-    const QString afterPicture = suffix(f.ReadBool(s, card::KeySpaceAfterPicture, true),
-                                        f.ReadBool(s, card::KeyNewLineAfterPicture, false));
-    const QString sound = f.ReadString(s, card::KeySound, QString());
-    const QString video = f.ReadString(s, card::KeyVideo, QString());
-    const QString templ = f.ReadString(s, card::KeyOpenTemplate, QString());
-    const bool templateInExample = f.ReadBool(s, card::KeyTemplateInExample, false);
     cell = nullptr; // not used beyond this point
 
     // 1. Insert the text with the cell's styles added for it alone.
-    if (f.ReadBool(s, card::KeyInsertAtCursor, false) && !said.isEmpty()) {
+    if (v.insertAtCursor && !said.isEmpty()) {
         const QTextCharFormat saved = m_editor->TypingFormat();
         QTextCharFormat style = saved;
-        if (f.ReadBool(s, card::KeyInsertUnderline, false))
+        if (v.insertUnderline)
             style.setFontUnderline(true);
-        if (f.ReadBool(s, card::KeyInsertBold, false))
+        if (v.insertBold)
             style.setFontWeight(QFont::Bold);
-        if (f.ReadBool(s, card::KeyInsertItalic, false))
+        if (v.insertItalic)
             style.setFontItalic(true);
-        const QString inserted = said + suffix(f.ReadBool(s, card::KeySpaceAfterWord, true),
-                                               f.ReadBool(s, card::KeyNewLineAfterWord, false));
+        const QString inserted = said + suffix(v.spaceAfterWord, v.newLineAfterWord);
         QTextCursor c = m_editor->textCursor();
         c.insertText(inserted, style);
         c.setCharFormat(saved); // the text typed next has the style that was in force
@@ -250,8 +233,8 @@ void TCellActions::ActivateCell()
     }
 
     // 2. Speak the text.
-    if (f.ReadBool(s, card::KeySpeakText, false) && !said.isEmpty()) {
-        if (f.ReadBool(s, card::KeySpeakWordByWord, false)) {
+    if (v.speakText && !said.isEmpty()) {
+        if (v.speakWordByWord) {
             if (Speech.QueueWordsSeparately)
                 Speech.QueueWordsSeparately(said);
         } else if (Speech.Add) {
@@ -264,38 +247,38 @@ void TCellActions::ActivateCell()
     // 3. Insert the cell's picture as the cell holds it.
     if (insertPicture) {
         if (!picture.isNull())
-            InsertEditorPicture(m_editor, picture, QFileInfo(MakeAbsolute(pictureName)).fileName());
-        m_editor->InsertAsTyped(afterPicture);
+            InsertEditorPicture(m_editor, picture, QFileInfo(MakeAbsolute(v.picture)).fileName());
+        m_editor->InsertAsTyped(suffix(v.spaceAfterPicture, v.newLineAfterPicture));
         m_editor->viewport()->update();
-        if (!alt.isEmpty()) {
+        if (!v.altText.isEmpty()) {
             if (Speech.Add)
-                Speech.Add(QStringLiteral("nomarking:") + alt);
-        } else if (!text.isEmpty() && m_session && m_session->SpeakEveryWord()) {
+                Speech.Add(QStringLiteral("nomarking:") + v.altText);
+        } else if (!v.text.isEmpty() && m_session && m_session->SpeakEveryWord()) {
             if (Speech.Add)
-                Speech.Add(QStringLiteral("nomarking:") + text);
+                Speech.Add(QStringLiteral("nomarking:") + v.text);
         }
         if (Speech.SpeakNext)
             Speech.SpeakNext();
     }
 
     // 4. Sound, without waiting for it; a missing file is not reported.
-    if (!sound.isEmpty() && Host.PlaySound)
-        Host.PlaySound(MakeAbsolute(sound));
+    if (!v.sound.isEmpty() && Host.PlaySound)
+        Host.PlaySound(MakeAbsolute(v.sound));
 
     // 5. Film.
-    if (!video.isEmpty()) {
-        const QString path = MakeAbsolute(video);
+    if (!v.video.isEmpty()) {
+        const QString path = MakeAbsolute(v.video);
         if (QFileInfo::exists(path)) {
             callHook(Host.PlayFilm, "PlayFilm", path);
         } else {
-            showError(QStringLiteral("Ik kan het bestand %1 niet vinden.").arg(video));
+            showError(QStringLiteral("Ik kan het bestand %1 niet vinden.").arg(v.video));
         }
     }
 
     // 6. Template.
-    if (!templ.isEmpty()) {
-        const QString path = MakeAbsolute(templ);
-        if (templateInExample) {
+    if (!v.openTemplate.isEmpty()) {
+        const QString path = MakeAbsolute(v.openTemplate);
+        if (v.templateInExample) {
             if (Host.ShowExampleText)
                 Host.ShowExampleText(path);
         } else if (askSaveText()) {
@@ -308,19 +291,19 @@ void TCellActions::ActivateCell()
 
     // 7. Internet page.
     bool openedPage = false;
-    if (!link.isEmpty()) {
+    if (!v.hyperlink.isEmpty()) {
         if (Host.OpenInternetAddress)
-            Host.OpenInternetAddress(InternetAddress(link));
+            Host.OpenInternetAddress(InternetAddress(v.hyperlink));
         openedPage = true;
     }
 
     // 8. Picture folder.
-    if (!folder.isEmpty() && m_panel)
-        m_panel->ShowPictureFolder(MakeAbsolute(folder));
+    if (!v.openPictureFolder.isEmpty() && m_panel)
+        m_panel->ShowPictureFolder(MakeAbsolute(v.openPictureFolder));
 
     // 9. Left-button action; some of them replace the card link.
     bool skipLink = false;
-    switch (leftButton) {
+    switch (v.leftButton) {
     case 1:
         if (askSaveText())
             callHook(Host.btOpenTextClick, "btOpenTextClick");
@@ -349,10 +332,10 @@ void TCellActions::ActivateCell()
     }
 
     // 10. Card link.
-    if (!skipLink && !cardLink.isEmpty() && m_panel) {
+    if (!skipLink && !v.openCard.isEmpty() && m_panel) {
         m_panel->TruncateHistory();
         m_panel->PushHistory();
-        const QString path = MakeAbsolute(cardLink);
+        const QString path = MakeAbsolute(v.openCard);
         if (path.endsWith(QLatin1String(".tk"), Qt::CaseInsensitive)) {
             m_panel->HideTabs();
             m_panel->LoadCard(path);
@@ -371,27 +354,24 @@ void TCellActions::RightClickCell(TWordBankCell *cell)
 {
     if (!m_panel || !cell)
         return;
-    const TXMemIniFile &f = m_panel->CardFile();
-    const QString s = CellSectionName(cell->Tag());
-    switch (f.ReadInteger(s, card::KeyRightButton, 1)) {
-    case 1: {
-        const QString text = f.ReadString(s, card::KeyText, QString());
-        if (!text.isEmpty()) {
-            if (f.ReadBool(s, card::KeySpeakWordByWord, false)) {
+    const TCellValues v = ReadCellValues(m_panel->CardFile(), cell->Tag());
+    // The text as stored: the right click speaks it without reading "@13".
+    const QString stored = m_panel->CardFile().ReadString(CellSectionName(cell->Tag()), card::KeyText, QString());
+    switch (v.rightButton) {
+    case 1:
+        if (!stored.isEmpty()) {
+            if (v.speakWordByWord) {
                 if (Speech.QueueWordsSeparately)
-                    Speech.QueueWordsSeparately(text);
+                    Speech.QueueWordsSeparately(stored);
             } else if (Speech.Add) {
-                Speech.Add(QStringLiteral("nomarking:") + text);
+                Speech.Add(QStringLiteral("nomarking:") + stored);
             }
         }
         break;
-    }
-    case 2: {
-        const QString sound = f.ReadString(s, card::KeySound, QString());
-        if (!sound.isEmpty() && Host.PlaySound)
-            Host.PlaySound(MakeAbsolute(sound));
+    case 2:
+        if (!v.sound.isEmpty() && Host.PlaySound)
+            Host.PlaySound(MakeAbsolute(v.sound));
         break;
-    }
     default:
         break;
     }

@@ -1,6 +1,7 @@
 #include "media/pickmapform.h"
 
 #include "core/messages.h"
+#include "core/names.h"
 #include "core/session.h"
 #include "media/trash.h"
 #include "platform/installfolder.h"
@@ -149,9 +150,9 @@ void TPickMapForm::FillList()
     const QDir dir(m_start);
     const QFileInfoList subs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &fi : subs) {
-        // The temporary folder of a card import that was cut short is no
-        // place to choose.
-        if (fi.fileName().startsWith(QLatin1String("_import-")) && fi.fileName().endsWith(QLatin1String(".tkm")))
+        // The program's working folders (and the temporary folder of a card
+        // import that was cut short) are no place to choose.
+        if (names::IsWorkingFolder(fi.absoluteFilePath()))
             continue;
         const QString path = QDir::toNativeSeparators(fi.absoluteFilePath());
         auto *item = new QListWidgetItem(ListBox2);
@@ -192,13 +193,16 @@ void TPickMapForm::btNewMapClick()
     name = name.trimmed();
     if (name == QLatin1String("-") || name.isEmpty())
         return;
-    // A folder name, never a path.
-    if (name.contains(u'/') || name.contains(u'\\') || name == QLatin1String(".") || name == QLatin1String("..")) {
-        SayPupil(QStringLiteral("Nieuwe map"), QStringLiteral("Een mapnaam mag geen / of \\ bevatten."));
+    // A folder name, never a path: the name rule of every typed name.
+    QString problem = names::CheckName(name);
+    if (problem.isEmpty())
+        problem = names::CheckNewPath(m_start, name, true);
+    if (!problem.isEmpty()) {
+        SayPupil(QStringLiteral("Nieuwe map"), problem);
         return;
     }
     const QString path = QDir::toNativeSeparators(QDir(m_start).filePath(name));
-    if (QFileInfo::exists(path)) {
+    if (names::NameTaken(m_start, name)) {
         SayPupil(QStringLiteral("Nieuwe map"), QStringLiteral("Deze map bestaat al, kies een andere naam."));
         return;
     }

@@ -1,6 +1,7 @@
 #include "media/picturelist.h"
 
 #include "core/messages.h"
+#include "core/names.h"
 #include "core/session.h"
 #include "core/toolicons.h"
 #include "core/utils.h"
@@ -104,9 +105,19 @@ QString PasteTarget(const QString &folder, const QString &typedName)
     }
     while (name.startsWith(u'.'))
         name.remove(0, 1);
+    // The length and letter-case rule of every typed name: a long name is
+    // cut, and "Kat" is the picture "kat.bmp" that is already there.
+    name = name.left(names::MaxNameLength).trimmed();
+    while (name.endsWith(u'.'))
+        name.chop(1);
     if (name.isEmpty())
         name = QStringLiteral("plaatje");
-    return QDir::toNativeSeparators(QDir(folder).filePath(name + QStringLiteral(".bmp")));
+    const QDir dir(folder);
+    const QString fileName = name + QStringLiteral(".bmp");
+    for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden))
+        if (n.compare(fileName, Qt::CaseInsensitive) == 0)
+            return QDir::toNativeSeparators(dir.filePath(n));
+    return QDir::toNativeSeparators(dir.filePath(fileName));
 }
 
 TPictureList::TPictureList(TPictureView *lbPlaatjes, QLabel *pnPlaatjes, QFrame *pnPasteInfo, QLabel *lbPlaatjesVan,
@@ -217,10 +228,25 @@ void TPictureList::UpdateLabel()
 {
     if (!m_label)
         return;
-    const bool teacher = m_session && m_session->TeacherMode();
-    const QString name = teacher ? QStringLiteral("leerkracht")
-                                 : (m_session ? m_session->Pupil().FirstName : QString());
-    m_label->setText(QStringLiteral("Plaatjes van ") + name);
+    // Names what is shown: the teacher's or the pupil's own pictures by
+    // owner, any other folder by its name.
+    const QString shown = QDir::cleanPath(QDir::fromNativeSeparators(CurrentFolder()));
+    const auto same = [&shown](const QString &folder) {
+        return !folder.isEmpty()
+            && shown.compare(QDir::cleanPath(QDir::fromNativeSeparators(folder)), Qt::CaseInsensitive) == 0;
+    };
+    const QString own = m_session && !m_session->Pupil().UserFolder.isEmpty()
+        ? QDir(QDir::fromNativeSeparators(m_session->Pupil().UserFolder)).filePath(QStringLiteral("plaatjes"))
+        : QString();
+    const QString firstName = m_session ? m_session->Pupil().FirstName.trimmed() : QString();
+    if (same(InstallPath(QStringLiteral("\\gebruikers\\leerkracht\\plaatjes"))))
+        m_label->setText(QStringLiteral("Plaatjes van leerkracht"));
+    else if (same(own) && !firstName.isEmpty())
+        m_label->setText(QStringLiteral("Plaatjes van ") + firstName);
+    else if (!shown.isEmpty())
+        m_label->setText(QStringLiteral("Plaatjes uit de map ") + QFileInfo(shown).fileName());
+    else
+        m_label->setText(QStringLiteral("Plaatjes"));
 }
 
 void TPictureList::ShowPictureFolder(const QString &folder)
@@ -239,15 +265,11 @@ void TPictureList::btHomePlaatjesmapClick()
         folder = QDir::toNativeSeparators(QDir(m_session->Pupil().UserFolder).filePath(QStringLiteral("plaatjes")));
     else
         folder = InstallPath(QStringLiteral("\\plaatjes\\standaard"));
-    if (m_session && m_session->PictureFolder() != folder) {
-        const QString label = m_label ? m_label->text() : QString();
+    if (m_session && m_session->PictureFolder() != folder)
         m_session->SetPictureFolder(folder);
-        // The own folder leaves the label as it was.
-        if (m_label)
-            m_label->setText(label);
-    } else {
+    else
         ShowPictureFolder(folder);
-    }
+    UpdateLabel();
 }
 
 void TPictureList::btOpenPictureMapClick()

@@ -48,7 +48,9 @@ public:
 
     // Shows the pictures of the folder (it need not exist).
     void ShowPictureFolder(const QString &folder);
-    // "Plaatjes van " and the first name, or "Plaatjes van leerkracht".
+    // Names the folder shown: "Plaatjes van leerkracht", "Plaatjes van " and
+    // the pupil's first name for their own folder, otherwise "Plaatjes uit de
+    // map " and the folder's name.
     void UpdateLabel();
 
     // The header buttons and popup items.

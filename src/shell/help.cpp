@@ -6,6 +6,7 @@
 #include "platform/xmeminifile.h"
 #include "core/settingsstores.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QProcess>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QUrl>
@@ -59,7 +61,29 @@ bool openDocument(const QString &target)
 TDocumentOpener g_linkOpener = &openDocument;
 QPointer<QTextBrowser> g_window;
 
-void showInOwnWindow(const QString &page)
+// Keeps the help window usable over a modal dialog: it becomes a window of
+// that dialog (a modal dialog blocks every other window) and, when the
+// dialog goes, a window of its own again.
+class THelpWindowKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if ((e->type() == QEvent::Hide || e->type() == QEvent::DeferredDelete) && g_window
+            && g_window->parent() == watched) {
+            const QRect place = g_window->geometry();
+            const bool shown = g_window->isVisible();
+            g_window->setParent(nullptr, Qt::Window);
+            g_window->setGeometry(place);
+            if (shown)
+                g_window->show();
+        }
+        return false;
+    }
+};
+
+void showInOwnWindow(const QString &page, const QString &anchor)
 {
     if (!g_window) {
         g_window = new QTextBrowser;
@@ -69,14 +93,35 @@ void showInOwnWindow(const QString &page)
         g_window->setAccessibleName(QStringLiteral("Handleiding"));
         g_window->setOpenExternalLinks(true);
         g_window->resize(820, 700);
+        // Escape closes it, as it closes the dialogs it is read beside.
+        auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), g_window);
+        QObject::connect(close, &QShortcut::activated, g_window.data(), &QWidget::close);
     }
-    const QUrl url = QUrl::fromLocalFile(page);
+    // In front of the window the help was asked from, and usable while a
+    // modal dialog is open.
+    QWidget *owner = QApplication::activeModalWidget();
+    if (owner != g_window->parentWidget()) {
+        const QRect place = g_window->geometry();
+        const bool placed = g_window->isVisible();
+        g_window->setParent(owner, Qt::Window);
+        if (placed)
+            g_window->setGeometry(place);
+        if (owner) {
+            static THelpWindowKeeper keeper;
+            owner->installEventFilter(&keeper);
+        }
+    }
+    QUrl url = QUrl::fromLocalFile(page);
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
     g_window->setSearchPaths({QFileInfo(page).absolutePath()});
     // The pages' own style sheet (the browser reads it from the link).
     QFile css(QDir(QFileInfo(page).absolutePath()).filePath(QStringLiteral("stijl.css")));
     if (css.open(QIODevice::ReadOnly))
         g_window->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
     g_window->setSource(url);
+    if (!anchor.isEmpty())
+        g_window->scrollToAnchor(anchor);
     g_window->show();
     g_window->raise();
     g_window->activateWindow();
@@ -164,9 +209,11 @@ QString ManualHtmlFolder()
 
 QString ManualHtmlPage(const QString &topic)
 {
-    const QString name = topic.isEmpty() ? QStringLiteral("index") : topic;
+    // "page#part": the part is a place on the page.
+    const QString pageName = topic.section(QLatin1Char('#'), 0, 0);
+    const QString name = pageName.isEmpty() ? QStringLiteral("index") : pageName;
     const QString page = QDir(ManualHtmlFolder()).filePath(name + QStringLiteral(".html"));
-    if (topic.isEmpty() || QFileInfo::exists(page))
+    if (pageName.isEmpty() || QFileInfo::exists(page))
         return QDir::toNativeSeparators(page);
     return QDir::toNativeSeparators(QDir(ManualHtmlFolder()).filePath(QStringLiteral("index.html")));
 }
@@ -180,8 +227,12 @@ void OpenHelp(const QString &topic)
                       .arg(page));
         return;
     }
-    if (!g_opener(page))
-        showInOwnWindow(page);
+    const QString anchor = topic.section(QLatin1Char('#'), 1);
+    // The desktop's browser while no dialog waits for the teacher; over a
+    // modal dialog the program's own window, which can stand in front of
+    // it (a browser opened from a modal dialog may come up behind it).
+    if (QApplication::activeModalWidget() || !g_opener(page))
+        showInOwnWindow(page, anchor);
 }
 
 void OpenManual()

@@ -123,7 +123,7 @@ public:
         m_form->Editor->setTextCursor(c);
     }
     void SetEditorRedraw(bool on) override { m_form->Editor->setUpdatesEnabled(on); }
-    void RunProgram(const QString &path) override { ::RunProgram(path); }
+    void ShowHelp(const QString &topic) override { OpenHelp(topic); }
     QString LastOpenedCard() const override { return m_form->Session->LastOpenedCard(); }
     void SetLastOpenedCard(const QString &path) override { m_form->Session->SetLastOpenedCard(path); }
     void UpdateEditStatus() override
@@ -448,6 +448,7 @@ void TMainFormVuk::connectWritingHelp()
     connect(btOpenText, &QToolButton::clicked, Texts, &TTexts::OpenTextClick);
     connect(SpeedButton11, &QToolButton::clicked, Texts, &TTexts::Print);
     connect(Session, &TSession::pupilChanged, Texts, &TTexts::UpdateCaption);
+    connect(Session, &TSession::teacherModeChanged, Texts, &TTexts::UpdateCaption);
     connect(btSavePdf, &QToolButton::clicked, Texts, [this] { Texts->SaveAsPdf(); });
     connect(btTeacherCheckText, &QToolButton::clicked, this, [this] {
         TTeacherCheckTextForm form(Editor->toPlainText(), this);
@@ -518,6 +519,8 @@ void TMainFormVuk::connectCardAuthoring()
     CardEditor = new TCardEditor(CardPanel, Session, this, this);
     CardEditor->Editor = Editor;
     CardEditor->GridStep = [this] { return Options.GridStep; };
+    CardEditor->PickText = [this](const QString &startDir) { return Texts->PickText(startDir); };
+    CardEditor->ShowHelp = [](const QString &topic) { OpenHelp(topic); };
     CardEditor->Attach();
     CardEditor->InstallKeyFilter();
     // In card edit mode a Shift+click follows a card link only on the cell

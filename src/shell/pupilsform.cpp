@@ -218,8 +218,12 @@ QWidget *TBrPupilsForm::buildGeneral()
     bv->addStretch(1);
     row->addLayout(bv);
     v->addLayout(row);
-    cbUseWinDialogs = new QCheckBox(QStringLiteral("Gebruik de dialoogvensters van Windows voor het open en opslaan"),
-                                    page);
+#ifdef Q_OS_WIN
+    const QString dialogs = QStringLiteral("Gebruik de dialoogvensters van Windows voor het open en opslaan");
+#else
+    const QString dialogs = QStringLiteral("Gebruik de dialoogvensters van het systeem voor het open en opslaan");
+#endif
+    cbUseWinDialogs = new QCheckBox(dialogs, page);
     cbUseWinDialogs->setObjectName(QStringLiteral("cbUseWinDialogs"));
     v->addSpacing(12);
     v->addWidget(cbUseWinDialogs);

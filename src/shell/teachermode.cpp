@@ -132,7 +132,8 @@ bool TTeacherMode::Enter()
     session->SetPupil(pupil);
     const QString pictures = QDir(TeacherFolder()).filePath(QStringLiteral("plaatjes"));
     session->SetPictureFolder(QDir::toNativeSeparators(pictures));
-    m_host.lbPlaatjesVan->setText(QStringLiteral("Plaatjes van leerkracht"));
+    if (m_host.Pictures)
+        m_host.Pictures->UpdateLabel();
     // 8.
     panel->lbTips()->show();
     panel->bvTips()->show();
@@ -175,7 +176,8 @@ void TTeacherMode::Leave()
         ? InstallPath(QStringLiteral("\\plaatjes\\standaard"))
         : QDir::toNativeSeparators(QDir(pupil.UserFolder).filePath(QStringLiteral("plaatjes")));
     session->SetPictureFolder(pictures);
-    m_host.lbPlaatjesVan->setText(QStringLiteral("Plaatjes van ") + pupil.FirstName);
+    if (m_host.Pictures)
+        m_host.Pictures->UpdateLabel();
     // 8.
     panel->lbTips()->hide();
     panel->bvTips()->hide();
@@ -187,7 +189,7 @@ void TTeacherMode::Wachtwoord1Click()
                                       QStringLiteral("Vul het wachtwoord in en klik op OK"));
     if (first.isNull())
         return;
-    const QString second = AskPassword(QStringLiteral("Bvestiging wachtwoord"),
+    const QString second = AskPassword(QStringLiteral("Bevestiging wachtwoord"),
                                        QStringLiteral("Vul het wachtwoord nogmaals in als controle en klik op OK"));
     if (second.isNull())
         return;

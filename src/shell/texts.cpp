@@ -109,8 +109,13 @@ TTexts::~TTexts() = default;
 QString TTexts::Caption() const
 {
     const QString file = isNewName(m_editor->FileName()) ? QStringLiteral("nieuw") : m_editor->FileName();
-    const QString name = m_session ? m_session->Pupil().FirstName : QString();
-    return QStringLiteral("Taveno 3 | ") + name + QStringLiteral(" | ") + file;
+    // Who works: the pupil, the teacher (the teacher account has no name),
+    // or nobody yet; never an empty part between two bars.
+    QString name = m_session ? m_session->Pupil().FirstName.trimmed() : QString();
+    if (name.isEmpty() && m_session && m_session->TeacherMode())
+        name = QStringLiteral("leerkracht");
+    return name.isEmpty() ? QStringLiteral("Taveno 3 | ") + file
+                          : QStringLiteral("Taveno 3 | ") + name + QStringLiteral(" | ") + file;
 }
 
 void TTexts::UpdateCaption()

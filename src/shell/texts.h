@@ -78,7 +78,8 @@ public:
     // Stores the card the text belongs to in "taalkaart": the open tab
     // page, else the card linked to the text.
     void StampCard();
-    // "Taveno 3 | <first name> | <file or nieuw>".
+    // "Taveno 3 | <first name> | <file or nieuw>"; "leerkracht" for the
+    // teacher account in teacher mode; without a name "Taveno 3 | nieuw".
     void UpdateCaption();
     QString Caption() const;
 

@@ -271,6 +271,11 @@ void TUserSetup::CloseUser()
         return;
     // 3.
     SavePupilSettings();
+    // Teacher mode ends with the work: whoever logs in next needs the
+    // password again for it.
+    if (session->TeacherMode())
+        m_teacher->Leave();
+    session->SetTeacherPasswordGiven(false);
     // 4.
     m_host.Texts->NewText();
     panel->HideTabs();
@@ -281,7 +286,8 @@ void TUserSetup::CloseUser()
     panel->LoadCard(TCardPanel::HomeCardPath());
     panel->SetCardLinkedToText(panel->CardFileName());
     session->SetPictureFolder(InstallPath(QStringLiteral("\\plaatjes\\standaard")));
-    m_host.lbPlaatjesVan->setText(QStringLiteral("Plaatjes van ") + session->Pupil().FirstName);
+    if (m_host.Pictures)
+        m_host.Pictures->UpdateLabel();
     panel->SetCardHeightFrozen(frozen);
     // 6.
     m_host.StartLogin();

@@ -3,6 +3,7 @@
 // a context whose choices are answered by the test, and a look at files.
 #include "authoring/cardtransfer.h"
 #include "cards/cardpanel.h"
+#include "core/messages.h"
 #include "core/session.h"
 #include "platform/ziparchive.h"
 #include "support/testcardhost.h"
@@ -38,6 +39,10 @@ struct Context
     QList<TTransferSummary> summaries;
     QString archive;
     QString folder;
+    // The export list as it was offered; untick changes the ticks before
+    // the answer, which the message service gives (Confirm of the question).
+    QList<cardarchive::TExportCard> offered;
+    std::function<void(QList<cardarchive::TExportCard> &)> untick;
     explicit Context(Panel *p = nullptr)
     {
         if (p) {
@@ -48,6 +53,12 @@ struct Context
         c.ChooseArchive = [this] { return archive; };
         c.ChooseImportFolder = [this] { return folder; };
         c.ShowSummary = [this](const TTransferSummary &s) { summaries << s; };
+        c.ChooseExport = [this](const QString &question, QList<cardarchive::TExportCard> &cards) {
+            offered = cards;
+            if (untick)
+                untick(cards);
+            return Confirm(question);
+        };
     }
 };
 

@@ -2,17 +2,26 @@
 // the card panel's open button, the teacher button, a double click on a cell.
 #include <QtTest>
 
+#include "authoring/cardeditor.h"
 #include "authoring/edcellform.h"
 #include "authoring/pickkaartform.h"
 #include "cards/cardpanel.h"
 #include "cards/wordbankcell.h"
 #include "core/database.h"
+#include "media/pickmapform.h"
 #include "core/session.h"
+#include "core/teacherpassword.h"
+#include "shell/teachermode.h"
+#include "shell/usersetup.h"
+#include "writing/wordcompletion.h"
+#include "shell/help.h"
 #include "shell/mainform.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
 
 #include <QListWidget>
+#include <QMenuBar>
+#include <QTextBrowser>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -49,6 +58,9 @@ private Q_SLOTS:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void cleanup() { db::Disconnect(); }
     void openButtonAndCellDialog();
+    void newCardSpeaksAsANewCard();
+    void closingWorkEndsTeacherMode();
+    void cellDialogPickersAndHelp();
 };
 
 void TestAuthoringWiring::openButtonAndCellDialog()
@@ -135,6 +147,123 @@ void TestAuthoringWiring::openButtonAndCellDialog()
     form.btTeacher->click();
     QVERIFY(!form.Session->TeacherMode());
     QVERIFY(!form.Session->CardEditMode());
+}
+
+// A new card made after a card that speaks no words or sentences speaks
+// them again, as its own settings say.
+void TestAuthoringWiring::newCardSpeaksAsANewCard()
+{
+    TestInstallation inst;
+    TestMessages messages;
+    inst.writeText("taalkaarten/dieren/stil.tk",
+                   {"[algemeen]", "titel=Stil", "niet ieder woord uitspreken deze kaart=true",
+                    "niet iedere zin uitspreken deze kaart=true", "[cel 1]", "x=16", "y=16", "w=160", "h=56"});
+    TMainFormVuk form;
+    form.LoginHook = [] { return true; };
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.CardPanel->LoadCard(inst.path("taalkaarten/dieren/stil.tk")));
+    QVERIFY(form.Completion->CardNoWordSpeech && form.Completion->CardNoSentenceSpeech);
+    form.btTeacher->click();
+    QVERIFY(form.Session->CardEditMode());
+    form.CardEditor->PickFolder = [&](const QString &) { return inst.path("taalkaarten/dieren"); };
+    messages.typedAnswers = {"nieuw"};
+    form.CardEditor->btNewWordBankFileClick();
+    QVERIFY(form.CardPanel->CardFileName().endsWith("nieuw.tk"));
+    QVERIFY(!form.Completion->CardNoWordSpeech);
+    QVERIFY(!form.Completion->CardNoSentenceSpeech);
+}
+
+// "Sluit je werk af" in teacher mode ends it: whoever picks the teacher
+// account next is asked the password again.
+void TestAuthoringWiring::closingWorkEndsTeacherMode()
+{
+    TestInstallation inst;
+    TestMessages messages;
+    QVERIFY(SetTeacherPassword("geheim"));
+    QStringList asked;
+    QString typed = "geheim";
+    TTeacherMode::SetPasswordPrompt([&](const QString &caption, const QString &) {
+        asked << caption;
+        return typed;
+    });
+    TMainFormVuk form;
+    int logins = 0;
+    form.LoginHook = [&] {
+        ++logins;
+        return true;
+    };
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.btTeacher->click();
+    QVERIFY(form.Session->TeacherMode());
+    QCOMPARE(asked.size(), 1);
+    form.btCloseUser->click();
+    QTRY_VERIFY(logins >= 2);
+    QVERIFY(!form.Session->TeacherMode());
+    QVERIFY(!form.Session->CardEditMode());
+    QVERIFY(!form.Session->TeacherPasswordGiven());
+    QVERIFY(!form.MainMenu1->isVisible());
+    // The teacher account after the log-off: the password again, a wrong
+    // one keeps the teacher out.
+    typed = "fout";
+    QVERIFY(!form.UserSetup->LoginTeacherAccount());
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(messages.contains("Dat is niet het juiste wachtwoord"));
+    typed = "geheim";
+    QVERIFY(form.UserSetup->LoginTeacherAccount());
+    form.btTeacher->click();
+    QVERIFY(form.Session->TeacherMode());
+    QCOMPARE(asked.size(), 3);
+    TTeacherMode::SetPasswordPrompt({});
+}
+
+// The cell dialog's folder and text fields open the program's own pickers,
+// and its Help the manual's part on cards, in front of the dialog.
+void TestAuthoringWiring::cellDialogPickersAndHelp()
+{
+    TestInstallation inst;
+    TestMessages messages;
+    inst.writeBytes("handleiding/leerkrachten.html",
+                    "<html><body><h1>Leerkrachten</h1><h2 id=\"kaarten\">Taalkaarten wijzigen</h2></body></html>");
+    inst.makeDir("plaatjes/dieren");
+    inst.writeText("taalkaarten/dieren/kat.tk",
+                   {"[algemeen]", "titel=Katten", "[cel 1]", "x=16", "y=16", "w=160", "h=56", "tekst=kat"});
+    TMainFormVuk form;
+    form.LoginHook = [] { return true; };
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.CardPanel->LoadCard(inst.path("taalkaarten/dieren/kat.tk")));
+    form.btTeacher->click();
+    TWordBankCell *cell = form.CardPanel->FirstCell();
+    QStringList seen;
+    onNextModal(&seen, [&](QWidget *w) {
+        auto *dlg = qobject_cast<TEdCellForm *>(w);
+        onNextModal(&seen, [&](QWidget *picker) {
+            auto *folders = qobject_cast<TPickMapForm *>(picker);
+            QVERIFY(folders);
+            for (int i = 0; i < folders->ListBox2->count(); ++i)
+                if (folders->ListBox2->item(i)->text() == "dieren")
+                    folders->ListBox2->setCurrentRow(i);
+            folders->btOKClick();
+        });
+        dlg->deOpenImagesDir->Button()->click();
+        QCOMPARE(dlg->deOpenImagesDir->Text(), inst.path("plaatjes/dieren"));
+        onNextModal(&seen, [&](QWidget *picker) { qobject_cast<QDialog *>(picker)->reject(); });
+        dlg->feOpenSjabloon->Button()->click();
+        dlg->btHelp->click();
+        auto *help = qobject_cast<QTextBrowser *>(HelpWindow());
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->parentWidget(), dlg);   // over the dialog, not behind it
+        QCOMPARE(help->source().fileName(), QString("leerkrachten.html"));
+        QCOMPARE(help->source().fragment(), QString("kaarten"));
+        help->close();
+        dlg->btCancel->click();
+    });
+    QTest::mouseDClick(cell, Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(seen, (QStringList{"TEdCellForm", "TPickMapForm", "TPickTextForm"}));
+    QVERIFY2(messages.log.filter("fout:").isEmpty(), qPrintable(messages.log.join("\n")));
 }
 
 QTEST_MAIN(TestAuthoringWiring)

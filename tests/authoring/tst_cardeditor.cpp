@@ -146,6 +146,7 @@ private Q_SLOTS:
     void dropsSetPictureAndText();
     void newCardAndLinkToNewCard();
     void undoRedoFollowTheFile();
+    void keyMovesAndResizesAreOneStep();
     void severalCellsTogether();
     void readOnlyCardToldOnceEditsStay();
     void statusLineAndPictures();
@@ -446,6 +447,34 @@ void TestCardEditor::newCardAndLinkToNewCard()
     QVERIFY(cp1252::readLines(first, onDisk));
     QVERIFY(onDisk.contains("openen taalkaart=taalkaarten\\dieren\\vis.tk"));
     QVERIFY(QFileInfo::exists(fish));
+
+    // The name rule: far too long, a name that differs only in case, a
+    // typed extension that is not ".tk": each told in Dutch, asked again.
+    f.messages.clear();
+    f.messages.typedAnswers = {QString(276, u'a'), "Vogel", "VIS.tk", "kikker.txt"};
+    f.editor->btNewWordBankFileClick();
+    QCOMPARE(f.messages.log.filter("zeg: Nieuwe taalkaart: ").size(), 3);
+    QVERIFY(f.messages.contains("zeg: Nieuwe taalkaart: Deze naam is te lang, kies een kortere naam."));
+    QCOMPARE(f.messages.log.filter("Die naam bestaat al").size(), 2);
+    QCOMPARE(f.panel->CardFileName(), f.inst.path("taalkaarten/dieren/kikker.tk"));
+    QVERIFY(QFileInfo::exists(f.inst.path("taalkaarten/dieren/kikker.tk")));
+
+    // A place where no card can be written (a file where the folder should
+    // be): told, and the card on screen stays, and so does the cell,
+    // without a link to a card that is not there.
+    f.inst.writeText("taalkaarten/dicht", {"geen map"});
+    f.editor->PickFolder = [&](const QString &) { return f.inst.path("taalkaarten/dicht"); };
+    f.panel->LoadCard(first);
+    f.messages.clear();
+    f.messages.typedAnswers = {"slang"};
+    press(f.cell(1));
+    release(f.cell(1));
+    f.editor->Maaklinknaarnieuwetaalkaart1Click();
+    QVERIFY(f.messages.contains("fout: Fout: Ik kan de taalkaart \"slang\" niet maken."));
+    QCOMPARE(f.panel->CardFileName(), first);
+    QCOMPARE(f.value(1, "openen taalkaart"), QString("taalkaarten\\dieren\\vis.tk"));
+    QVERIFY(cp1252::readLines(first, onDisk));
+    QVERIFY(onDisk.contains("openen taalkaart=taalkaarten\\dieren\\vis.tk"));
 }
 
 void TestCardEditor::undoRedoFollowTheFile()
@@ -503,6 +532,60 @@ void TestCardEditor::undoRedoFollowTheFile()
     QVERIFY(f.editor->actUndo->isEnabled());
     f.editor->actUndo->trigger();
     QCOMPARE(f.panel->CardFile().ReadString("algemeen", "hoogte taalkaart", "-"), QString("-"));
+}
+
+// Ctrl+arrow moves one pixel per key: a run of them (and of Shift+arrow
+// resizes) on the same cells is one step to undo; anything in between
+// starts a new one.
+void TestCardEditor::keyMovesAndResizesAreOneStep()
+{
+    Fixture f;
+    f.open(QStringList{"[algemeen]"} + cellLines(1, 40, 40) + cellLines(2, 200, 40));
+    press(f.cell(1));
+    release(f.cell(1));
+    // Ctrl is pressed anew for each arrow, as a teacher often does.
+    for (int i = 0; i < 5; ++i) {
+        key(*f.editor, Qt::Key_Control, Qt::ControlModifier);
+        QVERIFY(key(*f.editor, Qt::Key_Right, Qt::ControlModifier));
+    }
+    QVERIFY(key(*f.editor, Qt::Key_Down, Qt::ControlModifier));
+    QCOMPARE(f.cell(1)->pos(), QPoint(45, 41));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(key(*f.editor, Qt::Key_Right, Qt::ShiftModifier));
+    QCOMPARE(f.cell(1)->width(), 103);
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(key(*f.editor, Qt::Key_Left, Qt::ControlModifier));
+    // Another cell: its own run.
+    press(f.cell(2));
+    release(f.cell(2));
+    QVERIFY(key(*f.editor, Qt::Key_Up, Qt::ControlModifier));
+    QVERIFY(key(*f.editor, Qt::Key_Up, Qt::ControlModifier));
+    QCOMPARE(f.cell(2)->pos(), QPoint(200, 38));
+
+    QVERIFY(key(*f.editor, Qt::Key_Z, Qt::ControlModifier));
+    QCOMPARE(f.cell(2)->pos(), QPoint(200, 40));
+    QCOMPARE(f.cell(1)->pos(), QPoint(43, 41));
+    f.editor->Undo();
+    QCOMPARE(f.cell(1)->pos(), QPoint(45, 41));
+    QCOMPARE(f.cell(1)->width(), 100 + 3);
+    f.editor->Undo();
+    QCOMPARE(f.cell(1)->width(), 100);
+    QCOMPARE(f.cell(1)->pos(), QPoint(45, 41));
+    f.editor->Undo();
+    QCOMPARE(f.cell(1)->pos(), QPoint(40, 40));
+    QCOMPARE(f.value(1, "x"), QString("40"));
+    QVERIFY(!f.editor->CanUndo());
+    // After an undo the next key starts a new step, it does not join the
+    // run the undo took back.
+    f.editor->Redo();
+    QCOMPARE(f.cell(1)->pos(), QPoint(45, 41));
+    press(f.cell(1));
+    release(f.cell(1));
+    f.editor->Undo();
+    QVERIFY(key(*f.editor, Qt::Key_Right, Qt::ControlModifier));
+    QCOMPARE(f.cell(1)->pos(), QPoint(41, 40));
+    f.editor->Undo();
+    QCOMPARE(f.cell(1)->pos(), QPoint(40, 40));
 }
 
 void TestCardEditor::severalCellsTogether()

@@ -8,6 +8,7 @@
 #include "support/messagerecorder.h"
 #include "transferfixture.h"
 
+#include <QListWidget>
 #include <QPushButton>
 
 using namespace transfertest;
@@ -163,6 +164,84 @@ private Q_SLOTS:
         cardtransfer::ExportShown(ctx.c);
         QVERIFY(lines(archiveContent(archive).value("c.tk")).contains("tekst=c nieuw"));
         QCOMPARE(QDir(inst.path(QStringLiteral("export"))).entryList(QDir::Files), QStringList{"thema.tkz"});
+    }
+
+    // A tab page whose card leads back to the home card, which leads on
+    // to the rest of the library: the list offers what goes, the home card
+    // and what only it leads to unticked; the teacher may tick one back; the
+    // summary names what went. After the home button the card on screen
+    // is the one packed, not the hidden tab page.
+    void exportListLeavesTheLibraryHome()
+    {
+        TestInstallation inst;
+        inst.writeText(QStringLiteral("taalkaarten/thema/thema.tb"),
+                       {"[tabs]", "1=001|Een|taalkaarten\\thema\\a.tk|00C08000",
+                        "2=002|Twee|taalkaarten\\thema\\b.tk|00C08000"});
+        inst.writeText(QStringLiteral("taalkaarten/thema/a.tk"),
+                       {"[cel 1]", "tekst=Terug", "openen taalkaart=taalkaarten\\standaard\\standaard.tk"});
+        inst.writeText(QStringLiteral("taalkaarten/thema/b.tk"), {"[cel 1]", "openen taalkaart=taalkaarten\\thema\\a.tk"});
+        inst.writeText(QStringLiteral("taalkaarten/standaard/standaard.tk"),
+                       {"[cel 1]", "openen taalkaart=taalkaarten\\school\\school.tk", "[cel 2]",
+                        "openen taalkaart=taalkaarten\\thema\\thema.tb"});
+        inst.writeText(QStringLiteral("taalkaarten/school/school.tk"), {"[cel 1]", "tekst=school"});
+        Panel p;
+        p.panel.OpenTabPage(inst.path(QStringLiteral("taalkaarten/thema/thema.tb")));
+        TestMessages messages;
+        Context ctx(&p);
+        messages.answers = {TAskAnswer::Yes};
+        ctx.untick = [](QList<cardarchive::TExportCard> &cards) {
+            for (auto &c : cards)
+                if (c.name.endsWith("school.tk"))
+                    c.ticked = true;   // the teacher wants this one along
+        };
+        cardtransfer::ExportShown(ctx.c);
+        QCOMPARE(messages.log, QStringList{"bevestig: Bevestig: Wilt u deze tabpagina exporteren?"});
+        QStringList offered;
+        for (const auto &c : ctx.offered)
+            offered << QDir::fromNativeSeparators(c.name) + (c.ticked ? " +" : " -");
+        QCOMPARE(offered, (QStringList{"thema/thema.tb +", "thema/a.tk +", "thema/b.tk +",
+                                       "standaard/standaard.tk -", "school/school.tk -"}));
+        auto content = archiveContent(inst.path(QStringLiteral("export/thema.tkz")));
+        QCOMPARE(content.keys(), (QStringList{"a.tk", "b.tk", "school.tk", "thema.tb"}));
+        // The link to the home card that stayed home keeps its path.
+        QVERIFY(lines(content.value("a.tk")).contains("openen taalkaart=taalkaarten\\standaard\\standaard.tk"));
+        const TTransferSummary &s = ctx.summaries.last();
+        QCOMPARE(s.counts, (QStringList{"3 taalkaarten", "1 tabblad", "0 plaatjes"}));
+        QCOMPARE(QDir::fromNativeSeparators(s.details.join("\n")),
+                 QString("Meegegaan: thema/thema (tabpagina), thema/a (taalkaart), thema/b (taalkaart), "
+                         "school/school (taalkaart)\n"
+                         "Niet meegegaan: standaard/standaard (taalkaart)"));
+
+        // The home button: the home card on screen, the tab page hidden.
+        p.panel.btHomeWordBank();
+        messages.clear();
+        messages.answers = {TAskAnswer::No};
+        cardtransfer::ExportShown(ctx.c);
+        QCOMPARE(messages.log, QStringList{"bevestig: Bevestig: Wilt u deze taalkaart exporteren?"});
+        QCOMPARE(QDir::fromNativeSeparators(ctx.offered.first().name), QString("standaard/standaard.tk"));
+        QVERIFY(ctx.offered.first().ticked);
+    }
+
+    // The export list window: the start always goes, a missing card cannot,
+    // the others follow their ticks.
+    void exportListWindow()
+    {
+        QList<cardarchive::TExportCard> cards(3);
+        cards[0] = {"/x/a.tk", "a.tk", false, true, true};
+        cards[1] = {"/x/t.tb", "t.tb", true, true, false};
+        cards[2] = {"/x/weg.tk", "weg.tk", false, false, true};
+        TExportListForm form("Wilt u deze taalkaart exporteren?", cards);
+        QCOMPARE(form.lbCards->count(), 3);
+        QCOMPARE(form.lbCards->item(0)->text(), QString("a (taalkaart)"));
+        QCOMPARE(form.lbCards->item(1)->text(), QString("t (tabpagina)"));
+        QCOMPARE(form.lbCards->item(2)->text(), QString("weg (taalkaart) - niet gevonden"));
+        QVERIFY(!(form.lbCards->item(0)->flags() & Qt::ItemIsUserCheckable));
+        QVERIFY(!(form.lbCards->item(2)->flags() & Qt::ItemIsUserCheckable));
+        QCOMPARE(form.lbCards->item(1)->checkState(), Qt::Unchecked);
+        form.lbCards->item(1)->setCheckState(Qt::Checked);
+        const auto chosen = form.Cards();
+        QVERIFY(chosen[0].ticked && chosen[1].ticked);
+        QVERIFY(!chosen[2].ticked);
     }
 
     void mediaFolderNames()

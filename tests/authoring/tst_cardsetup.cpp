@@ -602,7 +602,7 @@ void TestCardSetup::newTabPage()
              (QStringList{"antwoord: Naam tabpagina: Wat wordt de naam voor de tabpagina?",
                           "zeg: Nieuwe tabpagina: Die naam bestaat al, kies een andere naam.",
                           "antwoord: Naam tabpagina: Wat wordt de naam voor de tabpagina?",
-                          "zeg: Nieuwe tabpagina: Een naam mag geen van deze tekens bevatten: \\ / : * ? \" < > |",
+                          "zeg: Nieuwe tabpagina: Een naam mag geen \\ / : * ? \" < > | bevatten.",
                           "antwoord: Naam tabpagina: Wat wordt de naam voor de tabpagina?"}));
     const QString tb = inst->path("taalkaarten/groep3/groep 3.tb");
     QCOMPARE(panel->TabPageFileName(), tb);

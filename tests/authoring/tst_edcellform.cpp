@@ -1,6 +1,10 @@
 #include <QtTest>
 
 #include "authoring/edcellform.h"
+#include "cards/cardpanel.h"
+#include "cards/cellactions.h"
+#include "platform/editor.h"
+#include "support/testcardhost.h"
 #include "cards/carddocument.h"
 #include "cards/cardformat.h"
 #include "cards/wordbankcell.h"
@@ -17,6 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextBlock>
 
 namespace {
 
@@ -52,6 +57,10 @@ private Q_SLOTS:
     void exampleFollowsEveryChange();
     void dependentBoxesDisabledButKept();
     void pagesRemembered();
+    void shownStateIsWhatAClickDoes_data();
+    void shownStateIsWhatAClickDoes();
+    void shownChoiceIsWhatAClickDoes_data();
+    void shownChoiceIsWhatAClickDoes();
 
 private:
     TestInstallation *inst = nullptr;
@@ -242,12 +251,14 @@ void TestEdCellForm::coloursAndControlsWrittenInTheirForms()
     f.cbLeftClick->setCurrentIndex(2);
     f.cbRightClick->setCurrentIndex(0);
     f.cbRole->setCurrentIndex(1);
-    f.cbInsertImageFormCell->setChecked(true);
+    // Shown ticked (absent reads as on); unticked it is written.
+    QVERIFY(f.cbInsertImageFormCell->isChecked());
+    f.cbInsertImageFormCell->setChecked(false);
     f.SetExampleFont(QFont("Liberation Sans", 12, QFont::Bold));
     f.btOk->click();
     const QStringList want = {"achtergrond cel=00FF0000", "lijnkleur=000000FF", "lijnstijl=6", "lijndikte=3",
                               "uitlijnen tekst=5", "uitlijnen plaatje=9", "linker muisknop=2",
-                              "rechter muisknop=0", "rol=1", "invoegen plaatje vanuit cel=true",
+                              "rechter muisknop=0", "rol=1", "invoegen plaatje vanuit cel=false",
                               "achtergrond doorzichtig=false", "celfont naam=Liberation Sans",
                               "celfont vet=true"};
     const QStringList lines = section(file, 3);
@@ -317,6 +328,7 @@ void TestEdCellForm::dependentBoxesDisabledButKept()
     f.show();
     f.cbInsertTextAtCursor->setChecked(false);
     f.cbSpeakText->setChecked(false);
+    f.cbInsertImageFormCell->setChecked(false);
     for (QCheckBox *c : {f.cbExtraSpatieWord, f.cbNieuweRegelTekst, f.cbUnderLineText, f.cbBoldText,
                          f.cbItalicText, f.cbExtraSpatieImage, f.cbNieuweRegelPlaatje, f.cbSpeakAsWords})
         QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
@@ -358,6 +370,188 @@ void TestEdCellForm::pagesRemembered()
     f.SetCellNo(1);
     f.show();
     QCOMPARE(f.PageControl->currentIndex(), int(TEdCellForm::pgMuisklik));
+}
+
+
+namespace {
+
+// What one click on cell 1 does, in a few words: the text the editor gets
+// (a picture as "#", character styles as "<u>", "<b>", "<i>" before it) and
+// what was handed to speech and the host.
+struct TClickResult
+{
+    QString text;
+    QStringList calls;
+};
+
+TClickResult clickCell(TCardPanel &panel, TSession &session)
+{
+    TEditor editor;
+    TCellActions actions(&panel, &editor, &session);
+    TClickResult r;
+    actions.Speech.Add = [&r](const QString &e) { r.calls << "say " + e; };
+    actions.Speech.SpeakNext = [] {};
+    actions.Speech.QueueWordsSeparately = [&r](const QString &t) { r.calls << "words " + t; };
+    actions.ShiftHeld = [] { return false; };
+    actions.Host.AskSaveText = [] { return true; };
+    actions.Host.NewText = [] {};
+    actions.Host.OpenTextWithCard = [&r](const QString &p) { r.calls << "opentext " + QFileInfo(p).fileName(); };
+    actions.Host.UpdateCaption = [] {};
+    actions.Host.ShowExampleText = [&r](const QString &p) { r.calls << "example " + QFileInfo(p).fileName(); };
+    actions.Host.btOpenTextClick = [&r] { r.calls << "opentextbutton"; };
+    actions.Host.btNewText = [&r] { r.calls << "newtextbutton"; };
+    actions.Host.btOpenPictureMapClick = [&r] { r.calls << "picturemapbutton"; };
+    actions.Host.PlaySound = [&r](const QString &p) { r.calls << "sound " + QFileInfo(p).fileName(); };
+    actions.Host.ShowError = [&r](const QString &m) { r.calls << "error " + m; };
+    for (TWordBankCell *c : panel.Cells())
+        if (c->Tag() == 1)
+            panel.SetCurrentCell(c);
+    actions.ActivateCell();
+    for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            QString t = f.text();
+            t.replace(QChar(QChar::ObjectReplacementCharacter), QLatin1String("#"));
+            const QTextCharFormat cf = f.charFormat();
+            r.text += QString(cf.fontUnderline() ? "<u>" : "") + (cf.fontWeight() > QFont::Normal ? "<b>" : "")
+                    + (cf.fontItalic() ? "<i>" : "") + t;
+        }
+        if (b.next().isValid())
+            r.text += u'\n';
+    }
+    return r;
+}
+
+} // namespace
+
+void TestEdCellForm::shownStateIsWhatAClickDoes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("cell");     // the rest of section cel 1
+    QTest::addColumn<QString>("form");         // the stored form; "-" is absent
+    QTest::addColumn<QString>("clickOn");      // what the click does with the box ticked
+    QTest::addColumn<QString>("clickOff");     // ... and not ticked
+
+    struct Box
+    {
+        const char *box, *key;
+        QStringList cell;
+        const char *on, *off;
+    };
+    const QStringList picture = {"tekst=kat", "plaatje=plaatjes\\dieren\\kat.jpg"};
+    const QList<Box> boxes = {
+        {"cbInsertTextAtCursor", "invoegen cursor", {"tekst=kat", "invoegen plaatje vanuit cel=false"}, "text:kat ", "text:"},
+        {"cbSpeakText", "tekst uitspreken", {"tekst=kat"}, "calls:say nomarking:kat", "calls:"},
+        {"cbExtraSpatieWord", "extra spatie na woord", {"tekst=kat", "invoegen cursor=true"}, "text:kat ", "text:kat"},
+        {"cbNieuweRegelTekst", "nieuwe regel na woord", {"tekst=kat", "invoegen cursor=true", "extra spatie na woord=false"}, "text:kat\n", "text:kat"},
+        {"cbUnderLineText", "tekenstijl tekst onderstreept", {"tekst=kat", "invoegen cursor=true", "extra spatie na woord=false"}, "text:<u>kat", "text:kat"},
+        {"cbBoldText", "tekenstijl tekst vet", {"tekst=kat", "invoegen cursor=true", "extra spatie na woord=false"}, "text:<b>kat", "text:kat"},
+        {"cbItalicText", "tekenstijl tekst schuin", {"tekst=kat", "invoegen cursor=true", "extra spatie na woord=false"}, "text:<i>kat", "text:kat"},
+        {"cbInsertImageFormCell", "invoegen plaatje vanuit cel", picture, "text:# ", "text:"},
+        {"cbExtraSpatieImage", "extra spatie na plaatje", picture, "text:# ", "text:#"},
+        {"cbNieuweRegelPlaatje", "nieuwe regel na plaatje", picture + QStringList{"extra spatie na plaatje=false"}, "text:#\n", "text:#"},
+        {"cbSpeakAsWords", "als losse woorden uitspreken", {"tekst=kat", "tekst uitspreken=true"}, "calls:words kat", "calls:say nomarking:kat"},
+        {"cbExampleForm", "tekst openen in voorbeeldvenster", {"openen sjabloon=teksten\\brief.rtf"}, "calls:example brief.rtf", "calls:opentext brief.rtf"},
+    };
+    for (const Box &b : boxes)
+        for (const char *form : {"-", "true", "false", "TRUE", "False", "1", "ja", ""})
+            QTest::addRow("%s %s", b.box, *form ? form : "empty")
+                << b.box << b.key << b.cell << form << b.on << b.off;
+}
+
+// For every check box that changes a click, and every stored form of its
+// key: the box shows what a click does; OK keeps it; flipping the box and
+// OK flips what the click does, through save and reload.
+void TestEdCellForm::shownStateIsWhatAClickDoes()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, key);
+    QFETCH(QStringList, cell);
+    QFETCH(QString, form);
+    QFETCH(QString, clickOn);
+    QFETCH(QString, clickOff);
+
+    QStringList lines = {"[algemeen]", "titel=Kaart", "[cel 1]", "x=8", "y=8", "w=120", "h=48"};
+    lines += cell;
+    if (form != "-")
+        lines << key + "=" + form;
+    inst->writeText("taalkaarten/test/klik.tk", lines);
+    const QString path = inst->path("taalkaarten/test/klik.tk");
+
+    TTestCardHost host;
+    TCardPanel panel(&host);
+    host.panel = &panel;
+    panel.resize(800, 209);
+    auto observed = [&] {
+        const TClickResult r = clickCell(panel, *session);
+        return clickOn.startsWith("text:") ? "text:" + r.text : "calls:" + r.calls.join(", ");
+    };
+
+    QVERIFY(panel.LoadCard(path));
+    const QString before = observed();
+    QVERIFY2(before == clickOn || before == clickOff, qPrintable(before));
+
+    auto openDialog = [&](bool flip) {
+        TEdCellForm f(session);
+        f.SetWordBankFile(&panel.CardFile());
+        f.SetCellNo(1);
+        f.show();
+        QCheckBox *c = f.findChild<QCheckBox *>(box);
+        if (!c)
+            qFatal("no check box %s", qPrintable(box));
+        const bool shown = c->isChecked();
+        if (flip)
+            c->setChecked(!shown);
+        f.btOk->click();
+        return shown;
+    };
+    QCOMPARE(openDialog(false) ? clickOn : clickOff, before);
+    QCOMPARE(observed(), before);                    // OK without a change keeps it
+
+    const bool shown = openDialog(true);
+    const QString flipped = shown ? clickOff : clickOn;
+    QCOMPARE(observed(), flipped);
+    QVERIFY(panel.CardFile().UpdateFile());
+    QVERIFY(panel.LoadCard(path));
+    QCOMPARE(observed(), flipped);
+    QCOMPARE(openDialog(false), !shown);
+}
+
+void TestEdCellForm::shownChoiceIsWhatAClickDoes_data()
+{
+    QTest::addColumn<QString>("form");     // "linker muisknop"; "-" is absent
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("click");
+    QTest::newRow("absent") << "-" << 0 << "";
+    QTest::newRow("open text") << "1" << 1 << "opentextbutton";
+    QTest::newRow("picture folder") << "3" << 3 << "picturemapbutton";
+    QTest::newRow("new text, hexadecimal") << "$4" << 4 << "newtextbutton";
+    QTest::newRow("no entry") << "9" << -1 << "";
+    QTest::newRow("negative") << "-2" << -1 << "";
+    QTest::newRow("not a number") << "twee" << 0 << "";
+}
+
+void TestEdCellForm::shownChoiceIsWhatAClickDoes()
+{
+    QFETCH(QString, form);
+    QFETCH(int, shown);
+    QFETCH(QString, click);
+    QStringList lines = {"[algemeen]", "[cel 1]", "x=8", "y=8", "w=120", "h=48"};
+    if (form != "-")
+        lines << "linker muisknop=" + form;
+    inst->writeText("taalkaarten/test/klik.tk", lines);
+    TTestCardHost host;
+    TCardPanel panel(&host);
+    host.panel = &panel;
+    QVERIFY(panel.LoadCard(inst->path("taalkaarten/test/klik.tk")));
+    TEdCellForm f(session);
+    f.SetWordBankFile(&panel.CardFile());
+    f.SetCellNo(1);
+    f.show();
+    QCOMPARE(f.cbLeftClick->currentIndex(), shown);
+    f.btOk->click();
+    QCOMPARE(clickCell(panel, *session).calls.join(", "), click);
 }
 
 QTEST_MAIN(TestEdCellForm)

@@ -3,6 +3,7 @@
 #include "authoring/cardlibrary.h"
 #include "authoring/cardpreview.h"
 #include "authoring/pickkaartform.h"
+#include "media/pickmapform.h"
 #include "cards/cardformat.h"
 #include "cards/cardpanel.h"
 #include "core/session.h"
@@ -128,6 +129,23 @@ void TestPickKaartForm::listingRules()
     QStringList entries = CardLibrary::List(folder, true);
     QVERIFY(!entries.filter("KAART.TK").size());
     QVERIFY_THROWS_EXCEPTION(TUtilsError, CardLibrary::List(inst->path("taalkaarten/weg"), false));
+    // The export's working folder is no place for cards, for anybody.
+    inst->makeDir("taalkaarten/temp");
+    for (bool teacher : {false, true}) {
+        session->SetTeacherMode(teacher);
+        TPickKaartForm f(session);
+        f.SetStartDir(inst->path("taalkaarten"));
+        f.show();
+        QVERIFY(!names(f).contains("temp"));
+        QVERIFY(names(f).contains("dieren"));
+        // Nor in the folder picker of a new card or tab page.
+        TPickMapForm folders(inst->path("taalkaarten"), session);
+        QStringList shown;
+        for (int i = 0; i < folders.ListBox2->count(); ++i)
+            shown << folders.ListBox2->item(i)->text();
+        QVERIFY(!shown.contains("temp"));
+        QVERIFY(shown.contains("dieren") && shown.contains("leerkracht"));
+    }
 }
 
 void TestPickKaartForm::navigationAndLastOpenedCard()
@@ -270,7 +288,12 @@ void TestPickKaartForm::copyAndPaste_data()
     QTest::newRow("exists as tab page name") << "THEMA.tb" << "" << "";  // thema.tk is free
     QTest::newRow("outside") << "..\\..\\weg" << "" << "mag geen";
     QTest::newRow("slash") << "../weg" << "" << "mag geen";
-    QTest::newRow("space") << " kat" << "" << "spatie";
+    // The name rule of every typed name: spaces around go, a typed extension
+    // goes, letter case does not make a new name, a long name is refused.
+    QTest::newRow("space") << " kat" << "kat.tk" << "";
+    QTest::newRow("text file") << "leeuwen.txt" << "leeuwen.tk" << "";
+    QTest::newRow("exists in other case") << "DIEREN" << "" << "zeg: Nieuwe naam: Deze naam bestaat al, kies een andere naam.";
+    QTest::newRow("too long") << QString(276, u'a') << "" << "zeg: Naam taalkaart: Deze naam is te lang, kies een kortere naam.";
 }
 
 void TestPickKaartForm::copyAndPaste()

@@ -42,7 +42,7 @@ public:
     void LoadStartText(const QString &path) override { calls << "LoadStartText " + path; }
     void CaretToTextStart() override { calls << "CaretToTextStart"; }
     void ShowErrorMessage(const QString &text) override { errors << text; }
-    void RunProgram(const QString &path) override { programs << path; }
+    void ShowHelp(const QString &topic) override { programs << topic; }
 };
 
 class TestCardPanel : public QObject
@@ -67,11 +67,12 @@ private Q_SLOTS:
     void layoutCentresCardArea();
     void saveWritesOnlyChangedFiles();
     void saveReportsTabPageAndCardApart();
+    void changedOnAnotherComputer();
     void showsWhatTheReaderReads();
     void splitterWritesHeightInEditMode();
     void topBarClickLoadsHomeCard();
     void pictureFolderKeys();
-    void tipsStartsHelpProgram();
+    void tipsOpenTheManual();
     void cardBackground_data();
     void cardBackground();
     void cellEventsReachPanel();
@@ -475,6 +476,59 @@ void TestCardPanel::layoutCentresCardArea()
     QCOMPARE(area->x(), 200);
 }
 
+// Two computers edit the same card on a share: the second save notices the
+// first and asks; nothing is overwritten unasked.
+void TestCardPanel::changedOnAnotherComputer()
+{
+    TestMessages messages;
+    const QString p = card("taalkaarten/deel/dieren.tk", {"[algemeen]", "titel=Dieren", "[cel 1]", "tekst=kat",
+                                                         "x=10", "y=10", "w=100", "h=40"});
+    inst->writeText("taalkaarten/deel/Dieren (2).tk", {"[algemeen]"});
+    QVERIFY(panel->LoadCard(p));
+    FakeHost otherHost;
+    TCardPanel other(&otherHost);
+    otherHost.panel = &other;
+    QVERIFY(other.LoadCard(p));
+
+    // Saved here unchanged, then there: no question.
+    QVERIFY(panel->SaveCardFiles());
+    other.CardFile().WriteString("cel 1", "tekst", "poes");
+    QVERIFY(other.SaveCardFiles());
+    QVERIFY(messages.log.isEmpty());
+
+    // Changed here too: keep mine under another name.
+    panel->CardFile().WriteString("cel 1", "tekst", "hond");
+    messages.answers = {TAskAnswer::Yes};
+    QVERIFY(panel->SaveCardFiles());
+    QCOMPARE(messages.log, QStringList{"bevestig: Bevestig: " + TCardPanel::ChangedOnDiskQuestion(p, inst->path("taalkaarten/deel/dieren (3).tk"))});
+    QVERIFY(messages.log.first().contains("\"dieren.tk\" is veranderd op een andere computer"));
+    const QString mine = inst->path("taalkaarten/deel/dieren (3).tk");
+    QCOMPARE(panel->CardFileName(), mine);
+    QCOMPARE(TXMemIniFile(mine).ReadString("cel 1", "tekst", "-"), QString("hond"));
+    QCOMPARE(TXMemIniFile(p).ReadString("cel 1", "tekst", "-"), QString("poes"));
+    // Later saves go on into the copy without asking.
+    panel->CardFile().WriteString("cel 1", "tekst", "hond en kat");
+    QVERIFY(panel->SaveCardFiles());
+    QCOMPARE(messages.log.size(), 1);
+    QCOMPARE(TXMemIniFile(mine).ReadString("cel 1", "tekst", "-"), QString("hond en kat"));
+
+    // Changed there, and here: load theirs; the cells show it.
+    other.CardFile().WriteString("cel 1", "tekst", "muis en zo");
+    QVERIFY(other.SaveCardFiles());
+    QVERIFY(panel->LoadCard(p));
+    other.CardFile().WriteString("cel 1", "tekst", "vis");
+    QVERIFY(other.SaveCardFiles());
+    panel->CardFile().WriteString("cel 1", "tekst", "vogel");
+    messages.clear();
+    messages.answers = {TAskAnswer::No};
+    QVERIFY(panel->SaveCardFiles());
+    QCOMPARE(messages.log.size(), 1);
+    QCOMPARE(panel->CardFileName(), p);
+    QCOMPARE(TXMemIniFile(p).ReadString("cel 1", "tekst", "-"), QString("vis"));
+    QCOMPARE(panel->CardFile().ReadString("cel 1", "tekst", "-"), QString("vis"));
+    QCOMPARE(panel->CellByNumber(1)->CellText(), QString("vis"));
+}
+
 void TestCardPanel::saveWritesOnlyChangedFiles()
 {
     const QStringList lines{"; met de hand gemaakt", "[algemeen]", "titel = oud", "[cel 3]", "tekst=drie",
@@ -674,10 +728,10 @@ void TestCardPanel::pictureFolderKeys()
     QVERIFY(!panel->CardNoSentenceSpeech());
 }
 
-void TestCardPanel::tipsStartsHelpProgram()
+void TestCardPanel::tipsOpenTheManual()
 {
     panel->lbTipsClick();
-    QCOMPARE(host->programs, QStringList{inst->path("kyv_kaarten_help.exe")});
+    QCOMPARE(host->programs, QStringList{"leerkrachten#kaarten"});
 }
 
 void TestCardPanel::cardBackground_data()

@@ -167,7 +167,7 @@ private slots:
         // The link cell and the card both show the animal pictures.
         QCOMPARE(m_form->Session->PictureFolder(), m_inst->path("plaatjes/dieren"));
         QVERIFY(m_form->lbPlaatjes->count() > 5);
-        QVERIFY(m_form->lbPlaatjesVan->text().startsWith(QStringLiteral("Plaatjes van ")));
+        QCOMPARE(m_form->lbPlaatjesVan->text(), QStringLiteral("Plaatjes uit de map dieren"));
         QVERIFY(panel->btPrevious()->isEnabled());
         panel->btPreviousClick();
         QTRY_VERIFY(panel->CardFileName().endsWith(QStringLiteral("standaard.tk")));

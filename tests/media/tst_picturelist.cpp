@@ -605,7 +605,8 @@ private Q_SLOTS:
         stand.list->Verwijderen2Click();
         QVERIFY(messages.contains("bevestig: Bevestig: Wilt u dit plaatje verwijderen?"));
         QCOMPARE(stand.view->count(), 0);
-        QCOMPARE(stand.label->text(), QStringLiteral("Plaatjes van leerkracht"));
+        // The label names the folder shown, in teacher mode too.
+        QCOMPARE(stand.label->text(), QStringLiteral("Plaatjes uit de map p"));
     }
 
     // Double click and a drop on the editor put the picture into the text at

@@ -9,6 +9,10 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QtTest>
+#include <QDialog>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -181,6 +185,47 @@ private slots:
         OpenHelp("opties");
         QCOMPARE(HelpWindow(), window);
         QVERIFY(window->toPlainText().contains("Opties"));
+        QVERIFY(messages.log.isEmpty());
+        window->close();
+    }
+
+    // Help asked from a modal dialog (options, speech, the cell dialog)
+    // stands in front of it and can be used, at the part asked for, and
+    // stays when the dialog closes.
+    void helpOverADialogIsInFront()
+    {
+        TestInstallation inst;
+        TestMessages messages;
+        QByteArray page = "<html><body><h1>Leerkrachten</h1>";
+        for (int i = 0; i < 200; ++i)
+            page += "<p>regel</p>";
+        page += "<h2 id=\"kaarten\">Taalkaarten wijzigen</h2>";
+        for (int i = 0; i < 200; ++i)
+            page += "<p>regel</p>";
+        page += "</body></html>";
+        inst.writeBytes("handleiding/leerkrachten.html", page);
+        QWidget main;
+        main.show();
+        auto *dialog = new QDialog(&main);
+        QPointer<QTextBrowser> window;
+        QTimer::singleShot(0, dialog, [&] {
+            OpenHelp("leerkrachten#kaarten");
+            window = qobject_cast<QTextBrowser *>(HelpWindow());
+            QVERIFY(window);
+            QVERIFY(window->isVisible());
+            // A window of the dialog (a modal dialog blocks all others).
+            QCOMPARE(window->parentWidget(), dialog);
+            QVERIFY(window->isWindow());
+            QCOMPARE(window->source().fragment(), QString("kaarten"));
+            QVERIFY(window->verticalScrollBar()->value() > 0);
+            dialog->reject();
+        });
+        dialog->exec();
+        QVERIFY(g_opened.isEmpty());   // not a browser that may open behind
+        delete dialog;
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->parentWidget());
         QVERIFY(messages.log.isEmpty());
         window->close();
     }

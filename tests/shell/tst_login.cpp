@@ -485,7 +485,7 @@ private slots:
         QVERIFY(r.UseVoice && r.InsertImages);
         QCOMPARE(form.CardPanel->CardFileName(), TCardPanel::HomeCardPath());
         QCOMPARE(form.Session->PictureFolder(), inst.path("plaatjes/standaard"));
-        QCOMPARE(form.lbPlaatjesVan->text(), QStringLiteral("Plaatjes van Jan"));
+        QCOMPARE(form.lbPlaatjesVan->text(), QStringLiteral("Plaatjes uit de map standaard"));
         QTRY_COMPARE(logins, 1);
         // Back again: the card comes back.
         QVERIFY(loginAs(form, "Jan D'Hondt"));

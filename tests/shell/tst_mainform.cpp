@@ -234,10 +234,10 @@ private slots:
         QVERIFY(form.Session->UseWindowsDialogs());
         QCOMPARE(form.Session->Pupil().UserFolder, QStringLiteral("/tmp"));
         QVERIFY(form.FirstLoginDone);
-        QCOMPARE(form.windowTitle(), QStringLiteral("Taveno 3 |  | nieuw"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Taveno 3 | nieuw"));
         // Without a login the standard pictures are listed.
         QCOMPARE(form.Session->PictureFolder(), inst.path("plaatjes/standaard"));
-        QCOMPARE(form.lbPlaatjesVan->text(), QStringLiteral("Plaatjes van "));
+        QCOMPARE(form.lbPlaatjesVan->text(), QStringLiteral("Plaatjes uit de map standaard"));
         // A later activation does not log in again.
         form.StartLogin();
         QTRY_COMPARE(logins, 2);
@@ -337,7 +337,7 @@ private slots:
             form.Editor->SetFileName(textPath);
             QVERIFY(form.Texts->SaveText());
             QVERIFY(!form.Editor->document()->isModified());
-            QCOMPARE(form.windowTitle(), QStringLiteral("Taveno 3 |  | ") + textPath);
+            QCOMPARE(form.windowTitle(), QStringLiteral("Taveno 3 | ") + textPath);
         }
         TMainFormVuk form;
         form.LoginHook = [] { return true; }; // straight on to working
@@ -487,7 +487,7 @@ private slots:
     }
 
     // A cell that opens a picture folder makes it the current one: the list
-    // shows its pictures (whatever their file's real format) under "Plaatjes van ".
+    // shows its pictures (whatever their file's real format) under "Plaatjes uit de map dieren".
     void cellOpensPictureFolder()
     {
         TestInstallation inst;
@@ -517,7 +517,7 @@ private slots:
         // a PNG named .bmp shows
         QTRY_VERIFY(!form.lbPlaatjes->model()->index(0, 0).data(Qt::DecorationRole).value<QImage>().isNull());
         QCOMPARE(QFileInfo(form.Pictures->Model()->PathAt(1)).completeBaseName(), QStringLiteral("kat"));
-        QCOMPARE(form.lbPlaatjesVan->text(), QStringLiteral("Plaatjes van "));
+        QCOMPARE(form.lbPlaatjesVan->text(), QStringLiteral("Plaatjes uit de map dieren"));
     }
 
     void secondCopyFindsGpHeld()
