@@ -71,11 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const int n = CellNumberOfSection(section);
         if (n <= 0)
             continue;
-        // The card layer: values read, written back into the same file
-        // (only what changed) and into an empty one (every key), read again.
+        // The card layer: values read, written back into the section as it
+        // was (only what changed) and into an empty file (every key), read
+        // again. The section alone stands for the file: a cell reads nothing
+        // else.
         const TCellValues v = ReadCellValues(ini, n);
         v.font();
-        TXMemIniFile same = reread(written);
+        QStringList own;
+        ini.ReadSectionValues(CellSectionName(n), own);
+        TXMemIniFile same;
+        if (ini.SectionExists(CellSectionName(n)))
+            same.SetStrings(QStringList{u'[' + CellSectionName(n) + u']'} + own);
         WriteCellValues(same, n, v, TCellWrite::Changed);
         if (!(ReadCellValues(reread(same.GetStrings()), n) == v))
             fault("a cell section written back reads differently", section);
