@@ -3,6 +3,8 @@
 // import is planned against two groups with pupils.
 #include "cdbqov/classlist.h"
 
+#include <QHash>
+
 #include <cstdint>
 #include <cstdlib>
 

@@ -76,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // again. The section alone stands for the file: a cell reads nothing
         // else.
         const TCellValues v = ReadCellValues(ini, n);
-        v.font();
+        // The height rule of the cell font; one family, since matching odd
+        // family names is the font library's work (and slow).
+        MakeCellFont(QStringLiteral("arial"), v.fontSize, v.fontPitch, v.fontBold, false, false, false);
         QStringList own;
         ini.ReadSectionValues(CellSectionName(n), own);
         TXMemIniFile same;
