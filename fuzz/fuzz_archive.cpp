@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             cardarchive::ExistingFiles(stage, box.library());
             cardarchive::Commit(stage, box.library(), &error);
         }
-        box.check();
     }
+    // The stage (a hidden folder of the library while it lives) is gone now.
+    box.check();
     return 0;
 }

@@ -131,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 checkTabs(readStaged(QDir(stage.Dir()).filePath(p)), p, cards);
             cardarchive::Commit(stage, box.library(), &error);
         }
-        box.check();
     }
+    // The stage (a hidden folder of the library while it lives) is gone now.
+    box.check();
     return 0;
 }
