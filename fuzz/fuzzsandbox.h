@@ -1,9 +1,10 @@
 #pragma once
 // A fresh card library for each input of the import targets: an
 // installation folder with "taalkaarten\school" and a temporary folder of its
-// own, below one base folder that holds nothing else. After the import the
-// sandbox must hold files only in those two places, and nothing may have
-// appeared beside the base folder.
+// own, six folders deep below a base folder that holds nothing else. After
+// the import the sandbox must hold files only in those two places, and each
+// folder on the way up must hold only the next one down: a name that climbs
+// out of the library by up to nine steps is caught.
 #include "platform/installfolder.h"
 
 #include <QDir>
@@ -22,14 +23,13 @@ public:
     {
         static QTemporaryDir base(QDir::tempPath() + QStringLiteral("/taveno-fuzz-XXXXXX"));
         m_base = base.path();
-        m_root = m_base + QStringLiteral("/s");
+        m_root = m_base + QStringLiteral("/1/2/3/4/5/s");
         QDir(m_root).removeRecursively();
         QDir().mkpath(m_root + QStringLiteral("/tmp"));
         QDir().mkpath(m_root + QStringLiteral("/inst/taalkaarten/school"));
         qputenv("TMPDIR", (m_root + QStringLiteral("/tmp")).toUtf8());
         qputenv("TAVENO_INSTALLATIEMAP", (m_root + QStringLiteral("/inst")).toUtf8());
         ResetInstallFolder();
-        m_beside = QDir(QFileInfo(m_base).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
     ~Sandbox()
     {
@@ -45,13 +45,13 @@ public:
     // Aborts when anything was written outside the library and the temporary folder.
     void check() const
     {
-        const QStringList base = QDir(m_base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        if (base != QStringList{QStringLiteral("s")})
-            fail("written beside the sandbox", base.join(u' '));
-        const QStringList beside = QDir(QFileInfo(m_base).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        for (const QString &n : beside)
-            if (!m_beside.contains(n) && !n.startsWith(QStringLiteral("taveno-fuzz-")))
-                fail("written beside the base folder", n);
+        QString dir = m_base;
+        for (const char *next : {"1", "2", "3", "4", "5", "s"}) {
+            const QStringList there = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            if (there != QStringList{QString::fromLatin1(next)})
+                fail("written outside the sandbox", dir + u':' + there.join(u' '));
+            dir += u'/' + QString::fromLatin1(next);
+        }
         QDirIterator it(m_root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -72,7 +72,6 @@ private:
         std::abort();
     }
     QString m_base, m_root;
-    QStringList m_beside;
 };
 
 } // namespace fuzz
