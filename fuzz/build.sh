@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# Builds the RTF fuzz target with clang-14 (ASan + UBSan) and, with "run
-# SECONDS", fuzzes for that long. Crashes land in build-fuzz/crashes/; keep each
-# one as a regression file in tests/rtf/fixtures/fuzz/.
+# Builds every fuzz target (fuzz_*.cpp) with clang-14, AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-fuzz/ (FUZZ_BUILD overrides it).
+# To fuzz, use fuzz/run; "build.sh run SECONDS" is kept as a short form of
+# "fuzz/run SECONDS fuzz_rtf".
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${FUZZ_BUILD:-$here/../build-fuzz}"
+if ! command -v clang++-14 >/dev/null; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends clang-14
+fi
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-cmake --build "$build" -j2
+      -DCMAKE_CXX_COMPILER=clang++-14 "${launcher[@]}" >/dev/null
+cmake --build "$build" -j"${FUZZ_JOBS:-2}" -- -k 0
 if [[ "${1:-}" == "run" ]]; then
-    seconds="${2:-600}"
-    corpus="$build/corpus"
-    mkdir -p "$corpus" "$build/crashes"
-    cp -n "$here"/seeds/* "$here"/../tests/rtf/fixtures/*.rtf "$here"/../tests/rtf/fixtures/fuzz/* "$corpus"/ 2>/dev/null || true
-    export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
-    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    "$build/fuzz_rtf" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
-        -dict="$here/rtf.dict" -artifact_prefix="$build/crashes/" -print_final_stats=1 "$corpus"
+    exec "$here/run" "${2:-600}" fuzz_rtf
 fi

@@ -146,7 +146,7 @@ QFont MakeCellFont(const QString &name, int height, int pitch,
     }
     if (height < 0) {
         // Character height: the em size.
-        f.setPixelSize(std::min(-height, 2000));
+        f.setPixelSize(height < -2000 ? 2000 : -height);
     } else if (height > 0) {
         // Character-cell height: ascent plus descent.
         const int h = std::min(height, 2000);
@@ -503,7 +503,10 @@ int TabCount(const TXMemIniFile &tabFile)
 
 void WriteTabLines(TXMemIniFile &tabFile, const QList<TTabLine> &tabs)
 {
-    tabFile.EraseSection(card::Tabs);
+    // A hand-edited page may hold the section twice: all of it goes, so the
+    // page holds exactly these tabs.
+    while (tabFile.SectionExists(card::Tabs))
+        tabFile.EraseSection(card::Tabs);
     if (tabs.isEmpty()) {
         QStringList lines = tabFile.GetStrings();
         lines << QLatin1Char('[') + card::Tabs + QLatin1Char(']');

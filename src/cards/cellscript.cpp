@@ -51,12 +51,28 @@ QString VarValue(const QStringList &vars, const QString &name)
     return i < 0 ? QString() : vars.at(i).mid(vars.at(i).indexOf(u'=') + 1);
 }
 
+// A value the script may keep; a longer one ends the block.
+const QString &Bounded(const QString &value)
+{
+    if (value.size() > TCellScriptInterpreter::MaxValueLength)
+        throw TEvaluatorError{TCellScriptInterpreter::TooLongMessage()};
+    return value;
+}
+
 QString ReplaceVars(QString e, const QStringList &vars)
 {
     for (const QString &line : vars) {
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0)
             continue;
+        const QStringView name = QStringView(line).left(eq);
+        const qsizetype grows = line.size() - eq - 1 - eq;
+        // The length after the replacement, known before it is made.
+        if (grows > 0) {
+            const qsizetype count = e.count(name, Qt::CaseSensitive);
+            if (count > 0 && e.size() + count * grows > TCellScriptInterpreter::MaxValueLength)
+                throw TEvaluatorError{TCellScriptInterpreter::TooLongMessage()};
+        }
         e.replace(line.left(eq), line.mid(eq + 1), Qt::CaseSensitive);
     }
     return e;
@@ -397,7 +413,7 @@ private:
     {
         const qsizetype at = t.indexOf(QLatin1String(":="));
         const QString name = t.left(at);
-        const QString value = eval(cell, t.mid(at + 2));
+        const QString value = Bounded(eval(cell, t.mid(at + 2)));
         QStringList &vars = cell.VarsRef();
         const qsizetype i = IndexOfVar(vars, name);
         if (i < 0)
@@ -422,7 +438,7 @@ private:
             const QString var = Field(f, 0);
             const QString step = Field(f, 1);
             const QChar sign = is("inc") ? u'+' : u'-';
-            const QString value = eval(cell, var + sign + (step.isEmpty() ? QStringLiteral("1") : step));
+            const QString value = Bounded(eval(cell, var + sign + (step.isEmpty() ? QStringLiteral("1") : step)));
             QStringList &vars = cell.VarsRef();
             const qsizetype i = IndexOfVar(vars, var);
             if (value.isEmpty()) {
@@ -502,6 +518,12 @@ private:
         }
     }
 };
+
+QString TCellScriptInterpreter::TooLongMessage()
+{
+    return QStringLiteral("Een waarde in het script wordt langer dan %1 tekens; het script is gestopt.")
+        .arg(MaxValueLength);
+}
 
 TCellScriptInterpreter::TCellScriptInterpreter(TScriptHost *host) : m_host(host)
 {

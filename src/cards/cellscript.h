@@ -51,6 +51,11 @@ public:
     static constexpr int MaxNesting = 32;
     // At most this much of the script is read from an event name on.
     static constexpr int MaxBlockLength = 10240;
+    // A variable's value, or an expression with the variables put in, may
+    // not grow longer than this: a script that doubles a value line by line
+    // is stopped with TooLongMessage instead of asking for gigabytes.
+    static constexpr int MaxValueLength = 10240;
+    static QString TooLongMessage();
 
 private:
     class Run;

@@ -9,6 +9,8 @@ const QString TExpressionEvaluator::SyntaxError = QStringLiteral("Syntax error")
 const QString TExpressionEvaluator::DivideByZero = QStringLiteral("Divide by zero");
 const QString TExpressionEvaluator::NoCramp = QStringLiteral("Invalid condition (no cramp)");
 const QString TExpressionEvaluator::InvalidOperation = QStringLiteral("Ongeldige berekening");
+const QString TExpressionEvaluator::TooDeep =
+    QStringLiteral("De berekening heeft te veel haakjes of tekens na elkaar.");
 
 namespace {
 
@@ -43,6 +45,19 @@ private:
     const QString &s;
     QChar dec;
     qsizetype pos = 0;
+    int depth = 0;
+
+    // Counts one level of nesting for as long as it lives.
+    struct Level
+    {
+        explicit Level(int &d) : depth(d)
+        {
+            if (++depth > TExpressionEvaluator::MaxDepth)
+                fail(TExpressionEvaluator::TooDeep);
+        }
+        ~Level() { --depth; }
+        int &depth;
+    };
 
     QChar peek() const { return pos < s.size() ? s.at(pos) : QChar(); }
 
@@ -91,6 +106,7 @@ private:
 
     double factor()
     {
+        const Level level(depth);
         const QChar c = peek();
         if (c == u'-') {
             ++pos;

@@ -19,6 +19,11 @@ public:
     static const QString DivideByZero;      // "Divide by zero"
     static const QString NoCramp;           // "Invalid condition (no cramp)"
     static const QString InvalidOperation;  // result outside the numbers (root of -1, ...)
+    static const QString TooDeep;           // more nested parentheses or signs than MaxDepth
+
+    // Parentheses, signs and functions nested deeper than this end the
+    // computation with TooDeep instead of exhausting the stack.
+    static constexpr int MaxDepth = 200;
 
     // decimalSeparator is accepted besides "." in numbers and written by
     // FormatNumber; by default the decimal separator of the program's locale

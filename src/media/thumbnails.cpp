@@ -1,5 +1,6 @@
 #include "media/thumbnails.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,12 +53,12 @@ QString CachePath(const QString &path)
 
 namespace {
 
-// The text chunks of a PNG file up to its picture data: tEXt, zTXt and
-// uncompressed iTXt (the thumbnail keys contain "::", which Qt's own
-// text reading takes apart).
-QHash<QByteArray, QString> pngTexts(const QByteArray &data)
+// The text chunks of a PNG file up to its picture data (tEXt, zTXt and
+// uncompressed iTXt) whose key begins with "Thumb::", as stored: a packed
+// text is inflated only when it is asked for, with a bound (PngText).
+QHash<QByteArray, TPngText> pngTexts(const QByteArray &data)
 {
-    QHash<QByteArray, QString> texts;
+    QHash<QByteArray, TPngText> texts;
     if (!data.startsWith("\x89PNG\r\n\x1a\n"))
         return texts;
     qsizetype i = 8;
@@ -69,19 +70,17 @@ QHash<QByteArray, QString> pngTexts(const QByteArray &data)
             break;
         const QByteArray body = data.mid(i + 8, len);
         const qsizetype zero = body.indexOf('\0');
-        if (zero > 0) {
+        if (zero > 0 && body.startsWith("Thumb::")) {
             const QByteArray key = body.left(zero);
             if (type == "tEXt") {
-                texts.insert(key, QString::fromLatin1(body.mid(zero + 1)));
+                texts.insert(key, {body.mid(zero + 1), false, false});
             } else if (type == "zTXt" && body.size() > zero + 2 && body.at(zero + 1) == 0) {
-                QByteArray packed = body.mid(zero + 2);
-                packed.prepend(QByteArray("\0\0\x04\0", 4)); // a size hint for qUncompress
-                texts.insert(key, QString::fromLatin1(qUncompress(packed)));
+                texts.insert(key, {body.mid(zero + 2), true, false});
             } else if (type == "iTXt" && body.size() > zero + 3 && body.at(zero + 1) == 0) {
                 const qsizetype lang = body.indexOf('\0', zero + 3);
                 const qsizetype trans = lang < 0 ? -1 : body.indexOf('\0', lang + 1);
                 if (trans > 0)
-                    texts.insert(key, QString::fromUtf8(body.mid(trans + 1)));
+                    texts.insert(key, {body.mid(trans + 1), false, true});
             }
         }
         i += 12 + len;
@@ -91,6 +90,57 @@ QHash<QByteArray, QString> pngTexts(const QByteArray &data)
 
 } // namespace
 
+bool PngText(const TPngText &text, qsizetype maxLength, QString *out)
+{
+    QByteArray plain = text.body;
+    if (text.packed) {
+        // Deflate makes at most about a thousand bytes of one: a packed text
+        // no larger than the text asked for (plus the stream's own bytes)
+        // inflates to well under a megabyte, a larger one is not inflated.
+        if (plain.size() > maxLength + 64)
+            return false;
+        plain.prepend(QByteArray("\0\0\x04\0", 4)); // a size hint for qUncompress
+        plain = qUncompress(plain);
+    }
+    if (plain.size() > maxLength * (text.utf8 ? 4 : 1))
+        return false;
+    *out = text.utf8 ? QString::fromUtf8(plain) : QString::fromLatin1(plain);
+    return out->size() <= maxLength;
+}
+
+bool PngChunksFit(QIODevice &device)
+{
+    const qint64 start = device.pos();
+    const qint64 size = device.size();
+    bool fits = true;
+    if (device.peek(8) == QByteArray("\x89PNG\r\n\x1a\n", 8)) {
+        qint64 at = 8;
+        while (at < size) {
+            if (!device.seek(at)) {
+                fits = false;
+                break;
+            }
+            const QByteArray head = device.read(8);
+            if (head.size() < 8) {
+                fits = false;
+                break;
+            }
+            const auto *p = reinterpret_cast<const uchar *>(head.constData());
+            const quint32 len = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
+            // The format allows 2^31 - 1 bytes; a chunk must also lie in the file.
+            if (len > 0x7FFFFFFFu || at + 12 + qint64(len) > size) {
+                fits = false;
+                break;
+            }
+            if (head.mid(4, 4) == "IEND")
+                break;
+            at += 12 + qint64(len);
+        }
+    }
+    device.seek(start);
+    return fits;
+}
+
 TThumb ReadCached(const QString &path, qint64 mtimeSecs)
 {
     TThumb t;
@@ -98,13 +148,31 @@ TThumb ReadCached(const QString &path, qint64 mtimeSecs)
     if (!file.open(QIODevice::ReadOnly) || file.size() > 4 * 1024 * 1024)
         return t;
     const QByteArray data = file.readAll();
-    const QHash<QByteArray, QString> texts = pngTexts(data);
-    if (texts.value("Thumb::URI") != FileUri(path) || texts.value("Thumb::MTime") != QString::number(mtimeSecs))
+    // The cheap checks first: the texts stored as they are, the time, then
+    // the (at most a little inflated) URI; the picture is decoded last.
+    const QHash<QByteArray, TPngText> texts = pngTexts(data);
+    const QString uri = FileUri(path);
+    const QString mtime = QString::number(mtimeSecs);
+    QString stored;
+    if (!PngText(texts.value("Thumb::MTime"), mtime.size(), &stored) || stored != mtime)
         return t;
-    const QImage img = QImage::fromData(data, "png");
+    if (!PngText(texts.value("Thumb::URI"), uri.size(), &stored) || stored != uri)
+        return t;
+    QBuffer buffer(const_cast<QByteArray *>(&data));
+    buffer.open(QIODevice::ReadOnly);
+    if (!PngChunksFit(buffer))
+        return t;
+    QImageReader reader(&buffer, "png");
+    const QSize own = reader.size();
+    if (!own.isValid() || own.width() > NormalSize || own.height() > NormalSize)
+        return t;
+    const QImage img = reader.read();
     if (img.isNull() || img.width() > NormalSize || img.height() > NormalSize)
         return t;
-    t.fullSize = QSize(texts.value("Thumb::Image::Width").toInt(), texts.value("Thumb::Image::Height").toInt());
+    QString width, height;
+    PngText(texts.value("Thumb::Image::Width"), 10, &width);
+    PngText(texts.value("Thumb::Image::Height"), 10, &height);
+    t.fullSize = QSize(width.toInt(), height.toInt());
     if (!t.fullSize.isValid() || t.fullSize.isEmpty())
         t.fullSize = img.size();
     t.image = img.hasAlphaChannel() ? img.convertToFormat(QImage::Format_ARGB32_Premultiplied)
@@ -186,8 +254,9 @@ QImage ExifPreview(const QString &path, const QSize &fullSize, const QSize &targ
     };
     if (number(2, 2) != 42)
         return {};
-    // IFD0 holds the orientation; the IFD after it (IFD1) the preview.
-    qint64 orientation = 1, previewAt = -1, previewSize = -1;
+    // IFD0 holds the orientation and where the Exif IFD is; the IFD after
+    // it (IFD1) the preview.
+    qint64 orientation = 1, previewAt = -1, previewSize = -1, exifIfd = -1;
     qint64 ifd = number(4, 4);
     for (int which = 0; which < 2; ++which) {
         const qint64 count = number(ifd, 2);
@@ -201,6 +270,8 @@ QImage ExifPreview(const QString &path, const QSize &fullSize, const QSize &targ
             const qint64 value = type == 3 ? number(entry + 8, 2) : number(entry + 8, 4);
             if (which == 0 && tag == 0x0112)
                 orientation = value;
+            else if (which == 0 && tag == 0x8769)
+                exifIfd = value;
             else if (which == 1 && tag == 0x0201)
                 previewAt = value;
             else if (which == 1 && tag == 0x0202)
@@ -213,6 +284,22 @@ QImage ExifPreview(const QString &path, const QSize &fullSize, const QSize &targ
     // A preview that would need turning is left alone, as is one that does not
     // lie inside the block.
     if (orientation != 1 || previewAt <= 0 || previewSize <= 0 || previewAt + previewSize > tiff.size())
+        return {};
+    // The camera's size of the picture: a picture cropped or scaled after
+    // shooting keeps the preview of the whole frame, which then shows
+    // another picture. Without the size the preview is not trusted either.
+    qint64 exifWidth = -1, exifHeight = -1;
+    const qint64 exifCount = exifIfd > 0 ? number(exifIfd, 2) : -1;
+    for (qint64 e = 0; e < exifCount && e < 500; ++e) {
+        const qint64 entry = exifIfd + 2 + e * 12;
+        const qint64 tag = number(entry, 2), type = number(entry + 2, 2);
+        const qint64 value = type == 3 ? number(entry + 8, 2) : number(entry + 8, 4);
+        if (tag == 0xA002)
+            exifWidth = value;
+        else if (tag == 0xA003)
+            exifHeight = value;
+    }
+    if (exifWidth != fullSize.width() || exifHeight != fullSize.height())
         return {};
     const QImage preview = QImage::fromData(tiff.mid(previewAt, previewSize), "jpeg");
     if (preview.isNull() || preview.width() < target.width() || preview.height() < target.height())
@@ -242,6 +329,16 @@ QSize JpegDecodeSize(const QSize &fullSize, const QSize &target)
 TThumb MakeThumbnail(const QString &path, QString *errorText, QSize *decodedSize)
 {
     TThumb t;
+    {
+        // A PNG that states chunks larger than the file would have the
+        // decoder allocate them, even for the size alone.
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && !PngChunksFit(file)) {
+            if (errorText)
+                *errorText = QStringLiteral("%1 is geen plaatje dat ik kan lezen.").arg(QDir::toNativeSeparators(path));
+            return t;
+        }
+    }
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);

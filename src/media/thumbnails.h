@@ -8,6 +8,7 @@
 #include <QCache>
 #include <QDateTime>
 #include <QHash>
+#include <QIODevice>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -34,6 +35,22 @@ struct TThumb
     QSize fullSize;     // the picture's own size
 };
 
+// A text chunk of a PNG file as stored: a zTXt chunk still packed.
+struct TPngText
+{
+    QByteArray body;
+    bool packed = false;
+    bool utf8 = false;
+};
+// The text, when it is at most maxLength characters; a packed text is
+// inflated only when its packed size already fits that length, so a chunk
+// that would inflate to gigabytes is never inflated.
+bool PngText(const TPngText &text, qsizetype maxLength, QString *out);
+// False for a PNG file whose chunks state lengths beyond the format's limit
+// or beyond the end of the file (a decoder would allocate what they state);
+// true for any other file. The device's position is kept.
+bool PngChunksFit(QIODevice &device);
+
 // The stored thumbnail when it belongs to this version of the file
 // (same URI and modification time in seconds); else an empty one.
 TThumb ReadCached(const QString &path, qint64 mtimeSecs);
@@ -48,7 +65,9 @@ QSize JpegDecodeSize(const QSize &fullSize, const QSize &target);
 
 // The preview a camera keeps in a JPEG's Exif block (a small JPEG of its
 // own), when it shows the whole picture upright (no turn asked for, the
-// picture's proportions within 2 %) and covers target; else a null image.
+// picture's proportions within 2 %, the Exif pixel dimensions those of the
+// picture itself, so not a picture cropped after shooting) and covers
+// target; else a null image.
 QImage ExifPreview(const QString &path, const QSize &fullSize, const QSize &target);
 
 // Decodes the file at thumbnail size: a camera's preview when it will do

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 namespace {
 
 // Upper-cases character by character (simple mapping), so that "ß" and the
@@ -80,8 +82,10 @@ bool parseInteger(const QString &text, int &out)
     }
     if (base == 16) {
         // Hexadecimal fills all 32 bits: $FFFFFFFF is -1.
+        // "-$80000000" would be the negation of the lowest int: it is taken
+        // as the highest.
         const qint32 v = qint32(quint32(value));
-        out = negative ? -v : v;
+        out = !negative ? v : (v == std::numeric_limits<qint32>::min() ? std::numeric_limits<qint32>::max() : -v);
         return true;
     }
     if (negative) {
@@ -94,6 +98,32 @@ bool parseInteger(const QString &text, int &out)
         out = int(value);
     }
     return true;
+}
+
+// Every CR LF, lone CR and lone LF of a text that is to be held as one line
+// becomes "@13", the line-break marker of card texts: a value, key or
+// section name from outside never adds lines to a file.
+QString oneLine(const QString &s)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && s[i] != u'\r' && s[i] != u'\n')
+        ++i;
+    if (i == n)
+        return s;
+    QString out = s.left(i);
+    out.reserve(n + 8);
+    for (; i < n; ++i) {
+        const QChar c = s[i];
+        if (c == u'\r' || c == u'\n') {
+            out += QLatin1String("@13");
+            if (c == u'\r' && i + 1 < n && s[i + 1] == u'\n')
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -156,8 +186,11 @@ QString TXMemIniFile::ReadString(const QString &section, const QString &key, con
     return line.text.mid(line.keyLen + 1);
 }
 
-void TXMemIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+void TXMemIniFile::WriteString(const QString &sectionName, const QString &keyName, const QString &valueText)
 {
+    const QString section = oneLine(sectionName);
+    const QString key = oneLine(keyName);
+    const QString value = oneLine(valueText);
     int s = findSection(section);
     if (s < 0) {
         Section sec;
@@ -307,7 +340,8 @@ void TXMemIniFile::SetStrings(const QStringList &lines)
 {
     Clear();
     Section *cur = nullptr;
-    for (const QString &raw : lines) {
+    for (const QString &given : lines) {
+        const QString raw = oneLine(given);
         // Most lines need no trimming; sharing them avoids a copy.
         const bool clean = !raw.isEmpty() && !isBlank(raw.front()) && !isBlank(raw.back());
         const QString line = clean ? raw : trimmed(raw);

@@ -18,6 +18,8 @@ public:
     QString FileName() const { return m_fileName; }
 
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    // Each line break (CR LF, CR or LF) in the section name, key or value is
+    // held, and written, as "@13": what is written is always one line.
     void WriteString(const QString &section, const QString &key, const QString &value);
     // Decimal, or hexadecimal after "$" or "0x"/"0X"; anything else gives def.
     int ReadInteger(const QString &section, const QString &key, int def) const;
@@ -43,7 +45,8 @@ public:
     void Rename(const QString &fileName, bool reload);
     void Clear();
 
-    // The object as the lines of a file, and the reverse.
+    // The object as the lines of a file, and the reverse; a line break inside
+    // one of the given lines is held as "@13", as WriteString does.
     QStringList GetStrings() const;
     void SetStrings(const QStringList &lines);
 

@@ -162,6 +162,52 @@ private Q_SLOTS:
         QCOMPARE(TabCount(tb), 0);
     }
 
+    // A hand-edited page with the section twice is read as its first one;
+    // after a save it holds exactly the tabs that were read.
+    void tabPageWithTwoTabSections()
+    {
+        TestInstallation inst;
+        const QString path = inst.path("taalkaarten/thema.tb");
+        inst.writeText("taalkaarten/thema.tb",
+                       {"[tabs]", "1=001|Dieren|taalkaarten\\dieren\\dieren.tk|00C08000", "[tabs]",
+                        "1=009|Oud||00C08000", "2=010|Nog ouder||00C08000"});
+        TXMemIniFile tb(path);
+        const QList<TTabLine> tabs = ReadTabLines(tb);
+        QCOMPARE(tabs.size(), 1);
+        WriteTabLines(tb, tabs);
+        QVERIFY(tb.UpdateFile());
+        const TXMemIniFile saved(path);
+        QCOMPARE(TabCount(saved), 1);
+        QCOMPARE(ReadTabLines(saved).value(0).title, QString("Dieren"));
+        QStringList sections;
+        saved.ReadSections(sections);
+        QCOMPARE(sections, QStringList{"tabs"});
+    }
+
+    // The lowest number as a font height has no positive counterpart: it is
+    // the largest height, as any height beyond it is.
+    void extremeFontHeights_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("lowest int") << "-2147483648" << 2000;
+        QTest::newRow("minus lowest hex") << "-$80000000" << -1;
+        QTest::newRow("highest int") << "2147483647" << -1;
+        QTest::newRow("ordinary") << "-20" << 20;
+    }
+    void extremeFontHeights()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, pixels);
+        TXMemIniFile ini;
+        ini.WriteString("cel 1", "celfont grootte", stored);
+        const QFont f = ReadCellValues(ini, 1).font();
+        if (pixels > 0)
+            QCOMPARE(f.pixelSize(), pixels);
+        else
+            QVERIFY(f.pixelSize() > 0 && f.pixelSize() <= 2000);
+    }
+
     void sectionNames_data()
     {
         QTest::addColumn<QString>("section");

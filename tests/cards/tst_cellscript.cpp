@@ -217,6 +217,10 @@ private slots:
             << "onmouseup" << "start"
             << (QStringList() << QStringList(TCellScriptInterpreter::MaxNesting, "bericht: 1")
                               << "fout: Het script roept zichzelf steeds opnieuw aan en is gestopt.");
+        QTest::newRow("a value that doubles every line is stopped")
+            << (QStringList{"onmouseup;"} << QStringList(32, "a:='a'+'a'") << "ShowStr(niet bereikt)" << "end;")
+            << "onmouseup" << "start"
+            << QStringList{"fout: Een waarde in het script wordt langer dan 10240 tekens; het script is gestopt."};
         QTest::newRow("pause is cut short")
             << QStringList{"onmouseup;", "Pause(5000);", "Pause(20);", "Pause(x);", "end;"} << "onmouseup" << "start"
             << QStringList{"pauze: 1000", "pauze: 20", "pauze: 0"};

@@ -39,6 +39,9 @@ private slots:
         QTest::newRow("trig") << "SIN(0)+COS(0)+TAN(0)+ARCTAN(0)" << 1.0;
         QTest::newRow("arcsin arccos") << "ARCSIN(1)*2-ARCCOS(-1)" << 0.0;
         QTest::newRow("function of an expression") << "SQRT(3*3+4*4)" << 5.0;
+        QTest::newRow("deep but within the bound")
+            << QString(TExpressionEvaluator::MaxDepth - 1, u'(') + "2" + QString(TExpressionEvaluator::MaxDepth - 1, u')')
+            << 2.0;
     }
     void values()
     {
@@ -81,6 +84,11 @@ private slots:
         QTest::newRow("log of zero") << "LN(0)" << invalid;
         QTest::newRow("arcsin outside") << "ARCSIN(2)" << invalid;
         QTest::newRow("overflow") << "10^400" << invalid;
+        // Nesting without a bound would end the program on a full stack.
+        const QString deep = QStringLiteral("De berekening heeft te veel haakjes of tekens na elkaar.");
+        QTest::newRow("20000 minus signs") << QString(20000, u'-') + "1" << deep;
+        QTest::newRow("20000 parentheses") << QString(20000, u'(') + "1" + QString(20000, u')') << deep;
+        QTest::newRow("20000 functions") << QString("SIN(").repeated(20000) + "1" + QString(20000, u')') << deep;
     }
     void errors()
     {

@@ -163,6 +163,13 @@ private slots:
         QVERIFY(!pupils::SamePupil(atLogin));
         addPupil(1, 1, "Kees", "", "Ander");
         QVERIFY(!pupils::SamePupil(atLogin));
+        // The number given to another pupil with the same first name.
+        QVERIFY(QSqlQuery(db::Open(db::kCdbqov)).exec("DELETE FROM pupils WHERE PupilNo = 1"));
+        addPupil(1, 1, "Jan", "", "Jansen");
+        QVERIFY(!pupils::SamePupil(atLogin));
+        QVERIFY(QSqlQuery(db::Open(db::kCdbqov)).exec("DELETE FROM pupils WHERE PupilNo = 1"));
+        addPupil(1, 1, "Jan", "de", "D'Hondt");
+        QVERIFY(!pupils::SamePupil(atLogin));
     }
 
     void shortcutNames_data()

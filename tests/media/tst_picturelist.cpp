@@ -95,9 +95,12 @@ QByteArray jpegClaiming(int w, int h)
 }
 
 // A JPEG as cameras write it: the picture, and in its Exif block the
-// orientation and a preview (another JPEG) in previewColour.
-QByteArray jpegWithPreview(QSize size, QSize previewSize, int orientation)
+// orientation, the camera's size of the picture (exifSize; none when
+// invalid) and a preview (another JPEG) in previewColour.
+QByteArray jpegWithPreview(QSize size, QSize previewSize, int orientation, QSize exifSize = QSize(0, 0))
 {
+    if (exifSize == QSize(0, 0))
+        exifSize = size;
     QByteArray file = jpegBytes(size.width(), size.height(), qRgb(220, 20, 20));
     const QByteArray preview = jpegBytes(previewSize.width(), previewSize.height(), qRgb(20, 200, 20));
     QByteArray tiff("II*\0", 4);
@@ -109,12 +112,22 @@ QByteArray jpegWithPreview(QSize size, QSize previewSize, int orientation)
         put16(v & 0xFFFF);
         put16(v >> 16);
     };
-    put32(8);                       // IFD0: the orientation
-    put16(1);
-    put16(0x0112), put16(3), put32(1), put16(orientation), put16(0);
-    put32(26);                      // IFD1: where the preview is
+    const quint32 exifAt = 8 + 2 + 2 * 12 + 4;
+    const quint32 exifCount = exifSize.isValid() ? 2 : 0;
+    const quint32 ifd1At = exifAt + 2 + exifCount * 12 + 4;
+    put32(8);                       // IFD0: the orientation and the Exif IFD
     put16(2);
-    put16(0x0201), put16(4), put32(1), put32(26 + 2 + 2 * 12 + 4);
+    put16(0x0112), put16(3), put32(1), put16(orientation), put16(0);
+    put16(0x8769), put16(4), put32(1), put32(exifAt);
+    put32(ifd1At);
+    put16(exifCount);               // Exif IFD: the picture's size
+    if (exifSize.isValid()) {
+        put16(0xA002), put16(4), put32(1), put32(quint32(exifSize.width()));
+        put16(0xA003), put16(3), put32(1), put16(quint32(exifSize.height())), put16(0);
+    }
+    put32(0);
+    put16(2);                       // IFD1: where the preview is
+    put16(0x0201), put16(4), put32(1), put32(ifd1At + 2 + 2 * 12 + 4);
     put16(0x0202), put16(4), put32(1), put32(quint32(preview.size()));
     put32(0);
     tiff += preview;
@@ -251,10 +264,14 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("previewSize");
         QTest::addColumn<int>("orientation");
         QTest::addColumn<bool>("previewUsed");
-        QTest::newRow("fits") << QSize(800, 600) << QSize(160, 120) << 1 << true;
-        QTest::newRow("too small") << QSize(800, 600) << QSize(80, 60) << 1 << false;
-        QTest::newRow("with bands") << QSize(800, 450) << QSize(160, 120) << 1 << false;
-        QTest::newRow("to be turned") << QSize(800, 600) << QSize(160, 120) << 6 << false;
+        QTest::addColumn<QSize>("exifSize");
+        QTest::newRow("fits") << QSize(800, 600) << QSize(160, 120) << 1 << true << QSize(800, 600);
+        // Cropped after shooting: the preview shows the uncropped frame.
+        QTest::newRow("cropped after shooting") << QSize(800, 600) << QSize(160, 120) << 1 << false << QSize(1600, 1200);
+        QTest::newRow("no camera size") << QSize(800, 600) << QSize(160, 120) << 1 << false << QSize();
+        QTest::newRow("too small") << QSize(800, 600) << QSize(80, 60) << 1 << false << QSize(0, 0);
+        QTest::newRow("with bands") << QSize(800, 450) << QSize(160, 120) << 1 << false << QSize(0, 0);
+        QTest::newRow("to be turned") << QSize(800, 600) << QSize(160, 120) << 6 << false << QSize(0, 0);
     }
     void cameraPreview()
     {
@@ -262,8 +279,9 @@ private Q_SLOTS:
         QFETCH(QSize, previewSize);
         QFETCH(int, orientation);
         QFETCH(bool, previewUsed);
+        QFETCH(QSize, exifSize);
         TestInstallation inst;
-        inst.writeBytes("p/foto.jpg", jpegWithPreview(size, previewSize, orientation));
+        inst.writeBytes("p/foto.jpg", jpegWithPreview(size, previewSize, orientation, exifSize));
         QSize decoded;
         const Thumbnails::TThumb t = Thumbnails::MakeThumbnail(inst.path("p/foto.jpg"), nullptr, &decoded);
         QVERIFY(!t.image.isNull());

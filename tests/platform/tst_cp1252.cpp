@@ -15,6 +15,9 @@ private slots:
         QTest::newRow("ascii") << QString("kat=1") << QByteArray("kat=1");
         QTest::newRow("latin1") << QString::fromUtf8("één café") << QByteArray("\xe9\xe9n caf\xe9");
         QTest::newRow("euro and quotes") << QString::fromUtf8("€ „ok”") << QByteArray("\x80 \x84ok\x94");
+        // The apostrophe of "'s morgens" in cards written on Windows.
+        QTest::newRow("right single quote") << QString::fromUtf8("\u2019s morgens") << QByteArray("\x92s morgens");
+        QTest::newRow("left single quote") << QString::fromUtf8("\u2018") << QByteArray("\x91");
         QTest::newRow("undefined byte") << QString(QChar(0x81)) << QByteArray("\x81");
     }
     void roundTrip()

@@ -4,6 +4,7 @@
 #include "support/fixture.h"
 
 #include <QFile>
+#include <climits>
 #include <QtTest>
 
 class TestXMemIniFile : public QObject
@@ -68,6 +69,11 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << 99;
         QTest::newRow("too big") << "99999999999" << 99;
         QTest::newRow("inner blank") << "1 2" << 99;
+        QTest::newRow("lowest decimal") << "-2147483648" << INT_MIN;
+        // The negation of the lowest int is taken as the highest.
+        QTest::newRow("minus lowest dollar") << "-$80000000" << INT_MAX;
+        QTest::newRow("minus lowest 0x") << "-0x80000000" << INT_MAX;
+        QTest::newRow("minus dollar") << "-$10" << -16;
     }
     void integers()
     {
@@ -233,6 +239,35 @@ private Q_SLOTS:
         QCOMPARE(ini.GetStrings(), QStringList());
         ini.WriteString("a", "k", "v");
         QCOMPARE(ini.ReadString("a", "k", ""), QStringLiteral("v"));
+    }
+
+    // A value from outside (a board, an archive, a hand-edited file) never
+    // becomes two lines: a tab name or a sound path with a line break would
+    // otherwise add keys, or a whole section, to the file.
+    void lineBreaksNeverAddLines()
+    {
+        TestInstallation inst;
+        const QString path = inst.path("pagina.tb");
+        TXMemIniFile ini;
+        ini.Rename(path, false);
+        ini.WriteString("tabs", "1", "001|Dieren\r\n2=002|Kwaad|c:\\elders\\kwaad.tk|00C08000");
+        ini.WriteString("cel 1", "geluid", "a.wav\r\nopenen sjabloon=c:\\elders\\brief\n[cel 2]\rtekst=x");
+        ini.WriteString("cel\n1", "tekst\r\nhint", "ok");
+        ini.SetStrings(ini.GetStrings() << QStringLiteral("los\r\nhint=ingevoegd"));
+        QVERIFY(ini.UpdateFile());
+
+        const TXMemIniFile back(path);
+        QStringList sections;
+        back.ReadSections(sections);
+        QCOMPARE(sections, (QStringList{"tabs", "cel 1", "cel@131"}));
+        QStringList lines;
+        back.ReadSectionValues("tabs", lines);
+        QCOMPARE(lines, QStringList{"1=001|Dieren@132=002|Kwaad|c:\\elders\\kwaad.tk|00C08000"});
+        back.ReadSectionValues("cel 1", lines);
+        QCOMPARE(lines, QStringList{"geluid=a.wav@13openen sjabloon=c:\\elders\\brief@13[cel 2]@13tekst=x"});
+        back.ReadSectionValues("cel@131", lines);
+        QCOMPARE(lines, (QStringList{"tekst@13hint=ok", "los@13hint=ingevoegd"}));
+        QCOMPARE(back.ReadString("cel 1", "openen sjabloon", "-"), QStringLiteral("-"));
     }
 };
 
