@@ -457,6 +457,8 @@ private:
     std::vector<Field> m_fields;
     std::vector<QString> m_links;
     Picture m_pict;
+    const char *m_wordStart = nullptr; // the backslash of the control word being handled
+    const char *m_pictWord = nullptr;  // the backslash of the picture's \pict
     bool m_pictActive = false;
     Shape m_shape;
     bool m_shapeActive = false;
@@ -631,6 +633,7 @@ void Reader::textRun()
 void Reader::controlWord()
 {
     const char *s = m_p;
+    m_wordStart = s - 1;
     while (m_p < m_end && ((*m_p >= 'a' && *m_p <= 'z') || (*m_p >= 'A' && *m_p <= 'Z')))
         ++m_p;
     std::string_view name(s, std::min<size_t>(m_p - s, 32));
@@ -863,10 +866,11 @@ void Reader::endDestination(const Group &ended)
     case Dest::Pict:
         if (m_pictActive) {
             // a picture that can only be shown as a placeholder keeps its
-            // whole group for writing back; a cut-off group is not kept
+            // group from \pict on for writing back (text before \pict in the
+            // same group was read as text already); a cut-off group is not kept
             if (m_pict.kind == Picture::Other && !m_unwinding && ended.start && m_p > ended.start
-                && m_p[-1] == '}')
-                m_pict.group = QByteArray(ended.start, m_p - ended.start);
+                && m_p[-1] == '}' && m_pictWord > ended.start && m_pictWord < m_p)
+                m_pict.group = '{' + QByteArray(m_pictWord, m_p - m_pictWord);
             finishPicture();
         }
         break;
@@ -1899,6 +1903,7 @@ void Reader::handleWord(Word w, std::string_view name, bool hasParam, int param)
             flushRun();
             st.dest = Dest::Pict;
             startPicture();
+            m_pictWord = m_wordStart;
         } else {
             st.dest = Dest::Skip;
             skipGroupRest();
