@@ -29,7 +29,7 @@ public:
     void LoadStartText(const QString &) override {}
     void CaretToTextStart() override {}
     void ShowErrorMessage(const QString &) override {}
-    void RunProgram(const QString &) override {}
+    void ShowHelp(const QString &) override {}
 };
 
 TestInstallation *g_inst = nullptr;
