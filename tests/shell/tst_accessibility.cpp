@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -229,19 +230,28 @@ private slots:
         QVERIFY(messages.log.isEmpty());
 
         // The folder picker's Help, reached from the picture header.
+        // Over the modal picker the manual opens in the program's own window,
+        // in front of the picker and named for assistive technology.
         g_opened.clear();
         bool helped = false;
+        QString shown, name;
         QTimer::singleShot(0, &form, [&] {
             auto *picker = qobject_cast<TPickMapForm *>(QApplication::activeModalWidget());
             if (!picker)
                 return;
             picker->btHelp->click();
             helped = true;
+            if (auto *help = qobject_cast<QTextBrowser *>(HelpWindow()); help && help->isVisible()) {
+                shown = help->source().toLocalFile();
+                name = help->accessibleName();
+            }
             picker->reject();
         });
         form.Pictures->btOpenPictureMap->click();
         QVERIFY(helped);
-        QCOMPARE(g_opened, QStringList({inst.path("handleiding/index.html")}));
+        QVERIFY(g_opened.isEmpty());
+        QCOMPARE(shown, inst.path("handleiding/index.html"));
+        QCOMPARE(name, QStringLiteral("Handleiding"));
         QVERIFY(messages.log.isEmpty());
     }
 };
