@@ -402,7 +402,7 @@ void TCardPanel::BuildTopBar()
     row->addStretch(1);
     // The first caption is the form's own; after the first show and hide the
     // two captions alternate.
-    m_lbHideCard = new TClickLabel(QStringLiteral("Verberg deze taalkaat"), m_panel4);
+    m_lbHideCard = new TClickLabel(HideCaption, m_panel4);
     m_lbHideCard->setObjectName(QStringLiteral("lbHideCard"));
     m_lbHideCard->Tag = 1;
     m_lbHideCard->setFont(labelFont);
