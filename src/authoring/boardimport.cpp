@@ -2,6 +2,7 @@
 
 #include "cards/cardformat.h"
 #include "cards/cardpanel.h"
+#include "media/thumbnails.h"
 #include "platform/cp1252.h"
 #include "platform/storedpath.h"
 #include "platform/xmeminifile.h"
@@ -216,6 +217,12 @@ void makePicture(TPictureJob &job)
     }
     QBuffer in(&job.bytes);
     in.open(QIODevice::ReadOnly);
+    // A PNG stating chunks larger than the file would make the decoder
+    // allocate what they state.
+    if (!Thumbnails::PngChunksFit(in)) {
+        job.failure = QStringLiteral("geen plaatje dat ik kan lezen");
+        return;
+    }
     QImageReader reader(&in);
     reader.setAutoTransform(true);
     const QByteArray format = reader.format().toLower();

@@ -470,7 +470,12 @@ TTabLine ParseTabLine(const QString &value)
     t.id = f.value(0);
     t.title = f.value(1);
     t.card = f.value(2);
+    // The colour is the last field written back, where the settings file
+    // drops blanks and control characters at the end of a line: dropped here
+    // too, so a tab reads the same after a save.
     t.colour = f.value(3);
+    while (!t.colour.isEmpty() && t.colour.back().unicode() <= u' ')
+        t.colour.chop(1);
     return t;
 }
 

@@ -469,6 +469,36 @@ private Q_SLOTS:
         QCOMPARE(ctx.summaries[0].counts, (QStringList{"In de map \"school\": 1 taalkaart", "1 plaatje"}));
     }
 
+    void pictureStatingAHugeChunk()
+    {
+        // A PNG whose text chunk states a gigabyte: refused before a decoder
+        // allocates it; the board comes in without that picture.
+        QByteArray bomb = png(8, 8, Qt::red);
+        const qsizetype iend = bomb.indexOf("IEND") - 4;
+        bomb.insert(iend, QByteArray("\x40\x00\x00\x00zTXtkey\x00\x00", 13));
+        TestInstallation inst;
+        inst.makeDir(QStringLiteral("taalkaarten/school"));
+        QJsonObject b = button("1", "Kat");
+        b["image_id"] = "k";
+        const QJsonObject board{
+            {"format", "open-board-0.1"}, {"id", "dieren"}, {"name", "Dieren"},
+            {"buttons", QJsonArray{b}},
+            {"images", QJsonArray{QJsonObject{{"id", "k"}, {"data", "data:image/png;base64," + QString::fromLatin1(bomb.toBase64())}}}},
+        };
+        inst.writeBytes(QStringLiteral("downloads/dieren.obf"), json(board));
+        TestMessages messages;
+        Context ctx;
+        ctx.archive = inst.path(QStringLiteral("downloads/dieren.obf"));
+        ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
+        cardtransfer::Import(ctx.c);
+        QCOMPARE(messages.log, QStringList());
+        TXMemIniFile f(inst.path(QStringLiteral("taalkaarten/school/Dieren.tk")));
+        QCOMPARE(ReadCellValues(f, 1).text, QStringLiteral("Kat"));
+        QVERIFY(ReadCellValues(f, 1).picture.isEmpty());
+        QVERIFY2(SummaryText(ctx.summaries[0]).contains("geen plaatje dat ik kan lezen"),
+                 qPrintable(SummaryText(ctx.summaries[0])));
+    }
+
     void badBoards_data()
     {
         QTest::addColumn<QString>("name");

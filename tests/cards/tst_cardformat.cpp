@@ -184,6 +184,21 @@ private Q_SLOTS:
         QCOMPARE(sections, QStringList{"tabs"});
     }
 
+    // A colour field with control characters before a further field: the
+    // tab reads the same after a save, where the line's end is trimmed.
+    void tabColourWithControlCharacters()
+    {
+        TXMemIniFile tb;
+        tb.SetStrings({"[tabs]", QStringLiteral("1=001|Dieren|d.tk|00C08000") + QChar(0) + QChar(9) + "|rest"});
+        const QList<TTabLine> tabs = ReadTabLines(tb);
+        QCOMPARE(tabs.value(0).colour, QString("00C08000"));
+        TXMemIniFile saved;
+        WriteTabLines(saved, tabs);
+        TXMemIniFile again;
+        again.SetStrings(saved.GetStrings());
+        QCOMPARE(ReadTabLines(again).value(0).colour, tabs.value(0).colour);
+    }
+
     // The lowest number as a font height has no positive counterpart: it is
     // the largest height, as any height beyond it is.
     void extremeFontHeights_data()
