@@ -2,8 +2,8 @@
 
 #include "cards/cardformat.h"
 #include "cards/cardpanel.h"
-#include "media/thumbnails.h"
 #include "platform/cp1252.h"
+#include "platform/pictureloader.h"
 #include "platform/storedpath.h"
 #include "platform/xmeminifile.h"
 #include "platform/ziparchive.h"
@@ -219,7 +219,7 @@ void makePicture(TPictureJob &job)
     in.open(QIODevice::ReadOnly);
     // A PNG stating chunks larger than the file would make the decoder
     // allocate what they state.
-    if (!Thumbnails::PngChunksFit(in)) {
+    if (!PngChunksFit(in)) {
         job.failure = QStringLiteral("geen plaatje dat ik kan lezen");
         return;
     }

@@ -1,5 +1,7 @@
 #include "media/thumbnails.h"
 
+#include "platform/pictureloader.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -106,39 +108,6 @@ bool PngText(const TPngText &text, qsizetype maxLength, QString *out)
         return false;
     *out = text.utf8 ? QString::fromUtf8(plain) : QString::fromLatin1(plain);
     return out->size() <= maxLength;
-}
-
-bool PngChunksFit(QIODevice &device)
-{
-    const qint64 start = device.pos();
-    const qint64 size = device.size();
-    bool fits = true;
-    if (device.peek(8) == QByteArray("\x89PNG\r\n\x1a\n", 8)) {
-        qint64 at = 8;
-        while (at < size) {
-            if (!device.seek(at)) {
-                fits = false;
-                break;
-            }
-            const QByteArray head = device.read(8);
-            if (head.size() < 8) {
-                fits = false;
-                break;
-            }
-            const auto *p = reinterpret_cast<const uchar *>(head.constData());
-            const quint32 len = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
-            // The format allows 2^31 - 1 bytes; a chunk must also lie in the file.
-            if (len > 0x7FFFFFFFu || at + 12 + qint64(len) > size) {
-                fits = false;
-                break;
-            }
-            if (head.mid(4, 4) == "IEND")
-                break;
-            at += 12 + qint64(len);
-        }
-    }
-    device.seek(start);
-    return fits;
 }
 
 TThumb ReadCached(const QString &path, qint64 mtimeSecs)

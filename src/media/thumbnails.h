@@ -46,10 +46,6 @@ struct TPngText
 // inflated only when its packed size already fits that length, so a chunk
 // that would inflate to gigabytes is never inflated.
 bool PngText(const TPngText &text, qsizetype maxLength, QString *out);
-// False for a PNG file whose chunks state lengths beyond the format's limit
-// or beyond the end of the file (a decoder would allocate what they state);
-// true for any other file. The device's position is kept.
-bool PngChunksFit(QIODevice &device);
 
 // The stored thumbnail when it belongs to this version of the file
 // (same URI and modification time in seconds); else an empty one.

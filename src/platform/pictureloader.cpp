@@ -93,7 +93,9 @@ bool openPicture(const QString &path, QFile &file, TPicture &result)
         return false;
     }
     result.format = findFormat(file, path);
-    if (result.format.isEmpty()) {
+    // A PNG stating chunks larger than the file would have the decoder
+    // allocate them, even for the size alone.
+    if (result.format.isEmpty() || (result.format == "png" && !PngChunksFit(file))) {
         result.errorText = unreadableText(path);
         return false;
     }
@@ -101,6 +103,39 @@ bool openPicture(const QString &path, QFile &file, TPicture &result)
 }
 
 } // namespace
+
+bool PngChunksFit(QIODevice &device)
+{
+    const qint64 start = device.pos();
+    const qint64 size = device.size();
+    bool fits = true;
+    if (device.peek(8) == QByteArray("\x89PNG\r\n\x1a\n", 8)) {
+        qint64 at = 8;
+        while (at < size) {
+            if (!device.seek(at)) {
+                fits = false;
+                break;
+            }
+            const QByteArray head = device.read(8);
+            if (head.size() < 8) {
+                fits = false;
+                break;
+            }
+            const auto *p = reinterpret_cast<const uchar *>(head.constData());
+            const quint32 len = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
+            // The format allows 2^31 - 1 bytes; a chunk must also lie in the file.
+            if (len > 0x7FFFFFFFu || at + 12 + qint64(len) > size) {
+                fits = false;
+                break;
+            }
+            if (head.mid(4, 4) == "IEND")
+                break;
+            at += 12 + qint64(len);
+        }
+    }
+    device.seek(start);
+    return fits;
+}
 
 bool DecodesScaled(const QByteArray &format)
 {

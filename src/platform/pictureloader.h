@@ -10,6 +10,7 @@
 // alpha channel. Nothing here throws; a file that cannot be read gives an
 // empty image with a Dutch reason.
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -46,6 +47,11 @@ TPicture ReadPicture(const QString &path, const QSize &size = QSize(),
 // image stays empty. fullSize is empty (with errorText) when the file holds
 // no picture that can be read.
 TPicture ReadPictureSize(const QString &path);
+
+// False for a PNG file whose chunks state lengths beyond the format's limit
+// or beyond the end of the file (a decoder would allocate what they state);
+// true for any other file. The device's position is kept.
+bool PngChunksFit(QIODevice &device);
 
 // True for the formats that ReadPicture decodes smaller than whole.
 bool DecodesScaled(const QByteArray &format);

@@ -2,6 +2,7 @@
 // folders hold files from anywhere: what they state is checked before it is
 // believed.
 #include "media/thumbnails.h"
+#include "platform/pictureloader.h"
 
 #include "support/fixture.h"
 
@@ -115,16 +116,16 @@ private Q_SLOTS:
 
         QBuffer b(&png);
         b.open(QIODevice::ReadOnly);
-        QVERIFY(!Thumbnails::PngChunksFit(b));
+        QVERIFY(!PngChunksFit(b));
         QCOMPARE(b.pos(), 0);
         QByteArray goodCopy = good;
         QBuffer g(&goodCopy);
         g.open(QIODevice::ReadOnly);
-        QVERIFY(Thumbnails::PngChunksFit(g));
+        QVERIFY(PngChunksFit(g));
         QByteArray notPng("GIF89a");
         QBuffer n(&notPng);
         n.open(QIODevice::ReadOnly);
-        QVERIFY(Thumbnails::PngChunksFit(n));
+        QVERIFY(PngChunksFit(n));
 
         QString error;
         const Thumbnails::TThumb t = Thumbnails::MakeThumbnail(inst.path("p/groot.jpg"), &error);

@@ -3,6 +3,7 @@
 
 #include "support/fixture.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -79,6 +80,27 @@ private Q_SLOTS:
         QVERIFY(p.errorText.contains("bestaat niet"));
         QVERIFY(ReadPictureSize(inst.path("weg.jpg")).fullSize.isEmpty());
         QVERIFY(!ReadPicture(inst.root()).ok());   // a folder is no picture
+    }
+
+    void pngStatingHugeChunkIsRefused()
+    {
+        // A few hundred bytes stating a 1.7 GB chunk: the decoder would
+        // allocate what it states, even for the picture's size alone.
+        TestInstallation inst(false);
+        save(inst.path("goed.png"), "PNG", 3, 3, Qt::red);
+        QFile f(inst.path("goed.png"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        const QByteArray huge("\x65\x53\xF1\x00zTXtxxxxxxxx", 16);   // 1,700,000,000 bytes stated
+        bytes.insert(bytes.size() - 12, huge);   // before the end chunk
+        inst.writeBytes("groot.png", bytes);
+
+        QVERIFY(ReadPicture(inst.path("goed.png")).ok());
+        for (const TPicture &p : {ReadPicture(inst.path("groot.png")), ReadPictureSize(inst.path("groot.png"))}) {
+            QVERIFY(p.image.isNull());
+            QVERIFY(p.fullSize.isEmpty());
+            QVERIFY(p.errorText.contains("kan niet gelezen worden"));
+        }
     }
 
     void alphaKept()

@@ -1885,8 +1885,13 @@ void Reader::handleWord(Word w, std::string_view name, bool hasParam, int param)
     Chr &c = st.chr;
     Para &p = st.para;
     const int on = hasParam ? param : 1;
-    if (w >= W_trowd && w <= W_trgaph)
+    if (w >= W_trowd && w <= W_trgaph) {
+        // a row definition belongs to the text: inside a picture, a font table
+        // or any other destination it is data of that destination
+        if (st.dest != Dest::Normal)
+            return;
         m_rowDefShared.reset(); // rows read from now on get a definition of their own
+    }
     switch (w) {
     // destinations
     case W_rtf: break;
