@@ -384,8 +384,9 @@ QColor ParseBoardColour(const QString &text)
         QStringLiteral("^rgba?\\(\\s*([0-9.]+)\\s*,\\s*([0-9.]+)\\s*,\\s*([0-9.]+)\\s*(?:,\\s*([0-9.]+)\\s*)?\\)$"));
     const auto m = rgb.match(t);
     if (m.hasMatch()) {
-        QColor c(qBound(0, int(m.captured(1).toDouble()), 255), qBound(0, int(m.captured(2).toDouble()), 255),
-                 qBound(0, int(m.captured(3).toDouble()), 255));
+        // bounded before the conversion: a number beyond int has no int value
+        const auto channel = [&m](int i) { return int(qBound(0.0, m.captured(i).toDouble(), 255.0)); };
+        QColor c(channel(1), channel(2), channel(3));
         if (!m.captured(4).isEmpty())
             c.setAlphaF(float(qBound(0.0, m.captured(4).toDouble(), 1.0)));
         return c;

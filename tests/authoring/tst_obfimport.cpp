@@ -546,6 +546,8 @@ private Q_SLOTS:
         QCOMPARE(boardimport::ParseBoardColour("#00ff00"), QColor(Qt::green));
         QCOMPARE(boardimport::ParseBoardColour("red"), QColor(Qt::red));
         QVERIFY(!boardimport::ParseBoardColour("niets").isValid());
+        // channels far beyond an int are the brightest, not undefined
+        QCOMPARE(boardimport::ParseBoardColour("rgb(" + QString(70, '9') + ", 300, 99999999999)"), QColor(255, 255, 255));
     }
 
     // The two windows, painted for looking at.
