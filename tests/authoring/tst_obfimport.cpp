@@ -136,6 +136,14 @@ QString shots()
     return qEnvironmentVariable("TAVENO_SHOTS");
 }
 
+// Imports downloads/<file> of the installation into taalkaarten/school.
+void importDownload(Context &ctx, const TestInstallation &inst, const QString &file)
+{
+    ctx.archive = inst.path("downloads/" + file);
+    ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
+    cardtransfer::Import(ctx.c);
+}
+
 } // namespace
 
 class TestObfImport : public QObject
@@ -151,9 +159,7 @@ private Q_SLOTS:
         TestMessages messages;
         Panel p;
         Context ctx(&p);
-        ctx.archive = inst.path(QStringLiteral("downloads/borden.obz"));
-        ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
-        cardtransfer::Import(ctx.c);
+        importDownload(ctx, inst, QStringLiteral("borden.obz"));
         QCOMPARE(messages.log, QStringList());
         QCOMPARE(ctx.summaries.size(), 1);
         const TTransferSummary &s = ctx.summaries[0];
@@ -329,9 +335,7 @@ private Q_SLOTS:
         }
         TestMessages messages;
         Context ctx;
-        ctx.archive = inst.path("downloads/m.obz");
-        ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
-        cardtransfer::Import(ctx.c);
+        importDownload(ctx, inst, QStringLiteral("m.obz"));
         QCOMPARE(messages.log, QStringList());
         QCOMPARE(ctx.summaries.size(), 1);
         // The sound whose name holds a line break is left out and noted.
@@ -427,9 +431,7 @@ private Q_SLOTS:
         inst.writeBytes(QStringLiteral("downloads/groot.obf"), json(board));
         TestMessages messages;
         Context ctx;
-        ctx.archive = inst.path(QStringLiteral("downloads/groot.obf"));
-        ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
-        cardtransfer::Import(ctx.c);
+        importDownload(ctx, inst, QStringLiteral("groot.obf"));
         QCOMPARE(messages.log, QStringList());
         TXMemIniFile f(inst.path(QStringLiteral("taalkaarten/school/Groot.tk")));
         QList<int> want;
@@ -457,9 +459,7 @@ private Q_SLOTS:
         inst.writeBytes(QStringLiteral("downloads/dieren.obf"), json(board));
         TestMessages messages;
         Context ctx;
-        ctx.archive = inst.path(QStringLiteral("downloads/dieren.obf"));
-        ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
-        cardtransfer::Import(ctx.c);
+        importDownload(ctx, inst, QStringLiteral("dieren.obf"));
         QCOMPARE(messages.log, QStringList());
         // No grid: the buttons in order; the name made safe for a file name.
         const QString card = inst.path(QStringLiteral("taalkaarten/school/Dieren_Huis.tk"));
@@ -488,9 +488,7 @@ private Q_SLOTS:
         inst.writeBytes(QStringLiteral("downloads/dieren.obf"), json(board));
         TestMessages messages;
         Context ctx;
-        ctx.archive = inst.path(QStringLiteral("downloads/dieren.obf"));
-        ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
-        cardtransfer::Import(ctx.c);
+        importDownload(ctx, inst, QStringLiteral("dieren.obf"));
         QCOMPARE(messages.log, QStringList());
         TXMemIniFile f(inst.path(QStringLiteral("taalkaarten/school/Dieren.tk")));
         QCOMPARE(ReadCellValues(f, 1).text, QStringLiteral("Kat"));
@@ -530,9 +528,7 @@ private Q_SLOTS:
         const auto before = snapshot(inst.path(QStringLiteral("taalkaarten")));
         TestMessages messages;
         Context ctx;
-        ctx.archive = inst.path("downloads/" + name);
-        ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
-        cardtransfer::Import(ctx.c);
+        importDownload(ctx, inst, name);
         QCOMPARE(messages.log.size(), 1);
         QVERIFY2(messages.log[0].startsWith("fout: Fout: Ik kan \"" + name + "\" niet installeren."), qPrintable(messages.log[0]));
         QVERIFY2(messages.log[0].contains(reason), qPrintable(messages.log[0]));
