@@ -90,3 +90,58 @@ void TSession::SetLastOpenedCard(const QString &path)
     m_lastOpenedCard = path;
     Q_EMIT lastOpenedCardChanged(path);
 }
+
+namespace {
+// Sets a field and tells when it changed.
+template <typename T, typename Signal>
+void change(TSession *session, T &field, const T &value, Signal signal)
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(session->*signal)(value);
+}
+} // namespace
+
+void TSession::SetUserFolder(const QString &folder)
+{
+    change(this, m_userFolder, folder, &TSession::userFolderChanged);
+}
+
+void TSession::SetTextFile(const QString &path)
+{
+    change(this, m_textFile, path, &TSession::textFileChanged);
+}
+
+void TSession::SetShownCard(const QString &card, const QString &tabPage)
+{
+    if (m_cardFile == card && m_tabPageFile == tabPage)
+        return;
+    m_cardFile = card;
+    m_tabPageFile = tabPage;
+    Q_EMIT shownCardChanged(card, tabPage);
+}
+
+void TSession::SetCardLinkedToText(const QString &path)
+{
+    change(this, m_cardLinkedToText, path, &TSession::cardLinkedToTextChanged);
+}
+
+void TSession::SetCurrentCell(int number)
+{
+    change(this, m_currentCell, number, &TSession::currentCellChanged);
+}
+
+void TSession::SetCardSpeechFlags(bool noWordSpeech, bool noSentenceSpeech)
+{
+    if (m_cardNoWordSpeech == noWordSpeech && m_cardNoSentenceSpeech == noSentenceSpeech)
+        return;
+    m_cardNoWordSpeech = noWordSpeech;
+    m_cardNoSentenceSpeech = noSentenceSpeech;
+    Q_EMIT cardSpeechFlagsChanged(noWordSpeech, noSentenceSpeech);
+}
+
+void TSession::SetAutoPictureFolder(const QString &folder)
+{
+    change(this, m_autoPictureFolder, folder, &TSession::autoPictureFolderChanged);
+}

@@ -83,6 +83,34 @@ public:
     QString LastOpenedCard() const { return m_lastOpenedCard; }
     void SetLastOpenedCard(const QString &path);
 
+    // ---- the work under way ----
+    // The folder the texts are saved in and opened from (native path): the
+    // pupil's own folder, or the teacher's while teacher mode is on. The
+    // pupil's record (Pupil().UserFolder) is never changed by teacher mode.
+    QString UserFolder() const { return m_userFolder; }
+    void SetUserFolder(const QString &folder);
+    // The file of the text in the editor (native path); empty for a new text.
+    QString TextFile() const { return m_textFile; }
+    void SetTextFile(const QString &path);
+    // The card and the tab page shown in the card panel (native paths; the
+    // tab page is empty when no tab page is open).
+    QString CardFile() const { return m_cardFile; }
+    QString TabPageFile() const { return m_tabPageFile; }
+    void SetShownCard(const QString &card, const QString &tabPage);
+    // The card the text belongs to (saved in the text as "taalkaart").
+    QString CardLinkedToText() const { return m_cardLinkedToText; }
+    void SetCardLinkedToText(const QString &path);
+    // The number of the current cell of the shown card; 0 for none.
+    int CurrentCell() const { return m_currentCell; }
+    void SetCurrentCell(int number);
+    // The shown card's flags: no speech of finished words or sentences, and
+    // the folder of the automatic pictures (native path; empty for none).
+    bool CardNoWordSpeech() const { return m_cardNoWordSpeech; }
+    bool CardNoSentenceSpeech() const { return m_cardNoSentenceSpeech; }
+    void SetCardSpeechFlags(bool noWordSpeech, bool noSentenceSpeech);
+    QString AutoPictureFolder() const { return m_autoPictureFolder; }
+    void SetAutoPictureFolder(const QString &folder);
+
 Q_SIGNALS:
     void teacherModeChanged(bool on);
     void cardEditModeChanged(bool on);
@@ -93,6 +121,13 @@ Q_SIGNALS:
     void insertImagesChanged(bool on);
     void pictureFolderChanged(const QString &folder);
     void lastOpenedCardChanged(const QString &path);
+    void userFolderChanged(const QString &folder);
+    void textFileChanged(const QString &path);
+    void shownCardChanged(const QString &card, const QString &tabPage);
+    void cardLinkedToTextChanged(const QString &path);
+    void currentCellChanged(int number);
+    void cardSpeechFlagsChanged(bool noWordSpeech, bool noSentenceSpeech);
+    void autoPictureFolderChanged(const QString &folder);
 
 private:
     bool m_teacherMode = false;
@@ -102,4 +137,13 @@ private:
     TPupilSettings m_settings;
     QString m_pictureFolder;
     QString m_lastOpenedCard;
+    QString m_userFolder;
+    QString m_textFile;
+    QString m_cardFile;
+    QString m_tabPageFile;
+    QString m_cardLinkedToText;
+    int m_currentCell = 0;
+    bool m_cardNoWordSpeech = false;
+    bool m_cardNoSentenceSpeech = false;
+    QString m_autoPictureFolder;
 };
