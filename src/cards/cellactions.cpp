@@ -77,34 +77,85 @@ bool TExampleForm::LoadText(const QString &path, QString *error)
     return true;
 }
 
-TCellActions::TCellActions(TCardPanel *panel, TEditor *editor, TSession *session, QObject *parent)
+TCellActionsHost::~TCellActionsHost() = default;
+
+void ShowExampleText(QWidget *parent, const QString &path)
+{
+    TExampleForm form(parent);
+    QString error;
+    if (!form.LoadText(path, &error)) {
+        ShowError(error);
+        return;
+    }
+    form.exec();
+}
+
+void OpenInternetAddress(const QString &url)
+{
+    if (!OpenDocument(url)) {
+        qWarning("Geen webbrowser opent %s", qPrintable(url));
+        SayPupil(kNoInternetCaption, kNoInternetMessage);
+    }
+}
+
+TCellSound::TCellSound(TSession *session, QObject *parent)
     : QObject(parent)
+{
+    // Every login may tell it once.
+    if (session)
+        connect(session, &TSession::pupilChanged, this, [this] { m_failureTold = false; });
+}
+
+bool TCellSound::HasSoundOutput() const
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+void TCellSound::Play(const QString &path)
+{
+    // A missing file is not reported.
+    if (!QFileInfo(path).isFile())
+        return;
+    // Without an output device the media back end must not be started at
+    // all: some audio plugins end the program when they find none.
+    if (!HasSoundOutput()) {
+        qWarning("Geen geluid: er is geen geluidsuitgang (%s)", qPrintable(QDir::toNativeSeparators(path)));
+        failed();
+        return;
+    }
+    if (!m_player) {
+        m_player = new QMediaPlayer(this);
+        m_audio = new QAudioOutput(QMediaDevices::defaultAudioOutput(), this);
+        m_player->setAudioOutput(m_audio);
+        connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
+            if (error == QMediaPlayer::NoError)
+                return;
+            qWarning("Geen geluid: %s (%s)", qPrintable(text), qPrintable(m_player->source().toLocalFile()));
+            failed();
+        });
+    }
+    m_player->stop();
+    m_player->setSource(QUrl::fromLocalFile(path));
+    m_player->play();
+}
+
+void TCellSound::failed()
+{
+    if (m_failureTold)
+        return;
+    m_failureTold = true;
+    SayPupil(kNoSoundCaption, kNoSoundMessage);
+}
+
+TCellActions::TCellActions(TCardPanel *panel, TEditor *editor, TSession *session, TCellActionsHost &host,
+                           TWordCompletion *completion, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
     , m_panel(panel)
     , m_editor(editor)
     , m_session(session)
+    , m_completion(completion)
 {
-    Host.OpenInternetAddress = [](const QString &url) {
-        if (!OpenDocument(url)) {
-            qWarning("Geen webbrowser opent %s", qPrintable(url));
-            SayPupil(kNoInternetCaption, kNoInternetMessage);
-        }
-    };
-    ShiftHeld = [] { return ShiftDown(); };
-    Host.PlaySound = [this](const QString &path) { playSound(path); };
-    Host.HasSoundOutput = [] { return !QMediaDevices::audioOutputs().isEmpty(); };
-    // Every login may tell it once.
-    if (session)
-        connect(session, &TSession::pupilChanged, this, [this] { m_soundFailureTold = false; });
-    Host.ShowExampleText = [this](const QString &path) {
-        TExampleForm form(m_editor ? m_editor->window() : nullptr);
-        QString error;
-        if (!form.LoadText(path, &error)) {
-            showError(error);
-            return;
-        }
-        form.exec();
-    };
-    Host.ShowError = [](const QString &message) { ::ShowError(message); };
 }
 
 TCellActions::~TCellActions() = default;
@@ -180,7 +231,7 @@ void TCellActions::HandleCellClickMessage(int parameter)
     }
     // Card edit mode: Shift follows the card link.
     TWordBankCell *cell = m_panel->CurrentCell();
-    if (!cell || !(ShiftHeld && ShiftHeld()))
+    if (!cell || !m_host.ShiftClickFollowsLink())
         return;
     TXMemIniFile &cardFile = m_panel->CardFile();
     const QString section = CellSectionName(cell->Tag());
@@ -262,16 +313,16 @@ void TCellActions::ActivateCell()
     }
 
     // 4. Sound, without waiting for it; a missing file is not reported.
-    if (!v.sound.isEmpty() && Host.PlaySound)
-        Host.PlaySound(MakeAbsolute(v.sound));
+    if (!v.sound.isEmpty())
+        m_host.PlaySound(MakeAbsolute(v.sound));
 
     // 5. Film.
     if (!v.video.isEmpty()) {
         const QString path = MakeAbsolute(v.video);
         if (QFileInfo::exists(path)) {
-            callHook(Host.PlayFilm, "PlayFilm", path);
+            m_host.PlayFilm(path);
         } else {
-            showError(QStringLiteral("Ik kan het bestand %1 niet vinden.").arg(v.video));
+            ShowError(QStringLiteral("Ik kan het bestand %1 niet vinden.").arg(v.video));
         }
     }
 
@@ -279,21 +330,19 @@ void TCellActions::ActivateCell()
     if (!v.openTemplate.isEmpty()) {
         const QString path = MakeAbsolute(v.openTemplate);
         if (v.templateInExample) {
-            if (Host.ShowExampleText)
-                Host.ShowExampleText(path);
-        } else if (askSaveText()) {
-            callHook(Host.NewText, "NewText");
-            callHook(Host.OpenTextWithCard, "OpenTextWithCard", path);
+            m_host.ShowExampleText(path);
+        } else if (m_host.AskSaveText()) {
+            m_host.NewText();
+            m_host.OpenTextWithCard(path);
             m_editor->SetFileName(QString()); // unnamed: saving asks for a name
-            callHook(Host.UpdateCaption, "UpdateCaption");
+            m_host.UpdateCaption();
         }
     }
 
     // 7. Internet page.
     bool openedPage = false;
     if (!v.hyperlink.isEmpty()) {
-        if (Host.OpenInternetAddress)
-            Host.OpenInternetAddress(InternetAddress(v.hyperlink));
+        m_host.OpenInternetAddress(InternetAddress(v.hyperlink));
         openedPage = true;
     }
 
@@ -305,8 +354,8 @@ void TCellActions::ActivateCell()
     bool skipLink = false;
     switch (v.leftButton) {
     case 1:
-        if (askSaveText())
-            callHook(Host.btOpenTextClick, "btOpenTextClick");
+        if (m_host.AskSaveText())
+            m_host.ChooseAndOpenText();
         break;
     case 2:
         if (m_panel) {
@@ -316,10 +365,10 @@ void TCellActions::ActivateCell()
         skipLink = true;
         break;
     case 3:
-        callHook(Host.btOpenPictureMapClick, "btOpenPictureMapClick");
+        m_host.ChooseOtherPictureFolder();
         break;
     case 4:
-        callHook(Host.btNewText, "btNewText");
+        m_host.NewTextClick();
         break;
     case 5:
         if (m_panel && m_panel->btPrevious() && m_panel->btPrevious()->isEnabled()) {
@@ -369,8 +418,8 @@ void TCellActions::RightClickCell(TWordBankCell *cell)
         }
         break;
     case 2:
-        if (!v.sound.isEmpty() && Host.PlaySound)
-            Host.PlaySound(MakeAbsolute(v.sound));
+        if (!v.sound.isEmpty())
+            m_host.PlaySound(MakeAbsolute(v.sound));
         break;
     default:
         break;
@@ -409,8 +458,8 @@ void TCellActions::btEntereClick()
 {
     if (!m_editor)
         return;
-    if (Completion)
-        Completion->EditorAfterCompleteWordEvent(QChar(13));
+    if (m_completion)
+        m_completion->EditorAfterCompleteWordEvent(QChar(13));
     m_editor->InsertAsTyped(QStringLiteral("\n"));
     m_editor->setFocus();
 }
@@ -435,58 +484,7 @@ QString TCellActions::InternetAddress(const QString &stored)
     return QStringLiteral("http://") + stored;
 }
 
-void TCellActions::playSound(const QString &path)
-{
-    // A missing file is not reported.
-    if (!QFileInfo(path).isFile())
-        return;
-    // Without an output device the media back end must not be started at
-    // all: some audio plugins end the program when they find none.
-    if (!Host.HasSoundOutput || !Host.HasSoundOutput()) {
-        qWarning("Geen geluid: er is geen geluidsuitgang (%s)", qPrintable(QDir::toNativeSeparators(path)));
-        soundFailed();
-        return;
-    }
-    if (!m_player) {
-        m_player = new QMediaPlayer(this);
-        m_audio = new QAudioOutput(QMediaDevices::defaultAudioOutput(), this);
-        m_player->setAudioOutput(m_audio);
-        connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
-            if (error == QMediaPlayer::NoError)
-                return;
-            qWarning("Geen geluid: %s (%s)", qPrintable(text), qPrintable(m_player->source().toLocalFile()));
-            soundFailed();
-        });
-    }
-    m_player->stop();
-    m_player->setSource(QUrl::fromLocalFile(path));
-    m_player->play();
-}
-
-void TCellActions::soundFailed()
-{
-    if (m_soundFailureTold)
-        return;
-    m_soundFailureTold = true;
-    SayPupil(kNoSoundCaption, kNoSoundMessage);
-}
-
 bool TCellActions::cardEditMode() const
 {
     return m_session && m_session->CardEditMode();
-}
-
-bool TCellActions::askSaveText()
-{
-    if (!Host.AskSaveText) {
-        ReportUnconnectedHook("AskSaveText");
-        return false;
-    }
-    return Host.AskSaveText();
-}
-
-void TCellActions::showError(const QString &message)
-{
-    if (Host.ShowError)
-        Host.ShowError(message);
 }

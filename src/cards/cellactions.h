@@ -5,19 +5,10 @@
 // click speaks its text or plays its sound. Also the secret-word and
 // word-counter cells and the card's Enter and Backspace buttons.
 //
-// Wiring in the main window (after the card panel, editor, speech queue and
-// word completion exist):
-//   m_cells = new TCellActions(cardPanel, Editor, session, this);
-//   m_cells->Speech = {add, SpeakNext, Stop1Click, QueueWordsSeparately};
-//   m_cells->Completion = m_completion;           // for the Enter button
-//   m_cells->Host.AskSaveText = ...; Host.NewText = ...; (see THost)
-// The pupil's SpeakEveryWord and card edit mode are read from the session.
-//   m_cells->Attach(false);   // cell clicks, Enter and Backspace buttons
-//   m_completion->RevealSecretWord = [c = m_cells](const QString &w) { c->RevealSecretWord(w); };
-//   m_completion->UpdateWordCounter = [c = m_cells] { c->UpdateWordCounter(); };
-// DownCell (card editing) calls RightClickCell on a right press outside card
-// edit mode. The cursor a cell shows comes from the card format
-// (CountCellActions/CellCursor).
+// The main window makes it with the card panel, the editor, the session,
+// its TCellActionsHost and the word completion, then calls Attach. The
+// pupil's SpeakEveryWord and card edit mode are read from the session. The
+// cursor a cell shows comes from the card format (CountCellActions/CellCursor).
 #include "core/messages.h"
 #include "writing/wordcompletion.h"
 
@@ -25,7 +16,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <functional>
 
 class QAudioOutput;
 class QMediaPlayer;
@@ -51,45 +41,76 @@ public:
     static constexpr int PageWidthTwips = 10550;
 };
 
+// What the activation needs from the main window and from the parts that
+// show texts, films and picture folders.
+class TCellActionsHost
+{
+public:
+    virtual ~TCellActionsHost();
+    // The save question for the pupil's text; false = stay.
+    virtual bool AskSaveText() = 0;
+    // Closes the text as for a new one.
+    virtual void NewText() = 0;
+    // Opens a text and the card it names.
+    virtual void OpenTextWithCard(const QString &path) = 0;
+    virtual void UpdateCaption() = 0;
+    // The example window of a template (ShowExampleText below).
+    virtual void ShowExampleText(const QString &path) = 0;
+    virtual void PlayFilm(const QString &path) = 0;
+    // The text picker, a new text and the choice of a picture folder.
+    virtual void ChooseAndOpenText() = 0;
+    virtual void NewTextClick() = 0;
+    virtual void ChooseOtherPictureFolder() = 0;
+    // Opens an internet address in the window mode of the other links
+    // (OpenInternetAddress below).
+    virtual void OpenInternetAddress(const QString &url) = 0;
+    // Plays a sound file without waiting for it (a TCellSound).
+    virtual void PlaySound(const QString &path) = 0;
+    // In card edit mode: whether the click that arrives follows the cell's
+    // card link (a Shift click on the current cell).
+    virtual bool ShiftClickFollowsLink() const = 0;
+};
+
+// Shows a template in the example window, modally; a missing or unreadable
+// file is an error for the user.
+void ShowExampleText(QWidget *parent, const QString &path);
+// Opens an internet address with the desktop's browser; without one the
+// pupil is told.
+void OpenInternetAddress(const QString &url);
+
+// The sound of the cells: plays a file without waiting for it. Without a
+// sound output (or when playing fails) nothing is started and the pupil is
+// told once per login; a missing file is not reported.
+class TCellSound : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TCellSound(TSession *session, QObject *parent = nullptr);
+    void Play(const QString &path);
+
+protected:
+    // Whether the computer has a sound output to play on; asked before
+    // every sound.
+    virtual bool HasSoundOutput() const;
+
+private:
+    void failed();
+
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_audio = nullptr;
+    bool m_failureTold = false;
+};
+
 class TCellActions : public QObject
 {
     Q_OBJECT
 public:
-    // What the activation needs from the main window and from the parts
-    // that show texts, films and picture folders. A routine left empty does
-    // nothing (and a question left empty answers no); in a Debug build it
-    // says so in the log, since the program connects every one.
-    struct THost
-    {
-        std::function<bool()> AskSaveText;          // the save question; false = stay
-        std::function<void()> NewText;              // close the text as for a new one
-        std::function<void(const QString &path)> OpenTextWithCard; // a text and the card it names
-        std::function<void()> UpdateCaption;
-        // The example window; TExampleForm shown modally by default.
-        std::function<void(const QString &path)> ShowExampleText;
-        std::function<void(const QString &path)> PlayFilm;         // the film player
-        std::function<void()> btOpenTextClick;      // the text picker
-        std::function<void()> btNewText;
-        std::function<void()> btOpenPictureMapClick;
-        // Opens an internet address in the window mode of the other links.
-        std::function<void(const QString &url)> OpenInternetAddress;
-        // Plays a sound file asynchronously; Qt Multimedia by default.
-        std::function<void(const QString &path)> PlaySound;
-        // Whether the computer has a sound output to play on; asked before
-        // every sound (Qt Multimedia's device list by default).
-        std::function<bool()> HasSoundOutput;
-        // An error for the user (caption "Fout", button OK); the message service by default.
-        std::function<void(const QString &message)> ShowError;
-    };
-
-    TCellActions(TCardPanel *panel, TEditor *editor, TSession *session, QObject *parent = nullptr);
+    // The word completion (may be null) is told about the Enter button.
+    TCellActions(TCardPanel *panel, TEditor *editor, TSession *session, TCellActionsHost &host,
+                 TWordCompletion *completion = nullptr, QObject *parent = nullptr);
     ~TCellActions() override;
 
-    THost Host;
     TSpeechHooks Speech;
-    QPointer<TWordCompletion> Completion;
-    // Whether Shift is held when the posted click arrives (the keyboard by default).
-    std::function<bool()> ShiftHeld;
 
     // Connects the panel's cell clicks and its Enter and Backspace buttons.
     // With handlePresses, a left press outside card edit mode makes the
@@ -126,27 +147,13 @@ Q_SIGNALS:
     void CellActivated();
 
 private:
-    void playSound(const QString &path);
-    // Tells the pupil once per login that no sound can be played.
-    void soundFailed();
-    void showError(const QString &message);
     bool cardEditMode() const;
-    bool askSaveText();
-    template <typename Hook, typename... Args>
-    static void callHook(const Hook &hook, const char *name, Args &&...args)
-    {
-        if (hook)
-            hook(std::forward<Args>(args)...);
-        else
-            ReportUnconnectedHook(name);
-    }
 
+    TCellActionsHost &m_host;
     QPointer<TCardPanel> m_panel;
     QPointer<TEditor> m_editor;
     QPointer<TSession> m_session;
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_audio = nullptr;
-    bool m_soundFailureTold = false;
+    QPointer<TWordCompletion> m_completion;
 };
 
 // The message a pupil gets, once per login, when a sound cannot be played.

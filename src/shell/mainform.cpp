@@ -26,6 +26,7 @@
 #include "shell/pupilsform.h"
 #include "shell/teachermode.h"
 #include "shell/aboutform.h"
+#include "shell/cellactionshost.h"
 #include "shell/help.h"
 #include "shell/optionsform.h"
 #include "shell/texts.h"
@@ -471,18 +472,10 @@ void TMainFormVuk::connectWritingHelp()
 
 void TMainFormVuk::connectCards()
 {
-    CellActions = new TCellActions(CardPanel, Editor, Session, this);
+    m_cellActionsHost = std::make_unique<TMainCellActionsHost>(this, Session, Texts, Film, Pictures, CardEditor);
+    CellActions = new TCellActions(CardPanel, Editor, Session, *m_cellActionsHost, Completion, this);
     CellActions->Speech = Completion->Speech;
-    CellActions->Completion = Completion;
-    CellActions->Host.AskSaveText = [this] { return Texts->AskSaveText(); };
-    CellActions->Host.NewText = [this] { Texts->NewText(); };
-    CellActions->Host.UpdateCaption = [this] { Texts->UpdateCaption(); };
-    CellActions->Host.OpenTextWithCard = [this](const QString &p) { Texts->OpenTextWithCard(p); };
-    CellActions->Host.btOpenTextClick = [this] { Texts->ChooseAndOpenText(); };
-    CellActions->Host.btNewText = [this] { Texts->NewTextClick(); };
-    CellActions->Host.btOpenPictureMapClick = [this] { chooseOtherPictureFolder(); };
     Film = new TFilmPlayer(CardPanel->pnMediaPlayerButtons(), this);
-    CellActions->Host.PlayFilm = [this](const QString &path) { Film->PlayFilm(path); };
     CellActions->Attach(true);
     Completion->RevealSecretWord = [c = CellActions](const QString &w) { c->RevealSecretWord(w); };
     Completion->UpdateWordCounter = [c = CellActions] { c->UpdateWordCounter(); };
@@ -523,9 +516,6 @@ void TMainFormVuk::connectCardAuthoring()
     CardEditor->ShowHelp = [](const QString &topic) { OpenHelp(topic); };
     CardEditor->Attach();
     CardEditor->InstallKeyFilter();
-    // In card edit mode a Shift+click follows a card link only on the cell
-    // that was already current; on another cell it selects.
-    CellActions->ShiftHeld = [this] { return CardEditor->ShiftClickFollowsLink(); };
 
     // The card level: card properties, tab page setup and a new tab page.
     TCardSetupContext setup;
@@ -555,11 +545,6 @@ void TMainFormVuk::connectCardAuthoring()
     transfer.ShowHelp = [](const QString &topic) { OpenHelp(topic); };
     CardEditor->OnExport = [transfer] { cardtransfer::ExportShown(transfer); };
     CardEditor->OnImport = [transfer] { cardtransfer::Import(transfer); };
-}
-
-void TMainFormVuk::chooseOtherPictureFolder()
-{
-    Pictures->btOpenPictureMapClick();
 }
 
 void TMainFormVuk::buildMenu()

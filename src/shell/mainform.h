@@ -24,6 +24,7 @@ class TCardEditor;
 class TCardPanel;
 class TCardPanelHost;
 class TCellActions;
+class TCellActionsHost;
 class TEditor;
 class TFormatBar;
 class TSetUpPageForm;
@@ -167,13 +168,13 @@ private:
     void setUpKeyboardAccess();
     void connectWritingHelp();
     void connectCards();
-    void chooseOtherPictureFolder();
     // Card library and cell properties: the card picker behind the card
     // panel's open button, the cell dialog on a double click in card edit mode.
     void connectCardAuthoring();
 
     QString m_commandLineFile;
     std::unique_ptr<TCardPanelHost> m_cardHost;
+    std::unique_ptr<TCellActionsHost> m_cellActionsHost;
     bool m_firstActivationPending = false;
     bool m_firstShowDone = false;
     bool m_closingAccepted = false;

@@ -12,6 +12,7 @@
 #include "platform/xmeminifile.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/testcellhost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -384,25 +385,39 @@ struct TClickResult
     QStringList calls;
 };
 
+// Errors of the activation go into the list of calls, in order.
+class TErrorCalls : public TestMessages
+{
+public:
+    explicit TErrorCalls(QStringList *calls)
+        : m_calls(calls)
+    {
+    }
+    void Error(const QString &text) override { *m_calls << "error " + text; }
+
+private:
+    QStringList *m_calls;
+};
+
 TClickResult clickCell(TCardPanel &panel, TSession &session)
 {
     TEditor editor;
-    TCellActions actions(&panel, &editor, &session);
     TClickResult r;
+    // What a click hands to the host beyond these is not compared.
+    class Host : public TestCellActionsHost
+    {
+    public:
+        using TestCellActionsHost::TestCellActionsHost;
+        void NewText() override {}
+        void UpdateCaption() override {}
+        void PlayFilm(const QString &) override {}
+        void OpenInternetAddress(const QString &) override {}
+    } host(&r.calls);
+    TErrorCalls errors(&r.calls);
+    TCellActions actions(&panel, &editor, &session, host);
     actions.Speech.Add = [&r](const QString &e) { r.calls << "say " + e; };
     actions.Speech.SpeakNext = [] {};
     actions.Speech.QueueWordsSeparately = [&r](const QString &t) { r.calls << "words " + t; };
-    actions.ShiftHeld = [] { return false; };
-    actions.Host.AskSaveText = [] { return true; };
-    actions.Host.NewText = [] {};
-    actions.Host.OpenTextWithCard = [&r](const QString &p) { r.calls << "opentext " + QFileInfo(p).fileName(); };
-    actions.Host.UpdateCaption = [] {};
-    actions.Host.ShowExampleText = [&r](const QString &p) { r.calls << "example " + QFileInfo(p).fileName(); };
-    actions.Host.btOpenTextClick = [&r] { r.calls << "opentextbutton"; };
-    actions.Host.btNewText = [&r] { r.calls << "newtextbutton"; };
-    actions.Host.btOpenPictureMapClick = [&r] { r.calls << "picturemapbutton"; };
-    actions.Host.PlaySound = [&r](const QString &p) { r.calls << "sound " + QFileInfo(p).fileName(); };
-    actions.Host.ShowError = [&r](const QString &m) { r.calls << "error " + m; };
     for (TWordBankCell *c : panel.Cells())
         if (c->Tag() == 1)
             panel.SetCurrentCell(c);

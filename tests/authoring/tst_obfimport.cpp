@@ -8,6 +8,7 @@
 #include "platform/storedpath.h"
 #include "platform/ziparchive.h"
 #include "support/fixture.h"
+#include "support/testcellhost.h"
 #include "support/messagerecorder.h"
 #include "transferfixture.h"
 
@@ -257,11 +258,12 @@ private Q_SLOTS:
         Panel p;
         p.host.editMode = false;
         TEditor editor;
-        TCellActions actions(&p.panel, &editor, &p.session);
         QStringList calls;
+        TestCellActionsHost cellHost(&calls);
+        cellHost.soundPrefix = QStringLiteral("geluid ");
+        TCellActions actions(&p.panel, &editor, &p.session, cellHost);
         actions.Speech.Add = [&](const QString &e) { calls << "zeg " + e; };
         actions.Speech.SpeakNext = [] {};
-        actions.Host.PlaySound = [&](const QString &path) { calls << "geluid " + QFileInfo(path).fileName(); };
         actions.Attach();
         QSignalSpy done(&actions, &TCellActions::CellActivated);
         p.panel.OpenTabPage(school + "/Start.tb");

@@ -6,6 +6,7 @@
 #include "platform/xmeminifile.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/testcellhost.h"
 #include "writing/wordcompletion.h"
 
 #include <QMediaDevices>
@@ -38,6 +39,36 @@ public:
 
 const QString Obj = QString(QChar(QChar::ObjectReplacementCharacter));
 
+// The cell host of the tests; opening a text may also show another card.
+class CellHost : public TestCellActionsHost
+{
+public:
+    using TestCellActionsHost::TestCellActionsHost;
+    TCardPanel *panel = nullptr;
+    QString cardShownByText;
+    void OpenTextWithCard(const QString &path) override
+    {
+        if (!cardShownByText.isEmpty())
+            panel->LoadCard(cardShownByText);
+        else
+            TestCellActionsHost::OpenTextWithCard(path);
+    }
+};
+
+// Errors of the activation go into the list of calls, in order.
+class CallMessages : public TestMessages
+{
+public:
+    explicit CallMessages(QStringList *calls)
+        : m_calls(calls)
+    {
+    }
+    void Error(const QString &text) override { *m_calls << "error " + text; }
+
+private:
+    QStringList *m_calls;
+};
+
 } // namespace
 
 class TestCellActions : public QObject
@@ -51,8 +82,8 @@ class TestCellActions : public QObject
     std::unique_ptr<TCellActions> actions;
     QStringList calls; // everything the activation asked for, in order
     TSession session;
-    bool shift = false;
-    bool saveAnswer = true;
+    std::unique_ptr<CellHost> cellHost;
+    std::unique_ptr<CallMessages> messages;
 
     // Loads a card with the given lines (after "[algemeen]") and makes the
     // cell with the given number current.
@@ -73,6 +104,16 @@ class TestCellActions : public QObject
         return nullptr;
     }
 
+    void makeActions(TWordCompletion *completion = nullptr)
+    {
+        actions.reset();
+        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session, *cellHost, completion);
+        TCellActions &a = *actions;
+        a.Speech.Add = [this](const QString &e) { calls << "say " + e; };
+        a.Speech.SpeakNext = [this] { calls << "next"; };
+        a.Speech.QueueWordsSeparately = [this](const QString &t) { calls << "words " + t; };
+    }
+
 private slots:
     void init()
     {
@@ -84,31 +125,13 @@ private slots:
         panel = std::make_unique<TCardPanel>(host.get());
         panel->resize(800, 209);
         editor = std::make_unique<TEditor>();
-        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session);
+        messages = std::make_unique<CallMessages>(&calls);
+        cellHost = std::make_unique<CellHost>(&calls);
+        cellHost->panel = panel.get();
+        cellHost->recordAsk = true;
+        makeActions();
         session.SetTeacherMode(false);
         session.SetSettings(TPupilSettings::NewRecord());
-        shift = false;
-        saveAnswer = true;
-        TCellActions &a = *actions;
-        a.Speech.Add = [this](const QString &e) { calls << "say " + e; };
-        a.Speech.SpeakNext = [this] { calls << "next"; };
-        a.Speech.QueueWordsSeparately = [this](const QString &t) { calls << "words " + t; };
-        a.ShiftHeld = [this] { return shift; };
-        a.Host.AskSaveText = [this] {
-            calls << "ask";
-            return saveAnswer;
-        };
-        a.Host.NewText = [this] { calls << "newtext"; };
-        a.Host.OpenTextWithCard = [this](const QString &p) { calls << "opentext " + QFileInfo(p).fileName(); };
-        a.Host.UpdateCaption = [this] { calls << "caption"; };
-        a.Host.ShowExampleText = [this](const QString &p) { calls << "example " + QFileInfo(p).fileName(); };
-        a.Host.PlayFilm = [this](const QString &p) { calls << "film " + QFileInfo(p).fileName(); };
-        a.Host.btOpenTextClick = [this] { calls << "opentextbutton"; };
-        a.Host.btNewText = [this] { calls << "newtextbutton"; };
-        a.Host.btOpenPictureMapClick = [this] { calls << "picturemapbutton"; };
-        a.Host.OpenInternetAddress = [this](const QString &u) { calls << "web " + u; };
-        a.Host.PlaySound = [this](const QString &p) { calls << "sound " + QFileInfo(p).fileName(); };
-        a.Host.ShowError = [this](const QString &m) { calls << "error " + m; };
         connect(panel.get(), &TCardPanel::pictureFolderRequested, this,
                 [this](const QString &p) { calls << "folder " + QFileInfo(p).fileName(); });
         connect(panel.get(), &TCardPanel::cardLoaded, this,
@@ -118,6 +141,8 @@ private slots:
     void cleanup()
     {
         actions.reset();
+        cellHost.reset();
+        messages.reset();
         editor.reset();
         panel.reset();
         host.reset();
@@ -203,9 +228,7 @@ private slots:
     {
         inst->writeText("taalkaarten/test/ander.tk", {"[algemeen]", "[cel 1]", "hyperlink=andere.nl"});
         loadCard({"[cel 1]", "openen sjabloon=teksten\\voorbeeld.rtf", "hyperlink=eigen.nl"});
-        actions->Host.OpenTextWithCard = [this](const QString &) {
-            panel->LoadCard(inst->path("taalkaarten/test/ander.tk"));
-        };
+        cellHost->cardShownByText = inst->path("taalkaarten/test/ander.tk");
         actions->ActivateCell();
         QVERIFY(calls.contains("web http://eigen.nl"));
         QVERIFY(!calls.contains("web http://andere.nl"));
@@ -229,10 +252,17 @@ private slots:
         QCOMPARE(form.result(), int(QDialog::Accepted));
 
         // Through a cell: shown modally, the pupil's text untouched.
-        actions.reset();
-        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session);
+        class ExampleHost : public TestCellActionsHost
+        {
+        public:
+            using TestCellActionsHost::TestCellActionsHost;
+            void ShowExampleText(const QString &path) override { ::ShowExampleText(nullptr, path); }
+        };
         QStringList errors;
-        actions->Host.ShowError = [&](const QString &m) { errors << m; };
+        CallMessages errorMessages(&errors);
+        ExampleHost exampleHost(nullptr);
+        actions.reset();
+        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session, exampleHost);
         editor->setPlainText("mijn tekst");
         loadCard({"[cel 1]", "openen sjabloon=teksten\\voorbeeld.rtf", "tekst openen in voorbeeldvenster=true",
                   "[cel 2]", "openen sjabloon=teksten\\weg.rtf", "tekst openen in voorbeeldvenster=true"});
@@ -249,7 +279,7 @@ private slots:
         panel->SetCurrentCell(cell(2));
         actions->ActivateCell();
         QCOMPARE(errors.size(), 1);
-        QVERIFY(errors[0].contains("weg.rtf"));
+        QVERIFY(errors[0].startsWith("error ") && errors[0].contains("weg.rtf"));
     }
 
     void pictureAtItsPixelSize()
@@ -327,7 +357,7 @@ private slots:
         QVERIFY(panel->CardFileName().endsWith("kaart.tk"));
         QCOMPARE(editor->toPlainText(), QString()); // no actions in card edit mode
 
-        shift = true;
+        cellHost->shift = true;
         actions->HandleCellClickMessage(1);
         QVERIFY(panel->CardFileName().endsWith("ander.tk"));
         QVERIFY(panel->CardLinkedToText().endsWith("ander.tk"));
@@ -380,10 +410,10 @@ private slots:
         settings.InsertImages = true;
         session.SetSettings(settings);
         TWordCompletion completion(editor.get(), &session);
+        makeActions(&completion);
         completion.Speech = actions->Speech;
         completion.UpdateWordCounter = [this] { actions->UpdateWordCounter(); };
         completion.AutoPictureFolder = inst->path("plaatjes");
-        actions->Completion = &completion;
         actions->Attach();
         loadCard({"[cel 1]", "tekst=0", "[cel 2]", "rol=2", "tekst=0"});
         actions->UpdateWordCounter(); // a card without text shows nothing new
@@ -424,18 +454,40 @@ private slots:
         f.write(wav);
         f.close();
 
+        // The program's sound, with the device list Qt's own or empty.
+        class Sound : public TCellSound
+        {
+        public:
+            using TCellSound::TCellSound;
+            bool noOutput = false;
+            bool HasSoundOutput() const override { return !noOutput && TCellSound::HasSoundOutput(); }
+        };
+        class SoundHost : public TestCellActionsHost
+        {
+        public:
+            SoundHost(QStringList *calls, TCellSound &sound)
+                : TestCellActionsHost(calls)
+                , m_sound(sound)
+            {
+            }
+            void PlaySound(const QString &path) override { m_sound.Play(path); }
+
+        private:
+            TCellSound &m_sound;
+        };
         TestMessages messages;
-        TCellActions real(panel.get(), editor.get(), &session);
-        real.Host.ShowError = [this](const QString &m) { calls << "error " + m; };
+        Sound sound(&session);
+        SoundHost soundHost(&calls, sound);
+        TCellActions real(panel.get(), editor.get(), &session, soundHost);
         const QString told = "zeg: " + kNoSoundCaption + ": " + kNoSoundMessage;
         // Qt's own device list, as the program asks it: on a machine
         // without sound (as the tests run) the pupil is told.
-        real.Host.PlaySound(inst->path("geluid/miauw.wav"));
+        sound.Play(inst->path("geluid/miauw.wav"));
         if (QMediaDevices::audioOutputs().isEmpty())
             QCOMPARE(messages.log, QStringList{told});
         messages.clear();
 
-        real.Host.HasSoundOutput = [] { return false; };
+        sound.noOutput = true;
         session.SetPupil(TPupil{7, 1, "Anouk", inst->path("gebruikers/7")});
         inst->writeText("taalkaarten/test/kaart.tk",
                         {"[algemeen]", "[cel 1]", "tekst=poes", "geluid=geluid\\miauw.wav", "invoegen cursor=true"});
@@ -448,10 +500,10 @@ private slots:
         QCOMPARE(editor->toPlainText(), QStringLiteral("poes poes poes "));
         QCOMPARE(messages.log, QStringList{told});
         // A missing file is not reported; the next login is told again.
-        real.Host.PlaySound(inst->path("geluid/weg.wav"));
+        sound.Play(inst->path("geluid/weg.wav"));
         QCOMPARE(messages.log.size(), 1);
         session.SetPupil(TPupil{8, 1, "Bram", inst->path("gebruikers/8")});
-        real.Host.PlaySound(inst->path("geluid/miauw.wav"));
+        sound.Play(inst->path("geluid/miauw.wav"));
         QCOMPARE(messages.log, (QStringList{told, told}));
     }
 

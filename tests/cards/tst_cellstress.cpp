@@ -12,6 +12,8 @@
 #include "core/session.h"
 #include "platform/editor.h"
 #include "support/fixture.h"
+#include "support/messagerecorder.h"
+#include "support/testcellhost.h"
 
 #include <QEventLoop>
 #include <QRandomGenerator>
@@ -68,6 +70,23 @@ class TestCellStress : public QObject
     std::unique_ptr<TEditor> editor;
     TSession session;
     std::unique_ptr<TCellActions> actions;
+    // The sounds played, by file name; other host calls are not kept.
+    QStringList sounds;
+    class SoundHost : public TestCellActionsHost
+    {
+    public:
+        explicit SoundHost(QStringList *sounds)
+            : TestCellActionsHost(nullptr)
+            , m_sounds(sounds)
+        {
+        }
+        void PlaySound(const QString &path) override { *m_sounds << QFileInfo(path).fileName(); }
+
+    private:
+        QStringList *m_sounds;
+    };
+    std::unique_ptr<SoundHost> cellHost;
+    std::unique_ptr<TestMessages> messages;
     QStringList spoken;
     bool modalOnSpeech = false; // SpeakNext shows a message window
     int activations = 0;
@@ -149,7 +168,10 @@ private Q_SLOTS:
         TPupilSettings settings;
         settings.SpeakEveryWord = true;
         session.SetSettings(settings);
-        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session);
+        messages = std::make_unique<TestMessages>();
+        sounds.clear();
+        cellHost = std::make_unique<SoundHost>(&sounds);
+        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session, *cellHost);
         spoken.clear();
         modalOnSpeech = false;
         activations = 0;
@@ -158,9 +180,6 @@ private Q_SLOTS:
             if (modalOnSpeech)
                 nestedEventLoop();
         };
-        actions->ShiftHeld = [] { return false; };
-        actions->Host.PlaySound = [](const QString &) {};
-        actions->Host.ShowError = [](const QString &) {};
         actions->Attach(true);
         connect(actions.get(), &TCellActions::CellActivated, this, [this] { ++activations; });
         QVERIFY(panel->LoadCard(start()));
@@ -170,6 +189,8 @@ private Q_SLOTS:
     void cleanup()
     {
         actions.reset();
+        cellHost.reset();
+        messages.reset();
         editor.reset();
         panel.reset();
         host.reset();
@@ -240,8 +261,6 @@ private Q_SLOTS:
     // goes on with its own cell's steps, never with the new card's.
     void cardReplacedDuringAnActivation()
     {
-        QStringList sounds;
-        actions->Host.PlaySound = [&sounds](const QString &p) { sounds << QFileInfo(p).fileName(); };
         QVERIFY(panel->LoadCard(theme()));
         modalOnSpeech = true;
         QEventLoop main; // as in the program, from its main event loop

@@ -1,7 +1,8 @@
 #pragma once
 // Records every message the program gives while it is alive, instead of
 // showing windows, and answers questions from a list given in advance (or
-// with the default answer). One per test program or test function.
+// with the default answer). One per test program or test function; a
+// recorder made while another lives takes over until it goes.
 #include "core/messages.h"
 
 #include <QList>
@@ -10,8 +11,19 @@
 class TestMessages : public TMessageService
 {
 public:
-    TestMessages() { TMessageService::Install(this); }
-    ~TestMessages() override { TMessageService::Install(nullptr); }
+    TestMessages()
+        : m_previous(top())
+    {
+        top() = this;
+        TMessageService::Install(this);
+    }
+    ~TestMessages() override
+    {
+        top() = m_previous;
+        TMessageService::Install(m_previous);
+    }
+    TestMessages(const TestMessages &) = delete;
+    TestMessages &operator=(const TestMessages &) = delete;
 
     // One line per message: "<kind>: <caption>: <text>", kinds "fout",
     // "waarschuwing", "informatie", "bevestig", "inform", "vraag",
@@ -57,4 +69,12 @@ public:
     {
         log << QStringLiteral("zeg: ") + caption + QStringLiteral(": ") + message;
     }
+
+private:
+    static TestMessages *&top()
+    {
+        static TestMessages *current = nullptr;
+        return current;
+    }
+    TestMessages *m_previous;
 };
