@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QSqlQuery>
 #include "benchmain.h"
+#include "support/testmainhost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,12 +67,13 @@ void prepare()
         for (int p = 0; p < 12; ++p)
             inst.writePicture(QStringLiteral("gebruikers/%1/plaatjes/plaatje%2.jpg").arg(no).arg(p), 64, 48);
     // The window goes while the application still exists.
-    g_form = new TMainFormVuk;
+    static TestMainHost host;
+    host.login = [] { return true; };
+    g_form = new TMainFormVuk(host);
     qAddPostRoutine([] {
         delete g_form;
         g_form = nullptr;
     });
-    g_form->LoginHook = [] { return true; };
     g_form->resize(1280, 900);
     g_form->show();
     QCoreApplication::processEvents();

@@ -14,6 +14,7 @@
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
 #include "core/database.h"
+#include "support/testmainhost.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -43,13 +44,14 @@ void prepare()
         .exec(QStringLiteral("INSERT INTO pupils (PupilNo, PupilMapNo, FirstName, LastName) VALUES (1, 1, 'Anouk', 'Jansen')"));
     db::Disconnect();
     g_folder = inst.path("gebruikers/leerkracht");
-    g_form = new TMainFormVuk;
+    static TestMainHost host;
+    host.login = [] { return true; };
+    g_form = new TMainFormVuk(host);
     qAddPostRoutine([] {
         g_form->Editor->document()->setModified(false);
         delete g_form;
         g_form = nullptr;
     });
-    g_form->LoginHook = [] { return true; };
     g_form->resize(1280, 900);
     QSignalSpy login(g_form, &TMainFormVuk::loginFinished);
     g_form->show();

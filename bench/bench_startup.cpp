@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include "benchmain.h"
+#include "support/testmainhost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,8 +37,9 @@ void prepare()
 void BM_StartupToShownAndIdle(benchmark::State &state)
 {
     for (auto _ : state) {
-        auto form = std::make_unique<TMainFormVuk>();
-        form->LoginHook = [] { return true; };
+        TestMainHost host;
+        host.login = [] { return true; };
+        auto form = std::make_unique<TMainFormVuk>(host);
         form->show();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(form->Words->Words().size());

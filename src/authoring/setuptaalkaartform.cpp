@@ -315,7 +315,7 @@ QString TSetUpTaalKaartForm::StartTextStart() const
         if (fi.isFile())
             return QDir::toNativeSeparators(fi.absolutePath());
     }
-    const QString user = m_session && !m_session->Pupil().UserFolder.isEmpty() ? m_session->Pupil().UserFolder
+    const QString user = m_session && !m_session->UserFolder().isEmpty() ? m_session->UserFolder()
                                                                                : TeacherFolder();
     return QDir::toNativeSeparators(QDir(user).filePath(QStringLiteral("teksten")));
 }

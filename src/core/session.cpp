@@ -37,6 +37,7 @@ void TSession::SetPupil(const TPupil &pupil)
     if (m_pupil == pupil)
         return;
     m_pupil = pupil;
+    SetUserFolder(pupil.UserFolder);
     Q_EMIT pupilChanged();
 }
 

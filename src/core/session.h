@@ -60,6 +60,7 @@ public:
     void SetTeacherPasswordGiven(bool given) { m_teacherPasswordGiven = given; }
 
     const TPupil &Pupil() const { return m_pupil; }
+    // Another pupil (or none) also makes their folder the user folder.
     void SetPupil(const TPupil &pupil);
 
     const TPupilSettings &Settings() const { return m_settings; }

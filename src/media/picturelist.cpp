@@ -235,8 +235,8 @@ void TPictureList::UpdateLabel()
         return !folder.isEmpty()
             && shown.compare(QDir::cleanPath(QDir::fromNativeSeparators(folder)), Qt::CaseInsensitive) == 0;
     };
-    const QString own = m_session && !m_session->Pupil().UserFolder.isEmpty()
-        ? QDir(QDir::fromNativeSeparators(m_session->Pupil().UserFolder)).filePath(QStringLiteral("plaatjes"))
+    const QString own = m_session && !m_session->UserFolder().isEmpty()
+        ? QDir(QDir::fromNativeSeparators(m_session->UserFolder())).filePath(QStringLiteral("plaatjes"))
         : QString();
     const QString firstName = m_session ? m_session->Pupil().FirstName.trimmed() : QString();
     if (same(InstallPath(QStringLiteral("\\gebruikers\\leerkracht\\plaatjes"))))
@@ -261,8 +261,8 @@ void TPictureList::btHomePlaatjesmapClick()
     QString folder;
     if (m_session && m_session->TeacherMode())
         folder = InstallPath(QStringLiteral("\\gebruikers\\leerkracht\\plaatjes"));
-    else if (m_session && !m_session->Pupil().UserFolder.isEmpty())
-        folder = QDir::toNativeSeparators(QDir(m_session->Pupil().UserFolder).filePath(QStringLiteral("plaatjes")));
+    else if (m_session && !m_session->UserFolder().isEmpty())
+        folder = QDir::toNativeSeparators(QDir(m_session->UserFolder()).filePath(QStringLiteral("plaatjes")));
     else
         folder = InstallPath(QStringLiteral("\\plaatjes\\standaard"));
     if (m_session && m_session->PictureFolder() != folder)
@@ -347,7 +347,7 @@ void TPictureList::deleteSelected(bool teacher)
     // A pupil deletes only from the own picture folder: the shared folders
     // feed every pupil's cards and automatic pictures.
     if (!teacher && m_session && !m_session->TeacherMode() && m_session->Pupil().PupilNo != 0) {
-        const QString own = QDir(m_session->Pupil().UserFolder).filePath(QStringLiteral("plaatjes"));
+        const QString own = QDir(m_session->UserFolder()).filePath(QStringLiteral("plaatjes"));
         if (!IsInsideFolders(path, {own})) {
             SayPupil(QStringLiteral("Plaatje verwijderen"),
                      QStringLiteral("Je kunt alleen plaatjes uit je eigen plaatjesmap verwijderen."));

@@ -123,8 +123,7 @@ TLogInForm::TLogInForm(TUserSetup *setup, QWidget *parent)
 TLogInForm::~TLogInForm()
 {
     // 8.
-    if (m_setup->Host().WriteRegistrySettings)
-        m_setup->Host().WriteRegistrySettings();
+    m_setup->Calls().WriteRegistrySettings();
 }
 
 TWordBankCell *TLogInForm::makeCell(QWidget *holder, const QString &name, const QString &text, bool choice)

@@ -67,8 +67,6 @@
 
 namespace {
 
-TMainFormVuk *g_mainForm = nullptr;
-
 QLabel *makeHeader(QWidget *parent, const QString &name, const QString &text, const QColor &colour)
 {
     auto *l = new QLabel(text, parent);
@@ -137,16 +135,47 @@ private:
     TMainFormVuk *m_form;
 };
 
-TMainFormVuk *TMainFormVuk::Instance()
+// What the login and the user set-up ask of the main window.
+class TMainUserSetupHost : public TUserSetupHost
 {
-    return g_mainForm;
+public:
+    explicit TMainUserSetupHost(TMainFormVuk *form)
+        : m_form(form)
+    {
+    }
+    void StartLogin() override { m_form->StartLogin(); }
+    void WriteRegistrySettings() override { m_form->WriteRegistrySettingsInBackground(); }
+
+private:
+    TMainFormVuk *m_form;
+};
+
+bool TProgramHost::Login(TMainFormVuk &form)
+{
+    return form.RunLogin();
+}
+
+QString TProgramHost::AskPassword(const QString &caption, const QString &prompt)
+{
+    return m_box.AskPassword(caption, prompt);
 }
 
 TMainFormVuk::TMainFormVuk(const QString &commandLineFile, QWidget *parent)
+    : TMainFormVuk(nullptr, commandLineFile, parent)
+{
+}
+
+TMainFormVuk::TMainFormVuk(TMainFormHost &host, const QString &commandLineFile, QWidget *parent)
+    : TMainFormVuk(&host, commandLineFile, parent)
+{
+}
+
+TMainFormVuk::TMainFormVuk(TMainFormHost *host, const QString &commandLineFile, QWidget *parent)
     : QMainWindow(parent)
+    , m_ownHost(host ? nullptr : std::make_unique<TProgramHost>())
+    , m_host(host ? *host : *m_ownHost)
     , m_commandLineFile(commandLineFile)
 {
-    g_mainForm = this;
     setObjectName(QStringLiteral("MainFormVuk"));
     setWindowTitle(QStringLiteral("Taveno 3"));
     Session = new TSession(this);
@@ -159,8 +188,6 @@ TMainFormVuk::~TMainFormVuk()
     if (m_registryWrites)
         m_registryWrites->waitForDone();
     WriteRegistrySettings();
-    if (g_mainForm == this)
-        g_mainForm = nullptr;
 }
 
 void TMainFormVuk::FormCreate()
@@ -199,17 +226,12 @@ void TMainFormVuk::FormCreate()
     host.Texts = Texts;
     host.Registry = &Registry;
     host.lbPlaatjesVan = lbPlaatjesVan;
-    host.MainMenu1 = MainMenu1;
     host.btTeacher = btTeacher;
-    host.StartLogin = [this] { StartLogin(); };
     m_registryWrites = new QThreadPool(this);
     m_registryWrites->setMaxThreadCount(1);
-    host.WriteRegistrySettings = [this] {
-        Registry.LastOpenedTaalKaart = Session->LastOpenedCard();
-        m_registryWrites->start([values = Registry] { values.Write(); });
-    };
-    Teacher = new TTeacherMode(host, this);
-    UserSetup = std::make_unique<TUserSetup>(host, Teacher);
+    m_userSetupHost = std::make_unique<TMainUserSetupHost>(this);
+    Teacher = new TTeacherMode(host, m_host, this);
+    UserSetup = std::make_unique<TUserSetup>(host, *m_userSetupHost, Teacher);
     connect(btTeacher, &QToolButton::clicked, Teacher, &TTeacherMode::Toggle);
     connect(btCloseUser, &QToolButton::clicked, this, [this] { UserSetup->CloseUser(); });
     connectCardAuthoring();
@@ -716,6 +738,12 @@ void TMainFormVuk::ReadRegistrySettings()
     Registry.Read();
 }
 
+void TMainFormVuk::WriteRegistrySettingsInBackground()
+{
+    Registry.LastOpenedTaalKaart = Session->LastOpenedCard();
+    m_registryWrites->start([values = Registry] { values.Write(); });
+}
+
 void TMainFormVuk::WriteRegistrySettings()
 {
     Registry.LastOpenedTaalKaart = Session->LastOpenedCard();
@@ -829,10 +857,7 @@ void TMainFormVuk::HandleStartLogin()
     if (m_loginRunning)
         return;
     m_loginRunning = true;
-    // The login window, unless another login was plugged in.
-    if (!LoginHook)
-        LoginHook = [this] { return RunLogin(); };
-    const bool accepted = LoginHook();
+    const bool accepted = m_host.Login(*this);
     m_loginRunning = false;
     if (!accepted) {
         m_closingAccepted = true;
@@ -845,9 +870,7 @@ void TMainFormVuk::HandleStartLogin()
     if (!file.isEmpty()) {
         Session->SetUseWindowsDialogs(true);
         Texts->OpenTextWithCard(file);
-        TPupil pupil = Session->Pupil();
-        pupil.UserFolder = QFileInfo(file).absolutePath();
-        Session->SetPupil(pupil);
+        Session->SetUserFolder(QFileInfo(file).absolutePath());
     }
     if (Editor->isVisible())
         Editor->setFocus();

@@ -7,10 +7,10 @@
 // handling. The state the program shares lives in Session, not here.
 #include "core/registrysettings.h"
 #include "core/settingsstores.h"
+#include "shell/teachermode.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <functional>
 #include <memory>
 
 class QFrame;
@@ -38,23 +38,46 @@ class TSpeechQueue;
 class TSpellChecker;
 class TSpellingNotebook;
 class TSpraakForm;
-class TTeacherMode;
 class TTexts;
 class TUserSetup;
+class TUserSetupHost;
 class TWordCompletion;
 class TWordList;
 class TXMemIniFile;
+
+class TMainFormVuk;
+
+// What the main window leaves to whoever makes it: the login (at the start
+// and after a log-off) and the entry of the teacher password.
+class TMainFormHost : public TPasswordPrompt
+{
+public:
+    // True when a user logged in.
+    virtual bool Login(TMainFormVuk &form) = 0;
+};
+
+// The program's own: the login window and a masked input box.
+class TProgramHost : public TMainFormHost
+{
+public:
+    bool Login(TMainFormVuk &form) override;
+    QString AskPassword(const QString &caption, const QString &prompt) override;
+
+private:
+    TPasswordBox m_box;
+};
 
 class TMainFormVuk : public QMainWindow
 {
     Q_OBJECT
 public:
     // Runs the creation steps. The command-line argument (may be empty) is
-    // opened after the login; "$" in it stands for a space.
+    // opened after the login; "$" in it stands for a space. Without a host
+    // the program's own login window and password box are used.
     explicit TMainFormVuk(const QString &commandLineFile = QString(), QWidget *parent = nullptr);
+    explicit TMainFormVuk(TMainFormHost &host, const QString &commandLineFile = QString(),
+                          QWidget *parent = nullptr);
     ~TMainFormVuk() override;
-
-    static TMainFormVuk *Instance();
 
     TSession *Session = nullptr;
     TOptions Options;
@@ -69,12 +92,12 @@ public:
     void LoadOptions();
     void ReadRegistrySettings();
     void WriteRegistrySettings();
-    // Posts the login (message 2023) to this window's event queue.
+    // The same off the window's thread, one write at a time (a disk sync
+    // must not hold up the pupil's start).
+    void WriteRegistrySettingsInBackground();
+    // Posts the login (message 2023) to this window's event queue; the
+    // host runs it.
     void StartLogin();
-    // The login: returns true when a user logged in. The login window
-    // (RunLogin) unless another login is plugged in before the first
-    // activation (a test that goes straight on to working).
-    std::function<bool()> LoginHook;
     // Teacher mode on or off (leaving it writes the open card and tab page).
     void SetTeacherMode(bool on);
     // Stores the pupil's settings at the end of the work (nothing when no
@@ -155,6 +178,7 @@ protected:
     bool event(QEvent *e) override;
 
 private:
+    TMainFormVuk(TMainFormHost *host, const QString &commandLineFile, QWidget *parent);
     void FormCreate();
     void FormShow();
     void FormActivate();
@@ -172,8 +196,11 @@ private:
     // panel's open button, the cell dialog on a double click in card edit mode.
     void connectCardAuthoring();
 
+    std::unique_ptr<TProgramHost> m_ownHost;
+    TMainFormHost &m_host;
     QString m_commandLineFile;
     std::unique_ptr<TCardPanelHost> m_cardHost;
+    std::unique_ptr<TUserSetupHost> m_userSetupHost;
     std::unique_ptr<TCellActionsHost> m_cellActionsHost;
     bool m_firstActivationPending = false;
     bool m_firstShowDone = false;

@@ -21,11 +21,9 @@
 #include <QMenuBar>
 #include <QToolButton>
 
-namespace {
+TPasswordPrompt::~TPasswordPrompt() = default;
 
-TTeacherMode::PasswordPrompt g_prompt;
-
-QString inputBox(const QString &caption, const QString &prompt)
+QString TPasswordBox::AskPassword(const QString &caption, const QString &prompt)
 {
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(caption);
@@ -43,26 +41,15 @@ QString inputBox(const QString &caption, const QString &prompt)
     return text;
 }
 
-} // namespace
-
 const QString TTeacherMode::HintOpen =
     QStringLiteral("Open het leerkrachtmenu om taalkaarten te wijzigen en Taveno in te stellen");
 const QString TTeacherMode::HintClose = QStringLiteral("Sluit leerkrachtmenu");
 
-TTeacherMode::TTeacherMode(const TUserHost &host, QObject *parent)
+TTeacherMode::TTeacherMode(const TUserHost &host, TPasswordPrompt &passwords, QObject *parent)
     : QObject(parent)
     , m_host(host)
+    , m_passwords(passwords)
 {
-}
-
-void TTeacherMode::SetPasswordPrompt(PasswordPrompt prompt)
-{
-    g_prompt = std::move(prompt);
-}
-
-QString TTeacherMode::AskPassword(const QString &caption, const QString &prompt)
-{
-    return g_prompt ? g_prompt(caption, prompt) : inputBox(caption, prompt);
 }
 
 bool TTeacherMode::CheckPassword()
@@ -74,7 +61,7 @@ bool TTeacherMode::CheckPassword()
     }
     if (session->TeacherPasswordGiven())
         return true;
-    const QString entered = AskPassword(QStringLiteral("Invullen wachtwoord"),
+    const QString entered = m_passwords.AskPassword(QStringLiteral("Invullen wachtwoord"),
                                         QStringLiteral("Vul het wachtwoord in en klik op OK"));
     if (entered.isNull())
         return false;   // cancelled: nothing changes
@@ -116,20 +103,17 @@ bool TTeacherMode::Enter()
     panel->pnEditBank()->show();
     session->SetTeacherMode(true);
     session->SetCardEditMode(true);
-    // 4. the menu bar follows teacher mode (the main window shows it)
-    m_host.MainMenu1->setVisible(true);
     // 5.
     panel->UpdateEditStatus();
     // 6.
     m_host.btTeacher->setToolTip(HintClose);
     // 7.
-    TPupil pupil = session->Pupil();
-    m_savedUserFolder = pupil.UserFolder;
-    pupil.UserFolder = TeacherFolder();
+    // The teacher's folder for texts and pictures; the pupil's record stays.
+    m_savedUserFolder = session->UserFolder();
     QString error;
-    if (!MakeUserSubFolders(pupil.UserFolder, &error))
+    if (!MakeUserSubFolders(TeacherFolder(), &error))
         ShowError(error);
-    session->SetPupil(pupil);
+    session->SetUserFolder(TeacherFolder());
     const QString pictures = QDir(TeacherFolder()).filePath(QStringLiteral("plaatjes"));
     session->SetPictureFolder(QDir::toNativeSeparators(pictures));
     if (m_host.Pictures)
@@ -150,7 +134,6 @@ void TTeacherMode::Leave()
         return;
     // 1.
     panel->lbHoogteTaalkaart()->hide();
-    m_host.MainMenu1->setVisible(false);
     // 2.
     if (TWordBankCell *cell = panel->CurrentCell()) {
         cell->setCursor(CellCursor(CountCellActions(panel->CardFile(), cell->Tag())));
@@ -169,12 +152,12 @@ void TTeacherMode::Leave()
     // 6.
     panel->SetCellsEditable(false);
     // 7.
-    TPupil pupil = session->Pupil();
-    pupil.UserFolder = m_savedUserFolder;
-    session->SetPupil(pupil);
-    const QString pictures = pupil.UserFolder.isEmpty()
+    // Back to the folder the pupil worked in.
+    const QString userFolder = m_savedUserFolder;
+    session->SetUserFolder(userFolder);
+    const QString pictures = userFolder.isEmpty()
         ? InstallPath(QStringLiteral("\\plaatjes\\standaard"))
-        : QDir::toNativeSeparators(QDir(pupil.UserFolder).filePath(QStringLiteral("plaatjes")));
+        : QDir::toNativeSeparators(QDir(userFolder).filePath(QStringLiteral("plaatjes")));
     session->SetPictureFolder(pictures);
     if (m_host.Pictures)
         m_host.Pictures->UpdateLabel();
@@ -185,11 +168,11 @@ void TTeacherMode::Leave()
 
 void TTeacherMode::Wachtwoord1Click()
 {
-    const QString first = AskPassword(QStringLiteral("Invullen wachtwoord"),
+    const QString first = m_passwords.AskPassword(QStringLiteral("Invullen wachtwoord"),
                                       QStringLiteral("Vul het wachtwoord in en klik op OK"));
     if (first.isNull())
         return;
-    const QString second = AskPassword(QStringLiteral("Bevestiging wachtwoord"),
+    const QString second = m_passwords.AskPassword(QStringLiteral("Bevestiging wachtwoord"),
                                        QStringLiteral("Vul het wachtwoord nogmaals in als controle en klik op OK"));
     if (second.isNull())
         return;

@@ -1,26 +1,35 @@
 #pragma once
 // Teacher mode: entered with the teacher password (asked at most once per
-// pupil login), it attaches the menu bar, switches to the teacher's folder
-// and pictures, shows the tips link and the card authoring buttons, and
-// switches card edit mode on. Also setting the password, and starting the
+// pupil login), it switches to the teacher's folder and pictures and
+// switches card edit mode on; the menu bar, the card panel and the card
+// editor follow the session's mode themselves. Also setting the password, and starting the
 // central pupils-database program.
 #include <QObject>
 #include <QString>
-#include <functional>
 
 #include "shell/userhost.h"
+
+// A masked one-line entry for the teacher password.
+class TPasswordPrompt
+{
+public:
+    virtual ~TPasswordPrompt();
+    // The typed text, or a null text when cancelled.
+    virtual QString AskPassword(const QString &caption, const QString &prompt) = 0;
+};
+
+// The program's entry: an input box over the active window.
+class TPasswordBox : public TPasswordPrompt
+{
+public:
+    QString AskPassword(const QString &caption, const QString &prompt) override;
+};
 
 class TTeacherMode : public QObject
 {
     Q_OBJECT
 public:
-    TTeacherMode(const TUserHost &host, QObject *parent);
-
-    // A masked one-line entry: the typed text, or a null text when cancelled.
-    // The program shows an input box; tests put in their own answers.
-    using PasswordPrompt = std::function<QString(const QString &caption, const QString &prompt)>;
-    static void SetPasswordPrompt(PasswordPrompt prompt);
-    static QString AskPassword(const QString &caption, const QString &prompt);
+    TTeacherMode(const TUserHost &host, TPasswordPrompt &passwords, QObject *parent);
 
     // btTeacherClick.
     void Toggle();
@@ -32,8 +41,6 @@ public:
     bool CheckPassword();
     // Wachtwoord1Click: asks the new password twice and stores its hash.
     void Wachtwoord1Click();
-    // The user folder of the pupil while the teacher's is in use.
-    QString SavedUserFolder() const { return m_savedUserFolder; }
 
     // The central pupils-database program and its path (native).
     static QString CentralDatabaseProgram();
@@ -46,5 +53,7 @@ public:
 
 private:
     TUserHost m_host;
+    TPasswordPrompt &m_passwords;
+    // The user folder before teacher mode, back when it ends.
     QString m_savedUserFolder;
 };

@@ -1,11 +1,10 @@
 #pragma once
 // The parts of the main window that the login, the user set-up and teacher
-// mode work on. The main window fills it in once its parts exist.
-#include <functional>
+// mode work on, and what they ask of the main window. The main window
+// fills the parts in once they exist.
 
 class QLabel;
 class QToolButton;
-class QWidget;
 class TCardPanel;
 class TEditor;
 class TPictureList;
@@ -22,9 +21,17 @@ struct TUserHost
     TTexts *Texts = nullptr;
     TRegistrySettings *Registry = nullptr;
     QLabel *lbPlaatjesVan = nullptr;
-    QWidget *MainMenu1 = nullptr;
     QToolButton *btTeacher = nullptr;
+};
+
+// What the login and the user set-up ask of the main window.
+class TUserSetupHost
+{
+public:
+    virtual ~TUserSetupHost();
     // Posts the login again (window message 2023).
-    std::function<void()> StartLogin;
-    std::function<void()> WriteRegistrySettings;
+    virtual void StartLogin() = 0;
+    // Writes the registry values (the last pupil, group and card) without
+    // holding up the window.
+    virtual void WriteRegistrySettings() = 0;
 };

@@ -22,8 +22,11 @@
 #include <QLabel>
 #include <QTextCharFormat>
 
-TUserSetup::TUserSetup(const TUserHost &host, TTeacherMode *teacher)
+TUserSetupHost::~TUserSetupHost() = default;
+
+TUserSetup::TUserSetup(const TUserHost &host, TUserSetupHost &calls, TTeacherMode *teacher)
     : m_host(host)
+    , m_calls(calls)
     , m_teacher(teacher)
 {
 }
@@ -222,7 +225,7 @@ void TUserSetup::AfterLogin()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetEditorFont();
-    const QString folder = m_host.Session->Pupil().UserFolder;
+    const QString folder = m_host.Session->UserFolder();
     QString error;
     if (!folder.isEmpty() && !MakeUserSubFolders(folder, &error))
         ShowError(error);
@@ -290,5 +293,5 @@ void TUserSetup::CloseUser()
         m_host.Pictures->UpdateLabel();
     panel->SetCardHeightFrozen(frozen);
     // 6.
-    m_host.StartLogin();
+    m_calls.StartLogin();
 }

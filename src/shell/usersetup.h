@@ -14,9 +14,10 @@ class TTeacherMode;
 class TUserSetup
 {
 public:
-    TUserSetup(const TUserHost &host, TTeacherMode *teacher);
+    TUserSetup(const TUserHost &host, TUserSetupHost &calls, TTeacherMode *teacher);
 
     const TUserHost &Host() const { return m_host; }
+    TUserSetupHost &Calls() const { return m_calls; }
 
     // The whole pupil login: CheckPupilSettings, teacher mode left,
     // SetUpUser, password-given cleared, the picture folder shown, the
@@ -66,6 +67,7 @@ public:
 
 private:
     TUserHost m_host;
+    TUserSetupHost &m_calls;
     TTeacherMode *m_teacher;
     TPupilRecord m_pupil;
     TPSettingsRecord m_settings;

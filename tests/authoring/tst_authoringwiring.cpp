@@ -18,6 +18,7 @@
 #include "shell/mainform.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/testmainhost.h"
 
 #include <QListWidget>
 #include <QMenuBar>
@@ -70,8 +71,9 @@ void TestAuthoringWiring::openButtonAndCellDialog()
     const QString card = inst.path("taalkaarten/dieren/kat.tk");
     inst.writeText("taalkaarten/dieren/kat.tk",
                    {"[algemeen]", "titel=Katten", "[cel 1]", "x=16", "y=16", "w=160", "h=56", "tekst=kat"});
-    TMainFormVuk form;
-    form.LoginHook = [] { return true; };  // no login window in this test
+    TestMainHost mainHost;
+    TMainFormVuk form(mainHost);
+    mainHost.login = [] { return true; };  // no login window in this test
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -158,8 +160,9 @@ void TestAuthoringWiring::newCardSpeaksAsANewCard()
     inst.writeText("taalkaarten/dieren/stil.tk",
                    {"[algemeen]", "titel=Stil", "niet ieder woord uitspreken deze kaart=true",
                     "niet iedere zin uitspreken deze kaart=true", "[cel 1]", "x=16", "y=16", "w=160", "h=56"});
-    TMainFormVuk form;
-    form.LoginHook = [] { return true; };
+    TestMainHost mainHost;
+    TMainFormVuk form(mainHost);
+    mainHost.login = [] { return true; };
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.CardPanel->LoadCard(inst.path("taalkaarten/dieren/stil.tk")));
@@ -183,13 +186,14 @@ void TestAuthoringWiring::closingWorkEndsTeacherMode()
     QVERIFY(SetTeacherPassword("geheim"));
     QStringList asked;
     QString typed = "geheim";
-    TTeacherMode::SetPasswordPrompt([&](const QString &caption, const QString &) {
+    TestMainHost mainHost;
+    mainHost.password = [&](const QString &caption, const QString &) {
         asked << caption;
         return typed;
-    });
-    TMainFormVuk form;
+    };
+    TMainFormVuk form(mainHost);
     int logins = 0;
-    form.LoginHook = [&] {
+    mainHost.login = [&] {
         ++logins;
         return true;
     };
@@ -215,7 +219,6 @@ void TestAuthoringWiring::closingWorkEndsTeacherMode()
     form.btTeacher->click();
     QVERIFY(form.Session->TeacherMode());
     QCOMPARE(asked.size(), 3);
-    TTeacherMode::SetPasswordPrompt({});
 }
 
 // The cell dialog's folder and text fields open the program's own pickers,
@@ -229,8 +232,9 @@ void TestAuthoringWiring::cellDialogPickersAndHelp()
     inst.makeDir("plaatjes/dieren");
     inst.writeText("taalkaarten/dieren/kat.tk",
                    {"[algemeen]", "titel=Katten", "[cel 1]", "x=16", "y=16", "w=160", "h=56", "tekst=kat"});
-    TMainFormVuk form;
-    form.LoginHook = [] { return true; };
+    TestMainHost mainHost;
+    TMainFormVuk form(mainHost);
+    mainHost.login = [] { return true; };
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.CardPanel->LoadCard(inst.path("taalkaarten/dieren/kat.tk")));

@@ -17,6 +17,7 @@
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
 #include "support/testcardhost.h"
+#include "support/testmainhost.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -719,8 +720,9 @@ void TestCardEditor::wiredIntoTheMainWindow()
     const QString card = inst.path("taalkaarten/standaard/standaard.tk");
     inst.writeText("taalkaarten/standaard/standaard.tk",
                    {"[algemeen]", "[cel 1]", "x=16", "y=16", "w=160", "h=56", "tekst=kat"});
-    TMainFormVuk form;
-    form.LoginHook = [] { return true; };
+    TestMainHost mainHost;
+    TMainFormVuk form(mainHost);
+    mainHost.login = [] { return true; };
     form.resize(1100, 760);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -12,6 +12,7 @@
 #include "shell/usersetup.h"
 #include "media/picturemodel.h"
 #include "support/fixture.h"
+#include "support/testmainhost.h"
 #include "writing/speechengine.h"
 #include "writing/speechqueue.h"
 #include "writing/wordcompletion.h"
@@ -51,6 +52,7 @@ class TestDemo : public QObject
 private:
     std::unique_ptr<TestInstallation> m_inst;
     std::unique_ptr<FakeSpeechModule> m_fake;
+    TestMainHost m_mainHost;
     std::unique_ptr<TMainFormVuk> m_form;
 
     void click(TWordBankCell *cell)
@@ -90,10 +92,10 @@ private slots:
         QVERIFY(m_fake->isValid());
         QVERIFY(SpeechEngineLoad(FakeSpeechModule::path()));
 
-        m_form = std::make_unique<TMainFormVuk>();
+        m_form = std::make_unique<TMainFormVuk>(m_mainHost);
         // A demonstration pupil logs in: the program then works with that
         // pupil's stored settings (before a login nothing speaks by itself).
-        m_form->LoginHook = [form = m_form.get()] {
+        m_mainHost.login = [form = m_form.get()] {
             TPupilRecord pupil;
             bool found = false;
             return pupils::FindPupil(1, &pupil, &found) && found && form->UserSetup->LoginPupil(pupil);

@@ -8,6 +8,7 @@
 #include "shell/mainform.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/testmainhost.h"
 #include "media/pickmapform.h"
 #include "media/picturelist.h"
 
@@ -77,8 +78,9 @@ private slots:
                        {"[algemeen]", "kleur=00FFFFFF", "[cel 1]", "tekst=appel", "x=10", "y=10", "w=100", "h=40",
                         "[cel 2]", "tekst=peer", "x=130", "y=10", "w=100", "h=40", "[cel 3]", "tekst=kers", "invoegen cursor=true",
                         "x=10", "y=70", "w=100", "h=40"});
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; };  // no login window in this test
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; };  // no login window in this test
         form.resize(1000, 700);
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
@@ -167,8 +169,9 @@ private slots:
         QVERIFY(q.exec("INSERT INTO pmaps (PupilMapNo, Name) VALUES (1, 'Groep 3')"));
         QVERIFY(q.exec("INSERT INTO pupils (PupilNo, PupilMapNo, FirstName, InBetween, LastName)"
                        " VALUES (1, 1, 'Jan', '', 'Smit'), (2, 1, 'Sanne', '', 'Hof')"));
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; };  // the login window is made here
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; };  // the login window is made here
         TLogInForm login(form.UserSetup.get());
         login.show();
         login.activateWindow();
@@ -200,8 +203,9 @@ private slots:
         TestMessages messages;
         inst.writeText("options.ini", {"[setup]", "StartURL=www.school.nl"});
         inst.writeBytes("handleiding/index.html", "<html><body>Inhoud</body></html>");
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; };  // no login window in this test
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; };  // no login window in this test
         g_opened.clear();
         form.btToInternet->click();
         QCOMPARE(form.Options.StartURL, QString("http://www.school.nl"));

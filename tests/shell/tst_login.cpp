@@ -19,6 +19,7 @@
 #include "shell/usersetup.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/testmainhost.h"
 #include "writing/fakesnrtts.h"
 #include "writing/speechengine.h"
 
@@ -68,18 +69,17 @@ void school()
 }
 
 // Answers the password boxes in order and counts them.
-struct Passwords
+struct Passwords : TestMainHost
 {
     QStringList answers;
     QStringList asked;
     Passwords()
     {
-        TTeacherMode::SetPasswordPrompt([this](const QString &caption, const QString &) {
+        password = [this](const QString &caption, const QString &) {
             asked << caption;
             return answers.isEmpty() ? QString() : answers.takeFirst();
-        });
+        };
     }
-    ~Passwords() { TTeacherMode::SetPasswordPrompt(nullptr); }
 };
 
 int pupilRow(TLogInForm &login, const QString &fullName)
@@ -119,7 +119,8 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         school();
-        TMainFormVuk form;
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
         form.Registry.LastPupilMap = 1;
         form.Registry.LastWorked = 2;
         {
@@ -161,7 +162,8 @@ private slots:
         TCellScriptInterpreter interpreter;
         TWordBankCell::SetScriptEngine(&interpreter);
         const auto uninstall = qScopeGuard([] { TWordBankCell::SetScriptEngine(nullptr); });
-        TMainFormVuk form;
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
         TLogInForm login(form.UserSetup.get());
         for (TWordBankCell *cell : {login.WordBankCell2, login.WordBankCell1, login.cellStop}) {
             QCOMPARE(cell->LineColor(), ColourFromWin(0x00FFB111));
@@ -185,7 +187,8 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         school();
-        TMainFormVuk form;
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
         QVERIFY(loginAs(form, "Sanne van 't Hof"));
         const TPupil &p = form.Session->Pupil();
         QCOMPARE(p.PupilNo, 2);
@@ -216,7 +219,8 @@ private slots:
         TestInstallation inst;
         school();
         {
-            TMainFormVuk form;
+            TestMainHost mainHost;
+            TMainFormVuk form(mainHost);
             QVERIFY(loginAs(form, "Sanne van 't Hof"));
             QTRY_COMPARE(QSettings("Kwintor", "Taveno 3").value("LastWorked").toString(), QStringLiteral("2"));
             QVERIFY(loginAs(form, QString::fromUtf8("Ünal Çelik"), 2));
@@ -244,7 +248,8 @@ private slots:
         r.FontStyleItalic = true;
         QVERIFY(pupils::SaveSettings(r));
         exec(db::kKyv, "UPDATE psettings SET LastOpenedTaalKaart = ? WHERE PupilNo = 1", {"taalkaarten\\dieren\\kat.tk"});
-        TMainFormVuk form;
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
         QVERIFY(loginAs(form, "Jan D'Hondt"));
         const TPupilSettings &s = form.Session->Settings();
         QVERIFY(s.SpeakEveryWord && s.SpeakEverySentence && s.SpeakRightMouse && s.UseVoice && s.InsertImages);
@@ -281,7 +286,8 @@ private slots:
         r.UseVoice = r.InsertImages = r.SpeakEveryWord = true;
         r.MaxSuggestions = 5;
         QVERIFY(pupils::SaveSettings(r));
-        TMainFormVuk form;
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
         QVERIFY(loginAs(form, "Jan D'Hondt"));
         QVERIFY(form.Session->UseVoice() && form.Session->InsertImages());
         // The pupil switches both off on the tool bar.
@@ -329,7 +335,8 @@ private slots:
         TestMessages messages;
         school();
         exec(db::kCdbqov, "UPDATE options SET VoiceNo = ?, Speed = ?, Pitch = ?, Volume = ?", {2, 6, 4, 9});
-        TMainFormVuk form;
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
         fake.reset();
         QVERIFY(loginAs(form, "Jan D'Hondt"));
         const QList<QByteArray> calls = fake.calls();
@@ -366,7 +373,7 @@ private slots:
         TestMessages messages;
         Passwords passwords;
         school();
-        TMainFormVuk form;
+        TMainFormVuk form(passwords);
         QVERIFY(loginAs(form, "Leerkracht "));
         QVERIFY(passwords.asked.isEmpty());
         QCOMPARE(form.Session->Pupil(), TPupil());
@@ -395,14 +402,14 @@ private slots:
         TestMessages messages;
         Passwords passwords;
         school();
-        TMainFormVuk form;
+        TMainFormVuk form(passwords);
         QVERIFY(loginAs(form, "Jan D'Hondt"));
         form.Teacher->Toggle();
         QVERIFY(form.Session->TeacherMode());
         QVERIFY(form.Session->CardEditMode());
         QVERIFY(!form.MainMenu1->isHidden());
         QVERIFY(!form.CardPanel->lbTips()->isHidden());
-        QCOMPARE(form.Session->Pupil().UserFolder, inst.path("gebruikers/leerkracht"));
+        QCOMPARE(form.Session->UserFolder(), inst.path("gebruikers/leerkracht"));
         QCOMPARE(form.Session->PictureFolder(), inst.path("gebruikers/leerkracht/plaatjes"));
         QCOMPARE(form.lbPlaatjesVan->text(), QStringLiteral("Plaatjes van leerkracht"));
         QCOMPARE(form.btTeacher->toolTip(), QStringLiteral("Sluit leerkrachtmenu"));
@@ -411,7 +418,7 @@ private slots:
         QVERIFY(!form.Session->CardEditMode());
         QVERIFY(form.MainMenu1->isHidden());
         QVERIFY(form.CardPanel->lbTips()->isHidden());
-        QCOMPARE(form.Session->Pupil().UserFolder, inst.path("gebruikers/1"));
+        QCOMPARE(form.Session->UserFolder(), inst.path("gebruikers/1"));
         QCOMPARE(form.Session->PictureFolder(), inst.path("gebruikers/1/plaatjes"));
         QCOMPARE(form.lbPlaatjesVan->text(), QStringLiteral("Plaatjes van Jan"));
         QVERIFY(passwords.asked.isEmpty());
@@ -432,7 +439,7 @@ private slots:
         // A pupil logging in leaves teacher mode; their own folder is set.
         QVERIFY(loginAs(form, "Sanne van 't Hof"));
         QVERIFY(!form.Session->TeacherMode());
-        QCOMPARE(form.Session->Pupil().UserFolder, inst.path("gebruikers/2"));
+        QCOMPARE(form.Session->UserFolder(), inst.path("gebruikers/2"));
         QVERIFY(!form.Session->TeacherPasswordGiven());
         form.Teacher->Toggle();
         QCOMPARE(passwords.asked.size(), 3);
@@ -443,7 +450,7 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         Passwords passwords;
-        TMainFormVuk form;
+        TMainFormVuk form(passwords);
         passwords.answers = {"Appel", "appel2"};
         form.Teacher->Wachtwoord1Click();
         QCOMPARE(messages.log, QStringList{"informatie: Informatie: Het wachtwoord komt niet overeen."});
@@ -470,9 +477,10 @@ private slots:
         TestMessages messages;
         school();
         inst.writeText("taalkaarten/dieren.tk", {"[algemeen]", "[cel 1]", "tekst=kat"});
-        TMainFormVuk form;
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
         int logins = 0;
-        form.LoginHook = [&] { ++logins; return true; };
+        mainHost.login = [&] { ++logins; return true; };
         QVERIFY(loginAs(form, "Jan D'Hondt"));
         form.CardPanel->OpenCardOrTabPage(inst.path("taalkaarten/dieren.tk"));
         form.Session->SetUseVoice(true);
@@ -501,7 +509,8 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         school();
-        TMainFormVuk form;
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
         QVERIFY(loginAs(form, "Jan D'Hondt"));
         exec(db::kCdbqov, "DELETE FROM pupils WHERE PupilNo = ?", {1});
         form.Session->SetUseVoice(true);
@@ -531,7 +540,8 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         school();
-        TMainFormVuk form;
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
         TLogInForm login(form.UserSetup.get());
         login.ShowGroup(1);
         login.DBGrid1->setCurrentRow(pupilRow(login, QStringLiteral("Jan D'Hondt")));
@@ -554,7 +564,8 @@ private slots:
         TestMessages messages;
         school();
         inst.writeText("gebruikers", {"een bestand waar een map hoort"});
-        TMainFormVuk form;
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
         QVERIFY(!loginAs(form, "Jan D'Hondt"));
         QCOMPARE(messages.log.size(), 1);
         QVERIFY(messages.log.first().startsWith("fout: "));
@@ -568,7 +579,8 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         school();
-        TMainFormVuk form;
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
         QSignalSpy finished(&form, &TMainFormVuk::loginFinished);
         // Acts on the login window once it is up (it runs its own event loop).
         std::function<void(TLogInForm *)> act;

@@ -18,6 +18,7 @@
 #include "media/picturemodel.h"
 #include "core/registrysettings.h"
 #include "support/fixture.h"
+#include "support/testmainhost.h"
 #include "writing/phonetic.h"
 
 #include <QDialog>
@@ -121,8 +122,9 @@ private slots:
         inst.writeText("showall.txt", {""});
         inst.writeText("exceptions.txt", {"kado=cadeau"});
         inst.writeText("options.ini", {"[setup]", "GridStep=16", "AnimateResizeTaalkaart=TRUE", "StartURL=https://example.org"});
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; }; // straight on to working
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; }; // straight on to working
         QVERIFY(!QFileInfo::exists(inst.path("updates/a.txt")));
         QVERIFY(!QFileInfo::exists(inst.path("updates/b.txt")));
         QVERIFY(!QFileInfo::exists(inst.path("html/page.html")));
@@ -153,8 +155,9 @@ private slots:
     void startSettingsAndSwitches()
     {
         TestInstallation inst;
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; }; // straight on to working
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; }; // straight on to working
         const TPupilSettings &s = form.Session->Settings();
         QVERIFY(s.UseVoice && s.InsertImages);
         QVERIFY(!s.SpeakEveryWord && !s.SpeakEverySentence && !s.SpeakRightMouse && !s.UseWindowsDialogs);
@@ -177,8 +180,9 @@ private slots:
             lines << QStringLiteral("00000woord%1").arg(i);
         lines << "00000vrolijk" << "00000oog" << "12345" << QStringLiteral("00000") + QString(80, u'a');
         inst.writeText("woorden.txt", lines);
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; }; // straight on to working
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; }; // straight on to working
         const QStringList &keys = form.Words->PhoneticKeys();
         QVERIFY(keys.size() < lines.size()); // nothing computed during creation
         QTRY_VERIFY_WITH_TIMEOUT(form.PhoneticKeysDone(), 20000);
@@ -194,8 +198,9 @@ private slots:
         {
             TestInstallation inst;
             inst.writeBytes("woorden.txt", QByteArray());
-            TMainFormVuk form;
-            form.LoginHook = [] { return true; }; // straight on to working
+            TestMainHost mainHost;
+            TMainFormVuk form(mainHost);
+            mainHost.login = [] { return true; }; // straight on to working
             QTRY_VERIFY(form.PhoneticKeysDone());
             QCOMPARE(form.Label1Text(), QStringLiteral("0"));
         }
@@ -203,8 +208,9 @@ private slots:
             TestInstallation inst;
             QFile::remove(inst.path("woorden.txt"));
             TestMessages messages;
-            TMainFormVuk form;
-            form.LoginHook = [] { return true; }; // straight on to working
+            TestMainHost mainHost;
+            TMainFormVuk form(mainHost);
+            mainHost.login = [] { return true; }; // straight on to working
             QCOMPARE(messages.log.size(), 1);
             QVERIFY2(messages.log.first().startsWith("fout: ") && messages.log.first().contains("woorden.txt"),
                      qPrintable(messages.log.first()));
@@ -219,8 +225,9 @@ private slots:
         addPupil(1);
         TestMessages messages;
         int logins = 0;
-        TMainFormVuk form(QStringLiteral("/tmp/mijn$verhaal.rtf"));
-        form.LoginHook = [&] { ++logins; return true; };
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost, QStringLiteral("/tmp/mijn$verhaal.rtf"));
+        mainHost.login = [&] { ++logins; return true; };
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
         QCOMPARE(form.CardPanel->CardFileName(), inst.path("taalkaarten/standaard/standaard.tk"));
@@ -232,7 +239,7 @@ private slots:
         // The command-line text is not there: the pupil is told once.
         QCOMPARE(messages.log, QStringList({"zeg: Openen: Ik kan het bestand \"/tmp/mijn verhaal.rtf\" niet vinden."}));
         QVERIFY(form.Session->UseWindowsDialogs());
-        QCOMPARE(form.Session->Pupil().UserFolder, QStringLiteral("/tmp"));
+        QCOMPARE(form.Session->UserFolder(), QStringLiteral("/tmp"));
         QVERIFY(form.FirstLoginDone);
         QCOMPARE(form.windowTitle(), QStringLiteral("Taveno 3 | nieuw"));
         // Without a login the standard pictures are listed.
@@ -249,8 +256,9 @@ private slots:
     {
         TestInstallation inst;
         addPupil(1);
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; }; // straight on to working
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; }; // straight on to working
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
         form.activateWindow();
@@ -264,9 +272,10 @@ private slots:
     {
         TestInstallation inst;
         addPupil(1);
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; }; // straight on to working
-        form.LoginHook = [] { return false; };
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; }; // straight on to working
+        mainHost.login = [] { return false; };
         form.show();
         QVERIFY(form.isVisible());
         form.StartLogin();
@@ -278,8 +287,9 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         messages.answers = {TAskAnswer::No};
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; }; // straight on to working
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; }; // straight on to working
         form.show();
         QCOMPARE(messages.log.size(), 1);
         QVERIFY(messages.log.first().startsWith("bevestig: "));
@@ -293,8 +303,9 @@ private slots:
         TestInstallation inst;
         addPupil(1);
         TestMessages messages;
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; }; // straight on to working
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; }; // straight on to working
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
         form.activateWindow();
@@ -330,8 +341,9 @@ private slots:
         const QString textPath = inst.path("gebruikers/leerkracht/teksten/verhaal.rtf");
         QDir().mkpath(QFileInfo(textPath).absolutePath());
         {
-            TMainFormVuk form;
-            form.LoginHook = [] { return true; }; // straight on to working
+            TestMainHost mainHost;
+            TMainFormVuk form(mainHost);
+            mainHost.login = [] { return true; }; // straight on to working
             form.CardPanel->SetCardLinkedToText(inst.path("taalkaarten/dieren/dieren.tk"));
             form.Editor->textCursor().insertText(QString::fromUtf8("De kat zit op één mat."));
             form.Editor->SetFileName(textPath);
@@ -339,8 +351,9 @@ private slots:
             QVERIFY(!form.Editor->document()->isModified());
             QCOMPARE(form.windowTitle(), QStringLiteral("Taveno 3 | ") + textPath);
         }
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; }; // straight on to working
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; }; // straight on to working
         QVERIFY(form.Texts->OpenTextWithCard(textPath));
         QCOMPARE(form.Editor->toPlainText(), QString::fromUtf8("De kat zit op één mat."));
         QCOMPARE(form.Editor->DocVar("taalkaart"), QStringLiteral("taalkaarten\\dieren\\dieren.tk"));
@@ -367,8 +380,9 @@ private slots:
         const QString withTabs = inst.path("gebruikers/leerkracht/teksten/thema.rtf");
         const QString withCard = inst.path("gebruikers/leerkracht/teksten/kaart.rtf");
         QDir().mkpath(QFileInfo(withTabs).absolutePath());
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; }; // straight on to working
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; }; // straight on to working
         form.CardPanel->OpenCardOrTabPage(inst.path("taalkaarten/thema.tb"));
         form.Editor->textCursor().insertText("Over dieren.");
         form.Editor->SetFileName(withTabs);
@@ -397,8 +411,9 @@ private slots:
     void newTextStartsClean()
     {
         TestInstallation inst;
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; }; // straight on to working
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; }; // straight on to working
         form.Editor->SetDocVar("achtergrond", "achtergrond\\zee.jpg");
         form.Editor->SetPageColor(QColor(Qt::yellow));
         form.Editor->textCursor().insertText("kat");
@@ -418,8 +433,9 @@ private slots:
     {
         TestInstallation inst;
         {
-            TMainFormVuk form;
-            form.LoginHook = [] { return true; }; // straight on to working
+            TestMainHost mainHost;
+            TMainFormVuk form(mainHost);
+            mainHost.login = [] { return true; }; // straight on to working
             form.CardPanel->SetLastOpenedCard(inst.path("taalkaarten/dieren/kat.tk"));
         }
         QSettings settings(QStringLiteral("Kwintor"), QStringLiteral("Taveno 3"));
@@ -434,8 +450,9 @@ private slots:
         addPupil(1);
         inst.writeText("taalkaarten/dieren.tk", {"[algemeen]", "[cel 1]", "tekst=kat"});
         {
-            TMainFormVuk form;
-            form.LoginHook = [] { return true; }; // straight on to working
+            TestMainHost mainHost;
+            TMainFormVuk form(mainHost);
+            mainHost.login = [] { return true; }; // straight on to working
             form.CardPanel->LoadCard(inst.path("taalkaarten/dieren.tk"));
             form.SetTeacherMode(true);
             form.CardSettings()->WriteString("cel 1", "tekst", "hond");
@@ -448,8 +465,9 @@ private slots:
 
         QSqlQuery(db::Open(db::kKyv)).exec("INSERT INTO psettings (PupilNo, UseVoice, InsertImages) VALUES (1, 1, 1)");
         {
-            TMainFormVuk form;
-            form.LoginHook = [] { return true; }; // straight on to working
+            TestMainHost mainHost;
+            TMainFormVuk form(mainHost);
+            mainHost.login = [] { return true; }; // straight on to working
             TPupil pupil;
             pupil.PupilNo = 1;
             pupil.FirstName = "Anouk";
@@ -472,8 +490,9 @@ private slots:
         TestInstallation inst;
         addPupil(1);
         inst.writeText("taalkaarten/vol.tk", {"[algemeen]", "uitvullen taalkaart=true", "[cel 1]", "tekst=kat"});
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; }; // straight on to working
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; }; // straight on to working
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.resize(1600, 1000);
         form.show();
@@ -499,8 +518,9 @@ private slots:
         inst.writeText("plaatjes/dieren/lees.txt", {"geen plaatje"});
         inst.writeText("taalkaarten/dieren.tk", {"[algemeen]", "[cel 1]", "tekst=dieren", "openen plaatjesmap=plaatjes\\dieren",
                                                  "x=0", "y=0", "w=100", "h=40"});
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; }; // straight on to working
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; }; // straight on to working
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
         form.activateWindow();

@@ -19,6 +19,7 @@
 #include "shell/texts.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/testmainhost.h"
 #include "writing/formatbar.h"
 
 #include <QApplication>
@@ -471,8 +472,8 @@ private slots:
                           "tekst=de hond", "invoegen cursor=true", "tekenstijl tekst vet=true", "[cel 4]",
                           "tekst=zon", "plaatje=plaatjes\\cellen\\zon.bmp", "[cel 5]", "tekst=de zon",
                           "invoegen cursor=true", "plaatje=plaatjes\\cellen\\zon.bmp"});
-        m_form = std::make_unique<TMainFormVuk>();
-        m_form->LoginHook = [] { return true; };
+        m_form = std::make_unique<TMainFormVuk>(m_mainHost);
+        m_mainHost.login = [] { return true; };
         TPupil pupil;
         pupil.PupilNo = 7;
         pupil.FirstName = QStringLiteral("Anouk");
@@ -517,6 +518,7 @@ private slots:
 private:
     TestInstallation m_inst;
     TestMessages m_messages;
+    TestMainHost m_mainHost;
     std::unique_ptr<TMainFormVuk> m_form;
 };
 

@@ -11,6 +11,7 @@
 #include "shell/texts.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/testmainhost.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -45,8 +46,9 @@ int runChild()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     TestMessages messages;
-    TMainFormVuk form;
-    form.LoginHook = [] { return true; };  // no login window in this test
+    TestMainHost mainHost;
+    TMainFormVuk form(mainHost);
+    mainHost.login = [] { return true; };  // no login window in this test
     QSignalSpy login(&form, &TMainFormVuk::loginFinished);
     form.show();
     form.activateWindow();
@@ -131,8 +133,9 @@ private slots:
 
         TestMessages messages;
         messages.answers = {TAskAnswer::Yes};
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; };  // no login window in this test
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; };  // no login window in this test
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
         form.activateWindow();
@@ -161,8 +164,9 @@ private slots:
         TestInstallation inst;
         addPupil();
         TestMessages messages;
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; };  // no login window in this test
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; };  // no login window in this test
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
         QVERIFY(login.count() == 1 || login.wait(10000));
@@ -190,8 +194,9 @@ private slots:
         {
             TestMessages messages;
             messages.answers = {TAskAnswer::No};
-            TMainFormVuk form;
-            form.LoginHook = [] { return true; };  // no login window in this test
+            TestMainHost mainHost;
+            TMainFormVuk form(mainHost);
+            mainHost.login = [] { return true; };  // no login window in this test
             QSignalSpy login(&form, &TMainFormVuk::loginFinished);
             form.show();
             form.activateWindow();
@@ -209,8 +214,9 @@ private slots:
             QVERIFY(!QFileInfo::exists(TRecovery::CopyPath(folder)));
         }
         TestMessages messages;
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; };  // no login window in this test
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; };  // no login window in this test
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
         form.activateWindow();

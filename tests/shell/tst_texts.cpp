@@ -10,6 +10,7 @@
 #include "shell/texts.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/testmainhost.h"
 #include "writing/pdfexport.h"
 #include "writing/textcheckform.h"
 
@@ -100,8 +101,9 @@ private slots:
     {
         TestInstallation inst;
         TestMessages messages;
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; };  // no login window in this test
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; };  // no login window in this test
         logIn(form, inst);
         const QString texts = inst.path("gebruikers/7/teksten");
         QStringList proposals;
@@ -142,8 +144,9 @@ private slots:
     {
         TestInstallation inst;
         TestMessages messages;
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; };  // no login window in this test
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; };  // no login window in this test
         logIn(form, inst);
         const QString path = inst.path("gebruikers/7/teksten/verhaal.rtf");
         inst.writeBytes("gebruikers/7/teksten/verhaal.rtf", "{\\rtf1 oud}");
@@ -206,8 +209,9 @@ private slots:
         QFETCH(bool, replaced);
         TestInstallation inst;
         TestMessages messages;
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; };  // no login window in this test
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; };  // no login window in this test
         const QString before = inst.path("voor.rtf");
         form.Editor->textCursor().insertText("Mijn werk");
         form.Editor->SetFileName(before);
@@ -352,8 +356,9 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         inst.writeText("taalkaarten/dieren.tk", {"[algemeen]", "[cel 1]", "tekst=kat"});
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; };  // no login window in this test
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; };  // no login window in this test
         logIn(form, inst);
         form.CardPanel->OpenCardOrTabPage(inst.path("taalkaarten/dieren.tk"));
         form.CardPanel->SetCardLinkedToText(inst.path("taalkaarten/dieren.tk"));
@@ -390,8 +395,9 @@ private slots:
                                                    "tekst=kat", "invoegen cursor=true"});
         inst.writeText("taalkaarten/sjabloon.tk",
                        {"[algemeen]", "[cel 1]", "openen sjabloon=gebruikers\\7\\teksten\\poes.rtf"});
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; };  // no login window in this test
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; };  // no login window in this test
         logIn(form, inst);
         // chosen in the picker, the card starts a text with its start text
         form.CardPanel->OpenCardOrTabPage(inst.path("taalkaarten/huisdier.tk"));
@@ -436,8 +442,9 @@ private slots:
     {
         TestInstallation inst;
         TestMessages messages;
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; };  // no login window in this test
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; };  // no login window in this test
         TPupil pupil;
         pupil.PupilNo = 8;
         pupil.FirstName = QStringLiteral("Sem");
@@ -474,8 +481,9 @@ private slots:
     {
         TestInstallation inst;
         TestMessages messages;
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; };  // no login window in this test
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; };  // no login window in this test
         logIn(form, inst);
         form.Session->SetUseWindowsDialogs(true);
         inst.makeDir("usb");
@@ -506,8 +514,9 @@ private slots:
     {
         TestInstallation inst;
         TestMessages messages;
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; };  // no login window in this test
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; };  // no login window in this test
         logIn(form, inst);
         const QString texts = inst.path("gebruikers/7/teksten");
         QTextCursor c = form.Editor->textCursor();
@@ -566,8 +575,9 @@ private slots:
     {
         TestInstallation inst;
         TestMessages messages;
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; };  // no login window in this test
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; };  // no login window in this test
         logIn(form, inst);
         QCOMPARE(form.btSavePdf->toolTip(), QStringLiteral("Opslaan als PDF"));
         form.Editor->textCursor().insertText("ik ging weg. ik kwam terug.");
@@ -598,8 +608,9 @@ private slots:
     {
         TestInstallation inst;
         TestMessages messages;
-        TMainFormVuk form;
-        form.LoginHook = [] { return true; };  // no login window in this test
+        TestMainHost mainHost;
+        TMainFormVuk form(mainHost);
+        mainHost.login = [] { return true; };  // no login window in this test
         logIn(form, inst);
         const QString texts = inst.path("gebruikers/7/teksten");
         const QString story = texts + "/verhaal.rtf";
