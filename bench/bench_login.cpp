@@ -4,6 +4,7 @@
 // shown, window closed with the start font set).
 #include "core/database.h"
 #include "core/pupils.h"
+#include "core/session.h"
 #include "media/picturelist.h"
 #include "media/picturemodel.h"
 #include "shell/loginform.h"
@@ -85,8 +86,10 @@ void BM_PupilLogin(benchmark::State &state)
     const int pupilsToUse[] = {1, 501, 2, 502};
     for (auto _ : state) {
         const int no = pupilsToUse[n++ % 4];
-        g_form->Registry.LastPupilMap = (no - 1) / kPerGroup + 1;
-        g_form->Registry.LastWorked = no;
+        TRegistrySettings registry = g_form->Session->Registry();
+        registry.LastPupilMap = (no - 1) / kPerGroup + 1;
+        registry.LastWorked = no;
+        g_form->Session->SetRegistry(registry);
         QElapsedTimer t;
         t.start();
         qint64 made = 0, clicked = 0;

@@ -423,9 +423,7 @@ void TPickKaartForm::Choose()
     } else {
         m_chosenPath = path;
         m_chosenName = QFileInfo(path).fileName();
-        if (m_session)
-            m_session->SetLastOpenedCard(path);
-        accept();
+        accept(); // done() keeps it as the last opened card
     }
     EnableButtons();
 }

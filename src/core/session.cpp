@@ -146,3 +146,9 @@ void TSession::SetAutoPictureFolder(const QString &folder)
 {
     change(this, m_autoPictureFolder, folder, &TSession::autoPictureFolderChanged);
 }
+
+void TSession::SetOptions(const TOptions &options)
+{
+    m_options = options;
+    Q_EMIT optionsChanged();
+}

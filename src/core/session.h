@@ -5,6 +5,9 @@
 // that needs a piece of it reads it here and listens to its changed signal.
 // Widgets show the session and change it through its setters; no state lives
 // in button tags or copied flags.
+#include "core/registrysettings.h"
+#include "core/settingsstores.h"
+
 #include <QObject>
 #include <QString>
 
@@ -84,6 +87,15 @@ public:
     QString LastOpenedCard() const { return m_lastOpenedCard; }
     void SetLastOpenedCard(const QString &path);
 
+    // The program's options (options.ini), read at the start and after the
+    // options window.
+    const TOptions &Options() const { return m_options; }
+    void SetOptions(const TOptions &options);
+    // The values kept between runs: the last group and pupil, the pupil
+    // filter. The last opened card is kept above and written with them.
+    const TRegistrySettings &Registry() const { return m_registry; }
+    void SetRegistry(const TRegistrySettings &values) { m_registry = values; }
+
     // ---- the work under way ----
     // The folder the texts are saved in and opened from (native path): the
     // pupil's own folder, or the teacher's while teacher mode is on. The
@@ -122,6 +134,7 @@ Q_SIGNALS:
     void insertImagesChanged(bool on);
     void pictureFolderChanged(const QString &folder);
     void lastOpenedCardChanged(const QString &path);
+    void optionsChanged();
     void userFolderChanged(const QString &folder);
     void textFileChanged(const QString &path);
     void shownCardChanged(const QString &card, const QString &tabPage);
@@ -138,6 +151,8 @@ private:
     TPupilSettings m_settings;
     QString m_pictureFolder;
     QString m_lastOpenedCard;
+    TOptions m_options;
+    TRegistrySettings m_registry;
     QString m_userFolder;
     QString m_textFile;
     QString m_cardFile;

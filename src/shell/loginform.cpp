@@ -1,5 +1,7 @@
 #include "shell/loginform.h"
 
+#include "core/session.h"
+
 #include "cards/cardformat.h"
 #include "cards/cardpanel.h"
 #include "cards/wordbankcell.h"
@@ -113,8 +115,8 @@ TLogInForm::TLogInForm(TUserSetup *setup, QWidget *parent)
     QString error;
     if (!pupils::LoadMaps(&m_maps, &error))
         ShowError(error);
-    ShowGroup(m_setup->Host().Registry->LastPupilMap);
-    SelectPupil(m_setup->Host().Registry->LastWorked);
+    ShowGroup(m_setup->Host().Session->Registry().LastPupilMap);
+    SelectPupil(m_setup->Host().Session->Registry().LastWorked);
     resize(640, 480);
     // The names come first: the arrows pick one, Enter starts.
     DBGrid1->setFocus();
@@ -212,8 +214,10 @@ void TLogInForm::WordBankCell2Click()
     const int chosen = PickGroup ? PickGroup(m_maps, current) : -1;
     if (chosen < 0 || m_maps.isEmpty())
         return;   // "Annuleren": the group stays
-    m_setup->Host().Registry->LastWorked = 0;
-    m_setup->Host().Registry->LastPupilMap = chosen;
+    TRegistrySettings registry = m_setup->Host().Session->Registry();
+    registry.LastWorked = 0;
+    registry.LastPupilMap = chosen;
+    m_setup->Host().Session->SetRegistry(registry);
     ShowGroup(chosen);
 }
 

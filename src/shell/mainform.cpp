@@ -224,7 +224,6 @@ void TMainFormVuk::FormCreate()
     host.Editor = Editor;
     host.Pictures = Pictures;
     host.Texts = Texts;
-    host.Registry = &Registry;
     host.lbPlaatjesVan = lbPlaatjesVan;
     host.btTeacher = btTeacher;
     m_registryWrites = new QThreadPool(this);
@@ -321,15 +320,17 @@ void TMainFormVuk::buildMainButtons()
     connect(SpeedButton5, &QToolButton::clicked, this, &QWidget::close);
     connect(btToInternet, &QToolButton::clicked, this, [this] {
         // btToInternetClick: an address without a web scheme gets one.
-        Options.StartURL = WithWebScheme(Options.StartURL);
-        if (!OpenLink(Options.StartURL)) {
-            qWarning("Geen webbrowser opent %s", qPrintable(Options.StartURL));
+        TOptions options = Session->Options();
+        options.StartURL = WithWebScheme(options.StartURL);
+        Session->SetOptions(options);
+        if (!OpenLink(options.StartURL)) {
+            qWarning("Geen webbrowser opent %s", qPrintable(options.StartURL));
             SayPupil(kNoInternetCaption, kNoInternetMessage);
         }
     });
     connect(SpeedButton15, &QToolButton::clicked, this, [] { OpenHelp(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] {
-        RunPaintProgram(Options.PaintApplication, Session->PictureFolder());
+        RunPaintProgram(Session->Options().PaintApplication, Session->PictureFolder());
     });
 
     // Hidden controls that are never shown.
@@ -533,7 +534,7 @@ void TMainFormVuk::connectCardAuthoring()
     // and drops, the cell menu, the tool row, the keys of card edit mode.
     CardEditor = new TCardEditor(CardPanel, Session, this, this);
     CardEditor->Editor = Editor;
-    CardEditor->GridStep = [this] { return Options.GridStep; };
+    CardEditor->GridStep = [this] { return Session->Options().GridStep; };
     CardEditor->PickText = [this](const QString &startDir) { return Texts->PickText(startDir); };
     CardEditor->ShowHelp = [](const QString &topic) { OpenHelp(topic); };
     CardEditor->Attach();
@@ -611,9 +612,11 @@ void TMainFormVuk::Leerlingen1Click()
     // pupil shown last time.
     const TPupil &pupil = Session->Pupil();
     const bool none = pupil.PupilNo == 0;
-    TBrPupilsForm form(&Registry, none ? Registry.LastPupilMap : pupil.PupilMapNo,
-                       none ? Registry.LastPupil : pupil.PupilNo, this);
+    TRegistrySettings registry = Session->Registry();
+    TBrPupilsForm form(&registry, none ? registry.LastPupilMap : pupil.PupilMapNo,
+                       none ? registry.LastPupil : pupil.PupilNo, this);
     form.exec();
+    Session->SetRegistry(registry);
     // What the teacher changed for the logged-in pupil counts at once; the
     // switches the pupil set since the login stay.
     TPSettingsRecord before, after;
@@ -636,7 +639,11 @@ void TMainFormVuk::buildSettingsMenus()
     connect(speech, &QAction::triggered, this, [this] { Instellingen5Click(this); });
     QAction *options = settings->addAction(QStringLiteral("Opties..."));
     options->setObjectName(QStringLiteral("Opties1"));
-    connect(options, &QAction::triggered, this, [this] { Opties1Click(&Options, this); });
+    connect(options, &QAction::triggered, this, [this] {
+        TOptions values = Session->Options();
+        Opties1Click(&values, this);
+        Session->SetOptions(values);
+    });
 
     QMenu *internet = menuNamed(QStringLiteral("I&nternet"));
     connect(internet->addAction(QStringLiteral("Taveno 3 homepage...")), &QAction::triggered, this,
@@ -730,24 +737,31 @@ void TMainFormVuk::SavePupilSettings()
 
 void TMainFormVuk::LoadOptions()
 {
-    Options = ::LoadOptions();
+    Session->SetOptions(::LoadOptions());
 }
 
 void TMainFormVuk::ReadRegistrySettings()
 {
-    Registry.Read();
+    TRegistrySettings values;
+    values.Read();
+    Session->SetRegistry(values);
+}
+
+TRegistrySettings TMainFormVuk::RegistryToWrite() const
+{
+    TRegistrySettings values = Session->Registry();
+    values.LastOpenedTaalKaart = Session->LastOpenedCard();
+    return values;
 }
 
 void TMainFormVuk::WriteRegistrySettingsInBackground()
 {
-    Registry.LastOpenedTaalKaart = Session->LastOpenedCard();
-    m_registryWrites->start([values = Registry] { values.Write(); });
+    m_registryWrites->start([values = RegistryToWrite()] { values.Write(); });
 }
 
 void TMainFormVuk::WriteRegistrySettings()
 {
-    Registry.LastOpenedTaalKaart = Session->LastOpenedCard();
-    Registry.Write();
+    RegistryToWrite().Write();
 }
 
 QString TMainFormVuk::Label1Text() const

@@ -80,8 +80,6 @@ public:
     ~TMainFormVuk() override;
 
     TSession *Session = nullptr;
-    TOptions Options;
-    TRegistrySettings Registry;
     bool ShowAllPictures = false;   // \showall.txt exists
     bool FirstLoginDone = false;
 
@@ -180,6 +178,8 @@ protected:
 private:
     TMainFormVuk(TMainFormHost *host, const QString &commandLineFile, QWidget *parent);
     void FormCreate();
+    // The registry values with the session's last opened card.
+    TRegistrySettings RegistryToWrite() const;
     void FormShow();
     void FormActivate();
     void HandleStartLogin();

@@ -8,7 +8,6 @@ class QToolButton;
 class TCardPanel;
 class TEditor;
 class TPictureList;
-class TRegistrySettings;
 class TSession;
 class TTexts;
 
@@ -19,7 +18,6 @@ struct TUserHost
     TEditor *Editor = nullptr;
     TPictureList *Pictures = nullptr;
     TTexts *Texts = nullptr;
-    TRegistrySettings *Registry = nullptr;
     QLabel *lbPlaatjesVan = nullptr;
     QToolButton *btTeacher = nullptr;
 };

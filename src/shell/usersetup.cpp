@@ -176,8 +176,10 @@ bool TUserSetup::LoginPupil(const TPupilRecord &pupil)
         return false;
     // 4.
     session->SetTeacherPasswordGiven(false);
-    m_host.Registry->LastWorked = pupil.PupilNo;
-    m_host.Registry->LastPupilMap = pupil.PupilMapNo;
+    TRegistrySettings registry = session->Registry();
+    registry.LastWorked = pupil.PupilNo;
+    registry.LastPupilMap = pupil.PupilMapNo;
+    session->SetRegistry(registry);
     // 5. the pupil's own pictures
     const QString pictures = QDir(session->Pupil().UserFolder).filePath(QStringLiteral("plaatjes"));
     if (session->PictureFolder() == QDir::toNativeSeparators(pictures))

@@ -208,7 +208,7 @@ private slots:
         mainHost.login = [] { return true; };  // no login window in this test
         g_opened.clear();
         form.btToInternet->click();
-        QCOMPARE(form.Options.StartURL, QString("http://www.school.nl"));
+        QCOMPARE(form.Session->Options().StartURL, QString("http://www.school.nl"));
         form.SpeedButton15->click();
         QStringList items;
         for (QAction *menu : form.MainMenu1->actions()) {

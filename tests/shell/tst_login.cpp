@@ -121,8 +121,13 @@ private slots:
         school();
         TestMainHost mainHost;
         TMainFormVuk form(mainHost);
-        form.Registry.LastPupilMap = 1;
-        form.Registry.LastWorked = 2;
+        const auto setLast = [&form](int map, int worked) {
+            TRegistrySettings registry = form.Session->Registry();
+            registry.LastPupilMap = map;
+            registry.LastWorked = worked;
+            form.Session->SetRegistry(registry);
+        };
+        setLast(1, 2);
         {
             TLogInForm login(form.UserSetup.get());
             QCOMPARE(login.CurrentMapNo(), 1);
@@ -138,17 +143,16 @@ private slots:
             login.WordBankCell2Click();
             QCOMPARE(offered, 1);
             QCOMPARE(login.CurrentMapNo(), 1);
-            QCOMPARE(form.Registry.LastWorked, 2);
+            QCOMPARE(form.Session->Registry().LastWorked, 2);
             login.PickGroup = [](const QList<TPupilMap> &, int) { return 2; };
             login.WordBankCell2Click();
             QCOMPARE(login.CurrentMapNo(), 2);
             QCOMPARE(login.DBGrid1->count(), 1);
             QCOMPARE(login.DBGrid1->item(0)->text(), QString::fromUtf8("Ünal Çelik"));
-            QCOMPARE(form.Registry.LastWorked, 0);
-            QCOMPARE(form.Registry.LastPupilMap, 2);
+            QCOMPARE(form.Session->Registry().LastWorked, 0);
+            QCOMPARE(form.Session->Registry().LastPupilMap, 2);
         }
-        form.Registry.LastPupilMap = 77;
-        form.Registry.LastWorked = 77;
+        setLast(77, 77);
         TLogInForm gone(form.UserSetup.get());
         QCOMPARE(gone.CurrentMapNo(), 1);
         QCOMPARE(gone.DBGrid1->currentRow(), 0);
@@ -208,7 +212,7 @@ private slots:
         // A new pupil starts with everything off.
         QCOMPARE(form.Session->Settings(), TPupilSettings::NewRecord());
         QCOMPARE(form.Session->LastOpenedCard(), inst.path("taalkaarten/*.tk"));
-        QCOMPARE(form.Registry.LastWorked, 2);
+        QCOMPARE(form.Session->Registry().LastWorked, 2);
         QVERIFY(messages.log.isEmpty());
     }
 

@@ -132,9 +132,9 @@ private slots:
         QVERIFY(form.ShowAllPictures);
         QCOMPARE(form.Words->Exceptions(), QStringList({"kado=cadeau"}));
         QCOMPARE(form.Words->Words().size(), 3);
-        QCOMPARE(form.Options.GridStep, 16);
-        QVERIFY(form.Options.AnimateResizeTaalkaart);
-        QCOMPARE(form.Options.StartURL, QStringLiteral("https://example.org"));
+        QCOMPARE(form.Session->Options().GridStep, 16);
+        QVERIFY(form.Session->Options().AnimateResizeTaalkaart);
+        QCOMPARE(form.Session->Options().StartURL, QStringLiteral("https://example.org"));
         // The writing help looks for automatic pictures in the standard folder
         // from the start, not only after a card names a folder.
         QCOMPARE(form.Completion->AutoPictureFolder, inst.path("plaatjes/standaard"));
