@@ -122,236 +122,427 @@ void letter(QPainter &p, const QRectF &r, const QString &t, bool bold, bool ital
     p.drawText(r, Qt::AlignCenter, t);
 }
 
+// The square an icon is drawn in: its side, the area inside its margin and
+// the pen of the outlines.
+struct TIconBox
+{
+    qreal s;
+    QRectF full;
+    QPen outline;
+};
+
+using TIconPainter = void (*)(QPainter &p, const TIconBox &b);
+
+// ---- files and the program
+
+void drawStop(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    p.setBrush(QColor(0xD8, 0x30, 0x30));
+    QPolygonF oct;
+    for (int i = 0; i < 8; ++i) {
+        const qreal a = (22.5 + 45 * i) * M_PI / 180;
+        oct << QPointF(s / 2 + std::cos(a) * s * 0.42, s / 2 + std::sin(a) * s * 0.42);
+    }
+    p.drawPolygon(oct);
+    p.setPen(QPen(Qt::white, s * 0.09, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(s * 0.35, s * 0.35), QPointF(s * 0.65, s * 0.65));
+    p.drawLine(QPointF(s * 0.65, s * 0.35), QPointF(s * 0.35, s * 0.65));
+}
+
+void drawNew(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    page(p, b.full.adjusted(s * 0.1, 0, -s * 0.1, 0));
+    p.setPen(QPen(QColor(0xF0, 0xB0, 0x00), s * 0.06));
+    const QPointF c(s * 0.68, s * 0.72);
+    for (int i = 0; i < 4; ++i) {
+        const qreal a = i * M_PI / 4;
+        p.drawLine(c - QPointF(std::cos(a), std::sin(a)) * s * 0.15, c + QPointF(std::cos(a), std::sin(a)) * s * 0.15);
+    }
+}
+
+void drawOpen(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    page(p, QRectF(s * 0.3, s * 0.08, s * 0.45, s * 0.5));
+    folder(p, QRectF(s * 0.08, s * 0.3, s * 0.84, s * 0.6));
+}
+
+void drawSave(QPainter &p, const TIconBox &b)
+{
+    disk(p, b.full);
+}
+
+void drawSaveAs(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    disk(p, QRectF(s * 0.08, s * 0.08, s * 0.62, s * 0.62));
+    p.setPen(QPen(QColor(0xC0, 0x50, 0x10), s * 0.09, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(s * 0.55, s * 0.9), QPointF(s * 0.9, s * 0.55));
+}
+
+void drawPrint(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    page(p, QRectF(s * 0.28, s * 0.08, s * 0.44, s * 0.35));
+    p.setBrush(QColor(0x90, 0x90, 0x90));
+    p.drawRoundedRect(QRectF(s * 0.08, s * 0.4, s * 0.84, s * 0.35), 3, 3);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(s * 0.28, s * 0.62, s * 0.44, s * 0.3));
+}
+
+// A page with a turned corner and a red "PDF" band.
+void drawPdf(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    page(p, b.full.adjusted(s * 0.1, 0, -s * 0.1, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xD0, 0x20, 0x20));
+    const QRectF band(s * 0.08, s * 0.52, s * 0.84, s * 0.3);
+    p.drawRoundedRect(band, s * 0.05, s * 0.05);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(int(band.height() * 0.8));
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(band, Qt::AlignCenter, QStringLiteral("PDF"));
+}
+
+void drawInternet(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    p.setBrush(QColor(0x4A, 0x9B, 0xE8));
+    p.drawEllipse(b.full);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(s * 0.32, s * 0.08, s * 0.36, s * 0.84));
+    p.drawLine(QPointF(s * 0.08, s * 0.5), QPointF(s * 0.92, s * 0.5));
+    p.drawLine(QPointF(s * 0.5, s * 0.08), QPointF(s * 0.5, s * 0.92));
+}
+
+void drawCloseUser(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    p.setBrush(QColor(0x8B, 0x5A, 0x2B));
+    p.drawRect(QRectF(s * 0.2, s * 0.08, s * 0.45, s * 0.84));
+    p.setBrush(QColor(0xFF, 0xD7, 0x00));
+    p.drawEllipse(QRectF(s * 0.52, s * 0.48, s * 0.07, s * 0.07));
+    p.setPen(QPen(QColor(0x1E, 0x90, 0x3C), s * 0.08, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(s * 0.7, s * 0.5), QPointF(s * 0.94, s * 0.5));
+    p.drawLine(QPointF(s * 0.84, s * 0.4), QPointF(s * 0.94, s * 0.5));
+    p.drawLine(QPointF(s * 0.84, s * 0.6), QPointF(s * 0.94, s * 0.5));
+}
+
+void drawPaint(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    p.setBrush(QColor(0xF5, 0xDE, 0xB3));
+    p.drawEllipse(QRectF(s * 0.08, s * 0.15, s * 0.8, s * 0.7));
+    const QColor dots[] = {Qt::red, QColor(0x20, 0x60, 0xE0), QColor(0x20, 0xA0, 0x20), QColor(0xF0, 0xC0, 0x00)};
+    for (int i = 0; i < 4; ++i) {
+        p.setBrush(dots[i]);
+        p.drawEllipse(QRectF(s * (0.2 + 0.15 * i), s * (0.3 + (i % 2) * 0.15), s * 0.12, s * 0.12));
+    }
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(s * 0.45, s * 0.6, s * 0.14, s * 0.12));
+}
+
+void drawSpeak(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    p.setBrush(QColor(0xFF, 0xE0, 0xBD));
+    p.drawEllipse(QRectF(s * 0.08, s * 0.1, s * 0.55, s * 0.8));
+    p.setBrush(QColor(0xC0, 0x20, 0x30));
+    p.drawEllipse(QRectF(s * 0.3, s * 0.55, s * 0.2, s * 0.14));
+    p.setBrush(QColor(0x30, 0x30, 0x30));
+    p.drawEllipse(QRectF(s * 0.36, s * 0.3, s * 0.07, s * 0.07));
+    p.setPen(QPen(QColor(0x1E, 0x90, 0x3C), s * 0.06, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(s * 0.5, s * 0.42, s * 0.25, s * 0.3), -50 * 16, 100 * 16);
+    p.drawArc(QRectF(s * 0.5, s * 0.3, s * 0.42, s * 0.54), -50 * 16, 100 * 16);
+}
+
+void drawHelp(QPainter &p, const TIconBox &b)
+{
+    p.setBrush(QColor(0x2E, 0x8B, 0x57));
+    p.drawEllipse(b.full);
+    p.setPen(Qt::white);
+    letter(p, b.full, QStringLiteral("?"), true, false, false);
+}
+
+void drawImages(QPainter &p, const TIconBox &b, bool on)
+{
+    const qreal s = b.s;
+    picture(p, QRectF(s * 0.08, s * 0.15, s * 0.8, s * 0.65));
+    if (!on) {
+        p.setPen(QPen(QColor(0xD0, 0x20, 0x20), s * 0.1, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s * 0.12, s * 0.12), QPointF(s * 0.88, s * 0.88));
+    }
+}
+
+void drawCheckText(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    page(p, b.full.adjusted(s * 0.05, 0, -s * 0.15, 0));
+    textLines(p, QRectF(s * 0.22, s * 0.2, s * 0.4, s * 0.5), 4);
+    p.setPen(QPen(QColor(0x1E, 0x90, 0x3C), s * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(s * 0.45, s * 0.7), QPointF(s * 0.6, s * 0.85), QPointF(s * 0.92, s * 0.45)}));
+}
+
+void drawTeacher(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    p.setBrush(QColor(0xD4, 0xA0, 0x17));
+    p.drawEllipse(QRectF(s * 0.08, s * 0.3, s * 0.4, s * 0.4));
+    p.drawRect(QRectF(s * 0.45, s * 0.45, s * 0.47, s * 0.1));
+    p.drawRect(QRectF(s * 0.72, s * 0.55, s * 0.08, s * 0.15));
+    p.drawRect(QRectF(s * 0.84, s * 0.55, s * 0.08, s * 0.12));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(s * 0.18, s * 0.42, s * 0.14, s * 0.14));
+}
+
+// ---- editing
+
+void drawCut(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x30, 0x30, 0x30), s * 0.07));
+    p.drawEllipse(QRectF(s * 0.12, s * 0.62, s * 0.25, s * 0.25));
+    p.drawEllipse(QRectF(s * 0.63, s * 0.62, s * 0.25, s * 0.25));
+    p.drawLine(QPointF(s * 0.32, s * 0.65), QPointF(s * 0.7, s * 0.1));
+    p.drawLine(QPointF(s * 0.68, s * 0.65), QPointF(s * 0.3, s * 0.1));
+}
+
+void drawCopy(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    page(p, QRectF(s * 0.1, s * 0.08, s * 0.5, s * 0.62));
+    page(p, QRectF(s * 0.4, s * 0.3, s * 0.5, s * 0.62));
+}
+
+void drawPaste(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    p.setBrush(QColor(0xB0, 0x80, 0x50));
+    p.drawRoundedRect(QRectF(s * 0.12, s * 0.15, s * 0.6, s * 0.75), 3, 3);
+    p.setBrush(QColor(0x90, 0x90, 0x90));
+    p.drawRect(QRectF(s * 0.3, s * 0.08, s * 0.24, s * 0.12));
+    page(p, QRectF(s * 0.42, s * 0.38, s * 0.48, s * 0.55));
+}
+
+void drawUndo(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x2E, 0x6F, 0xD8), s * 0.1, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(s * 0.2, s * 0.25, s * 0.65, s * 0.6), 90 * 16, -250 * 16);
+    p.setBrush(QColor(0x2E, 0x6F, 0xD8));
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(QPolygonF({QPointF(s * 0.08, s * 0.3), QPointF(s * 0.45, s * 0.12), QPointF(s * 0.45, s * 0.45)}));
+}
+
+void drawInsertImage(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    picture(p, QRectF(s * 0.08, s * 0.2, s * 0.7, s * 0.6));
+    p.setPen(QPen(QColor(0x1E, 0x90, 0x3C), s * 0.1));
+    p.drawLine(QPointF(s * 0.8, s * 0.05), QPointF(s * 0.8, s * 0.4));
+    p.drawLine(QPointF(s * 0.62, s * 0.22), QPointF(s * 0.98, s * 0.22));
+}
+
+// ---- the card library
+
+void drawLibraryFolder(QPainter &p, const TIconBox &b, bool withPlus)
+{
+    const qreal s = b.s;
+    folder(p, b.full);
+    if (withPlus) {
+        p.setPen(QPen(QColor(0x1E, 0x90, 0x3C), s * 0.12, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s * 0.62, s * 0.5), QPointF(s * 0.62, s * 0.86));
+        p.drawLine(QPointF(s * 0.44, s * 0.68), QPointF(s * 0.8, s * 0.68));
+    }
+}
+
+void drawLibraryCard(QPainter &p, const TIconBox &b, bool withTabs)
+{
+    const qreal s = b.s;
+    const QRectF r(s * 0.1, s * 0.2, s * 0.8, s * 0.66);
+    if (withTabs) {
+        p.setBrush(QColor(0xFF, 0xD0, 0x80));
+        p.drawRect(QRectF(r.left(), s * 0.08, s * 0.28, s * 0.14));
+        p.drawRect(QRectF(r.left() + s * 0.3, s * 0.08, s * 0.28, s * 0.14));
+    }
+    p.setBrush(QColor(0xFF, 0xFF, 0xE0));
+    p.drawRect(r);
+    p.setBrush(QColor(0x80, 0xC0, 0xFF));
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j)
+            p.drawRect(QRectF(r.left() + s * (0.06 + 0.25 * i), r.top() + s * (0.08 + 0.28 * j), s * 0.18,
+                              s * 0.2));
+}
+
+void drawLibraryDelete(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    p.setBrush(QColor(0xD0, 0xD0, 0xD8));
+    p.drawRect(QRectF(s * 0.22, s * 0.28, s * 0.56, s * 0.62));
+    p.drawRect(QRectF(s * 0.14, s * 0.18, s * 0.72, s * 0.1));
+    p.setPen(QPen(QColor(0xC0, 0x20, 0x20), s * 0.09, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(s * 0.36, s * 0.42), QPointF(s * 0.64, s * 0.76));
+    p.drawLine(QPointF(s * 0.64, s * 0.42), QPointF(s * 0.36, s * 0.76));
+}
+
+// ---- the layout of the text
+
+void drawTextColour(QPainter &p, const TIconBox &b, bool background)
+{
+    const qreal s = b.s;
+    if (background) {
+        p.setBrush(QColor(0xFF, 0xF0, 0x40));
+        p.setPen(Qt::NoPen);
+        p.drawRect(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.6));
+        p.setPen(b.outline);
+    }
+    letter(p, QRectF(s * 0.1, s * 0.02, s * 0.8, s * 0.7), QStringLiteral("A"), true, false, false);
+    p.setBrush(QColor(0xD0, 0x20, 0x20));
+    p.setPen(Qt::NoPen);
+    p.drawRect(QRectF(s * 0.1, s * 0.76, s * 0.8, s * 0.16));
+}
+
+void drawPageBackground(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    page(p, b.full.adjusted(s * 0.1, 0, -s * 0.1, 0), QColor(0xD8, 0xF0, 0xD8));
+    picture(p, QRectF(s * 0.25, s * 0.35, s * 0.45, s * 0.4));
+}
+
+void drawPageSettings(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    page(p, b.full.adjusted(s * 0.1, 0, -s * 0.1, 0), QColor(0xFF, 0xF0, 0xC0));
+    textLines(p, QRectF(s * 0.25, s * 0.3, s * 0.4, s * 0.5), 4);
+}
+
+void drawAlign(QPainter &p, const TIconBox &b, Qt::Alignment align)
+{
+    p.setPen(QPen(QColor(0x30, 0x30, 0x30), b.s * 0.08));
+    textLines(p, b.full, 5, align);
+}
+
+void drawIndent(QPainter &p, const TIconBox &b, bool inwards)
+{
+    const qreal s = b.s;
+    p.setPen(QPen(QColor(0x30, 0x30, 0x30), s * 0.07));
+    textLines(p, QRectF(s * 0.4, s * 0.1, s * 0.52, s * 0.8), 5);
+    p.setBrush(QColor(0x2E, 0x6F, 0xD8));
+    p.setPen(Qt::NoPen);
+    if (inwards)
+        p.drawPolygon(QPolygonF({QPointF(s * 0.08, s * 0.3), QPointF(s * 0.3, s * 0.5), QPointF(s * 0.08, s * 0.7)}));
+    else
+        p.drawPolygon(QPolygonF({QPointF(s * 0.3, s * 0.3), QPointF(s * 0.08, s * 0.5), QPointF(s * 0.3, s * 0.7)}));
+}
+
+void drawList(QPainter &p, const TIconBox &b)
+{
+    const qreal s = b.s;
+    for (int i = 0; i < 3; ++i) {
+        p.setBrush(QColor(0x30, 0x30, 0x30));
+        p.drawEllipse(QRectF(s * 0.1, s * (0.15 + 0.27 * i), s * 0.12, s * 0.12));
+        p.setPen(QPen(QColor(0x30, 0x30, 0x30), s * 0.07));
+        p.drawLine(QPointF(s * 0.35, s * (0.21 + 0.27 * i)), QPointF(s * 0.9, s * (0.21 + 0.27 * i)));
+        p.setPen(b.outline);
+    }
+}
+
+void drawTable(QPainter &p, const TIconBox &b, bool lines)
+{
+    const QRectF &full = b.full;
+    p.setBrush(Qt::white);
+    p.drawRect(full);
+    for (int i = 1; i < 3; ++i) {
+        p.drawLine(QPointF(full.left() + full.width() * i / 3, full.top()), QPointF(full.left() + full.width() * i / 3, full.bottom()));
+        p.drawLine(QPointF(full.left(), full.top() + full.height() * i / 3), QPointF(full.right(), full.top() + full.height() * i / 3));
+    }
+    if (lines) {
+        p.setPen(QPen(QColor(0x2E, 0x6F, 0xD8), b.s * 0.1));
+        p.drawLine(full.topLeft(), full.topRight());
+        p.drawLine(full.topLeft(), full.bottomLeft());
+    }
+}
+
+void drawUnknown(QPainter &p, const TIconBox &b)
+{
+    p.setBrush(QColor(0xC0, 0xC0, 0xC0));
+    p.drawRoundedRect(b.full, 4, 4);
+}
+
+struct TIconEntry
+{
+    const char *name;
+    TIconPainter draw;
+};
+
+const TIconEntry kIcons[] = {
+    {"stop", drawStop},
+    {"new", drawNew},
+    {"open", drawOpen},
+    {"save", drawSave},
+    {"saveas", drawSaveAs},
+    {"print", drawPrint},
+    {"pdf", drawPdf},
+    {"internet", drawInternet},
+    {"closeuser", drawCloseUser},
+    {"paint", drawPaint},
+    {"speak", drawSpeak},
+    {"help", drawHelp},
+    {"voiceon", [](QPainter &p, const TIconBox &b) { speaker(p, b.full, true); }},
+    {"voiceoff", [](QPainter &p, const TIconBox &b) { speaker(p, b.full, false); }},
+    {"imageson", [](QPainter &p, const TIconBox &b) { drawImages(p, b, true); }},
+    {"imagesoff", [](QPainter &p, const TIconBox &b) { drawImages(p, b, false); }},
+    {"checktext", drawCheckText},
+    {"teacher", drawTeacher},
+    {"cut", drawCut},
+    {"copy", drawCopy},
+    {"paste", drawPaste},
+    {"libraryfolder", [](QPainter &p, const TIconBox &b) { drawLibraryFolder(p, b, false); }},
+    {"librarynewfolder", [](QPainter &p, const TIconBox &b) { drawLibraryFolder(p, b, true); }},
+    {"librarycard", [](QPainter &p, const TIconBox &b) { drawLibraryCard(p, b, false); }},
+    {"librarytabpage", [](QPainter &p, const TIconBox &b) { drawLibraryCard(p, b, true); }},
+    {"librarydelete", drawLibraryDelete},
+    {"undo", drawUndo},
+    {"insertimage", drawInsertImage},
+    {"bold", [](QPainter &p, const TIconBox &b) { letter(p, b.full, QStringLiteral("V"), true, false, false); }},
+    {"italic", [](QPainter &p, const TIconBox &b) { letter(p, b.full, QStringLiteral("S"), false, true, false); }},
+    {"underline", [](QPainter &p, const TIconBox &b) { letter(p, b.full, QStringLiteral("O"), false, false, true); }},
+    {"textcolor", [](QPainter &p, const TIconBox &b) { drawTextColour(p, b, false); }},
+    {"backcolor", [](QPainter &p, const TIconBox &b) { drawTextColour(p, b, true); }},
+    {"pagebackground", drawPageBackground},
+    {"pagesettings", drawPageSettings},
+    {"alignleft", [](QPainter &p, const TIconBox &b) { drawAlign(p, b, Qt::AlignLeft); }},
+    {"aligncenter", [](QPainter &p, const TIconBox &b) { drawAlign(p, b, Qt::AlignHCenter); }},
+    {"alignright", [](QPainter &p, const TIconBox &b) { drawAlign(p, b, Qt::AlignRight); }},
+    {"indent", [](QPainter &p, const TIconBox &b) { drawIndent(p, b, true); }},
+    {"outdent", [](QPainter &p, const TIconBox &b) { drawIndent(p, b, false); }},
+    {"list", drawList},
+    {"table", [](QPainter &p, const TIconBox &b) { drawTable(p, b, false); }},
+    {"tablelines", [](QPainter &p, const TIconBox &b) { drawTable(p, b, true); }},
+};
+
+// The tool picture called n in a square of s pixels; an unknown name gives
+// a plain rounded square.
 void drawIcon(QPainter &p, const QString &n, qreal s)
 {
-    const QRectF full(s * 0.08, s * 0.08, s * 0.84, s * 0.84);
-    const QPen outline(QColor(0x30, 0x30, 0x30), qMax(1.0, s / 24.0));
-    p.setPen(outline);
-    if (n == "stop") {
-        p.setBrush(QColor(0xD8, 0x30, 0x30));
-        QPolygonF oct;
-        for (int i = 0; i < 8; ++i) {
-            const qreal a = (22.5 + 45 * i) * M_PI / 180;
-            oct << QPointF(s / 2 + std::cos(a) * s * 0.42, s / 2 + std::sin(a) * s * 0.42);
+    const TIconBox box{s, QRectF(s * 0.08, s * 0.08, s * 0.84, s * 0.84), QPen(QColor(0x30, 0x30, 0x30), qMax(1.0, s / 24.0))};
+    p.setPen(box.outline);
+    TIconPainter draw = drawUnknown;
+    for (const TIconEntry &e : kIcons) {
+        if (n == QLatin1String(e.name)) {
+            draw = e.draw;
+            break;
         }
-        p.drawPolygon(oct);
-        p.setPen(QPen(Qt::white, s * 0.09, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(s * 0.35, s * 0.35), QPointF(s * 0.65, s * 0.65));
-        p.drawLine(QPointF(s * 0.65, s * 0.35), QPointF(s * 0.35, s * 0.65));
-    } else if (n == "new") {
-        page(p, full.adjusted(s * 0.1, 0, -s * 0.1, 0));
-        p.setPen(QPen(QColor(0xF0, 0xB0, 0x00), s * 0.06));
-        const QPointF c(s * 0.68, s * 0.72);
-        for (int i = 0; i < 4; ++i) {
-            const qreal a = i * M_PI / 4;
-            p.drawLine(c - QPointF(std::cos(a), std::sin(a)) * s * 0.15, c + QPointF(std::cos(a), std::sin(a)) * s * 0.15);
-        }
-    } else if (n == "open") {
-        page(p, QRectF(s * 0.3, s * 0.08, s * 0.45, s * 0.5));
-        folder(p, QRectF(s * 0.08, s * 0.3, s * 0.84, s * 0.6));
-    } else if (n == "save") {
-        disk(p, full);
-    } else if (n == "saveas") {
-        disk(p, QRectF(s * 0.08, s * 0.08, s * 0.62, s * 0.62));
-        p.setPen(QPen(QColor(0xC0, 0x50, 0x10), s * 0.09, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(s * 0.55, s * 0.9), QPointF(s * 0.9, s * 0.55));
-    } else if (n == "print") {
-        page(p, QRectF(s * 0.28, s * 0.08, s * 0.44, s * 0.35));
-        p.setBrush(QColor(0x90, 0x90, 0x90));
-        p.drawRoundedRect(QRectF(s * 0.08, s * 0.4, s * 0.84, s * 0.35), 3, 3);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(s * 0.28, s * 0.62, s * 0.44, s * 0.3));
-    } else if (n == "pdf") {
-        // A page with a turned corner and a red "PDF" band.
-        page(p, full.adjusted(s * 0.1, 0, -s * 0.1, 0));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xD0, 0x20, 0x20));
-        const QRectF band(s * 0.08, s * 0.52, s * 0.84, s * 0.3);
-        p.drawRoundedRect(band, s * 0.05, s * 0.05);
-        p.setPen(Qt::white);
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPixelSize(int(band.height() * 0.8));
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(band, Qt::AlignCenter, QStringLiteral("PDF"));
-    } else if (n == "internet") {
-        p.setBrush(QColor(0x4A, 0x9B, 0xE8));
-        p.drawEllipse(full);
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(s * 0.32, s * 0.08, s * 0.36, s * 0.84));
-        p.drawLine(QPointF(s * 0.08, s * 0.5), QPointF(s * 0.92, s * 0.5));
-        p.drawLine(QPointF(s * 0.5, s * 0.08), QPointF(s * 0.5, s * 0.92));
-    } else if (n == "closeuser") {
-        p.setBrush(QColor(0x8B, 0x5A, 0x2B));
-        p.drawRect(QRectF(s * 0.2, s * 0.08, s * 0.45, s * 0.84));
-        p.setBrush(QColor(0xFF, 0xD7, 0x00));
-        p.drawEllipse(QRectF(s * 0.52, s * 0.48, s * 0.07, s * 0.07));
-        p.setPen(QPen(QColor(0x1E, 0x90, 0x3C), s * 0.08, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(s * 0.7, s * 0.5), QPointF(s * 0.94, s * 0.5));
-        p.drawLine(QPointF(s * 0.84, s * 0.4), QPointF(s * 0.94, s * 0.5));
-        p.drawLine(QPointF(s * 0.84, s * 0.6), QPointF(s * 0.94, s * 0.5));
-    } else if (n == "paint") {
-        p.setBrush(QColor(0xF5, 0xDE, 0xB3));
-        p.drawEllipse(QRectF(s * 0.08, s * 0.15, s * 0.8, s * 0.7));
-        const QColor dots[] = {Qt::red, QColor(0x20, 0x60, 0xE0), QColor(0x20, 0xA0, 0x20), QColor(0xF0, 0xC0, 0x00)};
-        for (int i = 0; i < 4; ++i) {
-            p.setBrush(dots[i]);
-            p.drawEllipse(QRectF(s * (0.2 + 0.15 * i), s * (0.3 + (i % 2) * 0.15), s * 0.12, s * 0.12));
-        }
-        p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(s * 0.45, s * 0.6, s * 0.14, s * 0.12));
-    } else if (n == "speak") {
-        p.setBrush(QColor(0xFF, 0xE0, 0xBD));
-        p.drawEllipse(QRectF(s * 0.08, s * 0.1, s * 0.55, s * 0.8));
-        p.setBrush(QColor(0xC0, 0x20, 0x30));
-        p.drawEllipse(QRectF(s * 0.3, s * 0.55, s * 0.2, s * 0.14));
-        p.setBrush(QColor(0x30, 0x30, 0x30));
-        p.drawEllipse(QRectF(s * 0.36, s * 0.3, s * 0.07, s * 0.07));
-        p.setPen(QPen(QColor(0x1E, 0x90, 0x3C), s * 0.06, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(s * 0.5, s * 0.42, s * 0.25, s * 0.3), -50 * 16, 100 * 16);
-        p.drawArc(QRectF(s * 0.5, s * 0.3, s * 0.42, s * 0.54), -50 * 16, 100 * 16);
-    } else if (n == "help") {
-        p.setBrush(QColor(0x2E, 0x8B, 0x57));
-        p.drawEllipse(full);
-        p.setPen(Qt::white);
-        letter(p, full, QStringLiteral("?"), true, false, false);
-    } else if (n == "voiceon" || n == "voiceoff") {
-        speaker(p, full, n == "voiceon");
-    } else if (n == "imageson" || n == "imagesoff") {
-        picture(p, QRectF(s * 0.08, s * 0.15, s * 0.8, s * 0.65));
-        if (n == "imagesoff") {
-            p.setPen(QPen(QColor(0xD0, 0x20, 0x20), s * 0.1, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(s * 0.12, s * 0.12), QPointF(s * 0.88, s * 0.88));
-        }
-    } else if (n == "checktext") {
-        page(p, full.adjusted(s * 0.05, 0, -s * 0.15, 0));
-        textLines(p, QRectF(s * 0.22, s * 0.2, s * 0.4, s * 0.5), 4);
-        p.setPen(QPen(QColor(0x1E, 0x90, 0x3C), s * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(s * 0.45, s * 0.7), QPointF(s * 0.6, s * 0.85), QPointF(s * 0.92, s * 0.45)}));
-    } else if (n == "teacher") {
-        p.setBrush(QColor(0xD4, 0xA0, 0x17));
-        p.drawEllipse(QRectF(s * 0.08, s * 0.3, s * 0.4, s * 0.4));
-        p.drawRect(QRectF(s * 0.45, s * 0.45, s * 0.47, s * 0.1));
-        p.drawRect(QRectF(s * 0.72, s * 0.55, s * 0.08, s * 0.15));
-        p.drawRect(QRectF(s * 0.84, s * 0.55, s * 0.08, s * 0.12));
-        p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(s * 0.18, s * 0.42, s * 0.14, s * 0.14));
-    } else if (n == "cut") {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(0x30, 0x30, 0x30), s * 0.07));
-        p.drawEllipse(QRectF(s * 0.12, s * 0.62, s * 0.25, s * 0.25));
-        p.drawEllipse(QRectF(s * 0.63, s * 0.62, s * 0.25, s * 0.25));
-        p.drawLine(QPointF(s * 0.32, s * 0.65), QPointF(s * 0.7, s * 0.1));
-        p.drawLine(QPointF(s * 0.68, s * 0.65), QPointF(s * 0.3, s * 0.1));
-    } else if (n == "copy") {
-        page(p, QRectF(s * 0.1, s * 0.08, s * 0.5, s * 0.62));
-        page(p, QRectF(s * 0.4, s * 0.3, s * 0.5, s * 0.62));
-    } else if (n == "paste") {
-        p.setBrush(QColor(0xB0, 0x80, 0x50));
-        p.drawRoundedRect(QRectF(s * 0.12, s * 0.15, s * 0.6, s * 0.75), 3, 3);
-        p.setBrush(QColor(0x90, 0x90, 0x90));
-        p.drawRect(QRectF(s * 0.3, s * 0.08, s * 0.24, s * 0.12));
-        page(p, QRectF(s * 0.42, s * 0.38, s * 0.48, s * 0.55));
-    } else if (n == "libraryfolder" || n == "librarynewfolder") {
-        folder(p, full);
-        if (n == "librarynewfolder") {
-            p.setPen(QPen(QColor(0x1E, 0x90, 0x3C), s * 0.12, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(s * 0.62, s * 0.5), QPointF(s * 0.62, s * 0.86));
-            p.drawLine(QPointF(s * 0.44, s * 0.68), QPointF(s * 0.8, s * 0.68));
-        }
-    } else if (n == "librarycard" || n == "librarytabpage") {
-        const QRectF r(s * 0.1, s * 0.2, s * 0.8, s * 0.66);
-        if (n == "librarytabpage") {
-            p.setBrush(QColor(0xFF, 0xD0, 0x80));
-            p.drawRect(QRectF(r.left(), s * 0.08, s * 0.28, s * 0.14));
-            p.drawRect(QRectF(r.left() + s * 0.3, s * 0.08, s * 0.28, s * 0.14));
-        }
-        p.setBrush(QColor(0xFF, 0xFF, 0xE0));
-        p.drawRect(r);
-        p.setBrush(QColor(0x80, 0xC0, 0xFF));
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 2; ++j)
-                p.drawRect(QRectF(r.left() + s * (0.06 + 0.25 * i), r.top() + s * (0.08 + 0.28 * j), s * 0.18,
-                                  s * 0.2));
-    } else if (n == "librarydelete") {
-        p.setBrush(QColor(0xD0, 0xD0, 0xD8));
-        p.drawRect(QRectF(s * 0.22, s * 0.28, s * 0.56, s * 0.62));
-        p.drawRect(QRectF(s * 0.14, s * 0.18, s * 0.72, s * 0.1));
-        p.setPen(QPen(QColor(0xC0, 0x20, 0x20), s * 0.09, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(s * 0.36, s * 0.42), QPointF(s * 0.64, s * 0.76));
-        p.drawLine(QPointF(s * 0.64, s * 0.42), QPointF(s * 0.36, s * 0.76));
-    } else if (n == "undo") {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(0x2E, 0x6F, 0xD8), s * 0.1, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(s * 0.2, s * 0.25, s * 0.65, s * 0.6), 90 * 16, -250 * 16);
-        p.setBrush(QColor(0x2E, 0x6F, 0xD8));
-        p.setPen(Qt::NoPen);
-        p.drawPolygon(QPolygonF({QPointF(s * 0.08, s * 0.3), QPointF(s * 0.45, s * 0.12), QPointF(s * 0.45, s * 0.45)}));
-    } else if (n == "insertimage") {
-        picture(p, QRectF(s * 0.08, s * 0.2, s * 0.7, s * 0.6));
-        p.setPen(QPen(QColor(0x1E, 0x90, 0x3C), s * 0.1));
-        p.drawLine(QPointF(s * 0.8, s * 0.05), QPointF(s * 0.8, s * 0.4));
-        p.drawLine(QPointF(s * 0.62, s * 0.22), QPointF(s * 0.98, s * 0.22));
-    } else if (n == "bold") {
-        letter(p, full, QStringLiteral("V"), true, false, false);
-    } else if (n == "italic") {
-        letter(p, full, QStringLiteral("S"), false, true, false);
-    } else if (n == "underline") {
-        letter(p, full, QStringLiteral("O"), false, false, true);
-    } else if (n == "textcolor" || n == "backcolor") {
-        if (n == "backcolor") {
-            p.setBrush(QColor(0xFF, 0xF0, 0x40));
-            p.setPen(Qt::NoPen);
-            p.drawRect(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.6));
-            p.setPen(outline);
-        }
-        letter(p, QRectF(s * 0.1, s * 0.02, s * 0.8, s * 0.7), QStringLiteral("A"), true, false, false);
-        p.setBrush(QColor(0xD0, 0x20, 0x20));
-        p.setPen(Qt::NoPen);
-        p.drawRect(QRectF(s * 0.1, s * 0.76, s * 0.8, s * 0.16));
-    } else if (n == "pagebackground") {
-        page(p, full.adjusted(s * 0.1, 0, -s * 0.1, 0), QColor(0xD8, 0xF0, 0xD8));
-        picture(p, QRectF(s * 0.25, s * 0.35, s * 0.45, s * 0.4));
-    } else if (n == "pagesettings") {
-        page(p, full.adjusted(s * 0.1, 0, -s * 0.1, 0), QColor(0xFF, 0xF0, 0xC0));
-        textLines(p, QRectF(s * 0.25, s * 0.3, s * 0.4, s * 0.5), 4);
-    } else if (n == "alignleft" || n == "aligncenter" || n == "alignright") {
-        p.setPen(QPen(QColor(0x30, 0x30, 0x30), s * 0.08));
-        textLines(p, full, 5, n == "alignleft" ? Qt::AlignLeft : n == "aligncenter" ? Qt::AlignHCenter : Qt::AlignRight);
-    } else if (n == "indent" || n == "outdent") {
-        p.setPen(QPen(QColor(0x30, 0x30, 0x30), s * 0.07));
-        textLines(p, QRectF(s * 0.4, s * 0.1, s * 0.52, s * 0.8), 5);
-        p.setBrush(QColor(0x2E, 0x6F, 0xD8));
-        p.setPen(Qt::NoPen);
-        if (n == "indent")
-            p.drawPolygon(QPolygonF({QPointF(s * 0.08, s * 0.3), QPointF(s * 0.3, s * 0.5), QPointF(s * 0.08, s * 0.7)}));
-        else
-            p.drawPolygon(QPolygonF({QPointF(s * 0.3, s * 0.3), QPointF(s * 0.08, s * 0.5), QPointF(s * 0.3, s * 0.7)}));
-    } else if (n == "list") {
-        for (int i = 0; i < 3; ++i) {
-            p.setBrush(QColor(0x30, 0x30, 0x30));
-            p.drawEllipse(QRectF(s * 0.1, s * (0.15 + 0.27 * i), s * 0.12, s * 0.12));
-            p.setPen(QPen(QColor(0x30, 0x30, 0x30), s * 0.07));
-            p.drawLine(QPointF(s * 0.35, s * (0.21 + 0.27 * i)), QPointF(s * 0.9, s * (0.21 + 0.27 * i)));
-            p.setPen(outline);
-        }
-    } else if (n == "table" || n == "tablelines") {
-        p.setBrush(Qt::white);
-        p.drawRect(full);
-        for (int i = 1; i < 3; ++i) {
-            p.drawLine(QPointF(full.left() + full.width() * i / 3, full.top()), QPointF(full.left() + full.width() * i / 3, full.bottom()));
-            p.drawLine(QPointF(full.left(), full.top() + full.height() * i / 3), QPointF(full.right(), full.top() + full.height() * i / 3));
-        }
-        if (n == "tablelines") {
-            p.setPen(QPen(QColor(0x2E, 0x6F, 0xD8), s * 0.1));
-            p.drawLine(full.topLeft(), full.topRight());
-            p.drawLine(full.topLeft(), full.bottomLeft());
-        }
-    } else {
-        p.setBrush(QColor(0xC0, 0xC0, 0xC0));
-        p.drawRoundedRect(full, 4, 4);
     }
+    draw(p, box);
 }
 
 // The card panel's top bar pictures, drawn in a square of 24 units.
