@@ -545,109 +545,151 @@ void drawIcon(QPainter &p, const QString &n, qreal s)
     draw(p, box);
 }
 
-// The card panel's top bar pictures, drawn in a square of 24 units.
+// ---- the card panel's top bar, drawn in a square of 24 units
+
+const QColor kCardInk(40, 40, 90);
+
+void drawCardHome(QPainter &p)
+{
+    QPainterPath roof;
+    roof.moveTo(3, 12);
+    roof.lineTo(12, 3);
+    roof.lineTo(21, 12);
+    roof.closeSubpath();
+    p.setBrush(QColor(200, 60, 50));
+    p.drawPath(roof);
+    p.setBrush(QColor(250, 230, 170));
+    p.drawRect(QRectF(6, 12, 12, 9));
+    p.setBrush(QColor(140, 90, 50));
+    p.drawRect(QRectF(10.5, 15, 4, 6));
+}
+
+void drawCardOpen(QPainter &p)
+{
+    p.setBrush(QColor(240, 200, 80));
+    p.drawRect(QRectF(2.5, 6.5, 8, 3));
+    p.drawRect(QRectF(2.5, 8.5, 19, 12));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 3.5, 12, 9));
+    p.setPen(QPen(QColor(90, 90, 200), 1));
+    p.drawLine(QPointF(8.5, 6), QPointF(16.5, 6));
+    p.drawLine(QPointF(8.5, 8.5), QPointF(16.5, 8.5));
+    p.setPen(QPen(kCardInk, 1.5));
+    p.setBrush(QColor(250, 215, 100));
+    QPainterPath front;
+    front.moveTo(2.5, 20.5);
+    front.lineTo(5.5, 11.5);
+    front.lineTo(22.5, 11.5);
+    front.lineTo(19.5, 20.5);
+    front.closeSubpath();
+    p.drawPath(front);
+}
+
+// An arrow to the left; to the right when mirrored.
+void drawCardSideways(QPainter &p, bool next)
+{
+    QPainterPath arrow;
+    arrow.moveTo(3, 12);
+    arrow.lineTo(12, 3);
+    arrow.lineTo(12, 8);
+    arrow.lineTo(21, 8);
+    arrow.lineTo(21, 16);
+    arrow.lineTo(12, 16);
+    arrow.lineTo(12, 21);
+    arrow.closeSubpath();
+    if (next) {
+        p.translate(24, 0);
+        p.scale(-1, 1);
+    }
+    p.setBrush(QColor(60, 170, 70));
+    p.drawPath(arrow);
+}
+
+// An arrow up above a tray; upside down for lower.
+void drawCardUpDown(QPainter &p, bool lower)
+{
+    if (lower) {
+        p.translate(0, 24);
+        p.scale(1, -1);
+    }
+    p.setBrush(QColor(250, 250, 250));
+    p.drawRect(QRectF(4.5, 14.5, 15, 6));
+    QPainterPath arrow;
+    arrow.moveTo(12, 2);
+    arrow.lineTo(19, 10);
+    arrow.lineTo(15, 10);
+    arrow.lineTo(15, 13);
+    arrow.lineTo(9, 13);
+    arrow.lineTo(9, 10);
+    arrow.lineTo(5, 10);
+    arrow.closeSubpath();
+    p.setBrush(QColor(60, 120, 200));
+    p.drawPath(arrow);
+}
+
+void drawCardBackspace(QPainter &p)
+{
+    QPainterPath key;
+    key.moveTo(2, 12);
+    key.lineTo(8, 5);
+    key.lineTo(22, 5);
+    key.lineTo(22, 19);
+    key.lineTo(8, 19);
+    key.closeSubpath();
+    p.setBrush(QColor(255, 190, 200));
+    p.drawPath(key);
+    p.setPen(QPen(QColor(190, 30, 40), 2));
+    p.drawLine(QPointF(11, 8.5), QPointF(18, 15.5));
+    p.drawLine(QPointF(18, 8.5), QPointF(11, 15.5));
+}
+
+void drawCardEnter(QPainter &p)
+{
+    p.setPen(QPen(QColor(30, 90, 170), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    path.moveTo(19, 4);
+    path.lineTo(19, 15);
+    path.lineTo(5, 15);
+    p.drawPath(path);
+    QPainterPath head;
+    head.moveTo(9, 10.5);
+    head.lineTo(4.5, 15);
+    head.lineTo(9, 19.5);
+    p.drawPath(head);
+}
+
+struct TCardBarEntry
+{
+    const char *name;   // after "card"
+    void (*draw)(QPainter &p);
+};
+
+const TCardBarEntry kCardBarIcons[] = {
+    {"home", drawCardHome},
+    {"open", drawCardOpen},
+    {"previous", [](QPainter &p) { drawCardSideways(p, false); }},
+    {"next", [](QPainter &p) { drawCardSideways(p, true); }},
+    {"higher", [](QPainter &p) { drawCardUpDown(p, false); }},
+    {"lower", [](QPainter &p) { drawCardUpDown(p, true); }},
+    {"backspace", drawCardBackspace},
+    {"enter", drawCardEnter},
+};
+
+// The card panel's top bar pictures ("card..."); false for another name.
 bool drawCardBarIcon(QPainter &p, const QString &iconName)
 {
     if (!iconName.startsWith(QLatin1String("card")))
         return false;
     const QString name = iconName.mid(4);
-    const int s = 24;
-    const QColor ink(40, 40, 90);
-    p.setPen(QPen(ink, 1.5));
-    if (name == QLatin1String("home")) {
-        QPainterPath roof;
-        roof.moveTo(3, 12);
-        roof.lineTo(12, 3);
-        roof.lineTo(21, 12);
-        roof.closeSubpath();
-        p.setBrush(QColor(200, 60, 50));
-        p.drawPath(roof);
-        p.setBrush(QColor(250, 230, 170));
-        p.drawRect(QRectF(6, 12, 12, 9));
-        p.setBrush(QColor(140, 90, 50));
-        p.drawRect(QRectF(10.5, 15, 4, 6));
-    } else if (name == QLatin1String("open")) {
-        p.setBrush(QColor(240, 200, 80));
-        p.drawRect(QRectF(2.5, 6.5, 8, 3));
-        p.drawRect(QRectF(2.5, 8.5, 19, 12));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(6.5, 3.5, 12, 9));
-        p.setPen(QPen(QColor(90, 90, 200), 1));
-        p.drawLine(QPointF(8.5, 6), QPointF(16.5, 6));
-        p.drawLine(QPointF(8.5, 8.5), QPointF(16.5, 8.5));
-        p.setPen(QPen(ink, 1.5));
-        p.setBrush(QColor(250, 215, 100));
-        QPainterPath front;
-        front.moveTo(2.5, 20.5);
-        front.lineTo(5.5, 11.5);
-        front.lineTo(22.5, 11.5);
-        front.lineTo(19.5, 20.5);
-        front.closeSubpath();
-        p.drawPath(front);
-    } else if (name == QLatin1String("previous") || name == QLatin1String("next")) {
-        QPainterPath arrow;
-        arrow.moveTo(3, 12);
-        arrow.lineTo(12, 3);
-        arrow.lineTo(12, 8);
-        arrow.lineTo(21, 8);
-        arrow.lineTo(21, 16);
-        arrow.lineTo(12, 16);
-        arrow.lineTo(12, 21);
-        arrow.closeSubpath();
-        if (name == QLatin1String("next")) {
-            p.translate(s, 0);
-            p.scale(-1, 1);
+    for (const TCardBarEntry &e : kCardBarIcons) {
+        if (name == QLatin1String(e.name)) {
+            p.setPen(QPen(kCardInk, 1.5));
+            e.draw(p);
+            return true;
         }
-        p.setBrush(QColor(60, 170, 70));
-        p.drawPath(arrow);
-    } else if (name == QLatin1String("higher") || name == QLatin1String("lower")) {
-        if (name == QLatin1String("lower")) {
-            p.translate(0, s);
-            p.scale(1, -1);
-        }
-        p.setBrush(QColor(250, 250, 250));
-        p.drawRect(QRectF(4.5, 14.5, 15, 6));
-        QPainterPath arrow;
-        arrow.moveTo(12, 2);
-        arrow.lineTo(19, 10);
-        arrow.lineTo(15, 10);
-        arrow.lineTo(15, 13);
-        arrow.lineTo(9, 13);
-        arrow.lineTo(9, 10);
-        arrow.lineTo(5, 10);
-        arrow.closeSubpath();
-        p.setBrush(QColor(60, 120, 200));
-        p.drawPath(arrow);
-    } else if (name == QLatin1String("backspace")) {
-        QPainterPath key;
-        key.moveTo(2, 12);
-        key.lineTo(8, 5);
-        key.lineTo(22, 5);
-        key.lineTo(22, 19);
-        key.lineTo(8, 19);
-        key.closeSubpath();
-        p.setBrush(QColor(255, 190, 200));
-        p.drawPath(key);
-        p.setPen(QPen(QColor(190, 30, 40), 2));
-        p.drawLine(QPointF(11, 8.5), QPointF(18, 15.5));
-        p.drawLine(QPointF(18, 8.5), QPointF(11, 15.5));
-    } else if (name == QLatin1String("enter")) {
-        p.setPen(QPen(QColor(30, 90, 170), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        QPainterPath path;
-        path.moveTo(19, 4);
-        path.lineTo(19, 15);
-        path.lineTo(5, 15);
-        p.drawPath(path);
-        QPainterPath head;
-        head.moveTo(9, 10.5);
-        head.lineTo(4.5, 15);
-        head.lineTo(9, 19.5);
-        p.drawPath(head);
-    } else {
-        return false;
     }
-    return true;
+    return false;
 }
 
 } // namespace
