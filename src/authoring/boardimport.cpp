@@ -508,6 +508,7 @@ private:
     void nameCards();
 
     // gathering pictures and sounds
+    bool gatherMedia();
     bool gatherBoard(int bi);
     TCell cellFor(const TBoard &b, const QJsonObject &button, const QString &id, const QString &label,
                   const TLayout &layout, int r, int c, int *target);
@@ -519,6 +520,7 @@ private:
     bool makePictures();
 
     // writing
+    bool writeFiles();
     bool writePictures();
     bool writeCards();
     bool writeTabPage();
@@ -586,22 +588,7 @@ bool TImport::Run(TBoardImportResult *result)
         *m_cancelled = false;
     if (!m_stage.IsValid())
         return fail(QStringLiteral("Ik kan geen tijdelijke map maken voor de borden."));
-    if (!readBoards())
-        return false;
-
-    m_cells.resize(m_boards.size());
-    m_heights.resize(m_boards.size());
-    for (int bi = 0; bi < m_boards.size(); ++bi) {
-        if (!gatherBoard(bi))
-            return false;
-        if (m_progress
-            && !m_progress(bi + 1, m_boards.size() * 2, QStringLiteral("Bord \"%1\" lezen").arg(m_boards[bi].name)))
-            return cancel();
-    }
-    if (!makePictures())
-        return cancel();
-
-    if (!writePictures() || !writeCards() || !writeTabPage())
+    if (!readBoards() || !gatherMedia() || !writeFiles())
         return false;
     if (result) {
         result->cards = int(m_boards.size());
@@ -791,6 +778,22 @@ void TImport::nameCards()
 
 // ---- gathering pictures and sounds: pictures are made later in parallel,
 // sounds are staged as they are found
+
+bool TImport::gatherMedia()
+{
+    m_cells.resize(m_boards.size());
+    m_heights.resize(m_boards.size());
+    for (int bi = 0; bi < m_boards.size(); ++bi) {
+        if (!gatherBoard(bi))
+            return false;
+        if (m_progress
+            && !m_progress(bi + 1, m_boards.size() * 2, QStringLiteral("Bord \"%1\" lezen").arg(m_boards[bi].name)))
+            return cancel();
+    }
+    if (!makePictures())
+        return cancel();
+    return true;
+}
 
 bool TImport::gatherBoard(int bi)
 {
@@ -1027,6 +1030,11 @@ bool TImport::makePictures()
 }
 
 // ---- writing: pictures, the cards and the tab page
+
+bool TImport::writeFiles()
+{
+    return writePictures() && writeCards() && writeTabPage();
+}
 
 bool TImport::writePictures()
 {
