@@ -26,20 +26,57 @@ double checked(double v)
     return v;
 }
 
+// The value of a function of the evaluator applied to x.
+double applyFunction(const QString &name, double x)
+{
+    if (name == u"ARCTAN")
+        return std::atan(x);
+    if (name == u"COS")
+        return std::cos(x);
+    if (name == u"SIN")
+        return std::sin(x);
+    if (name == u"TAN")
+        return checked(std::tan(x));
+    if (name == u"ABS")
+        return std::fabs(x);
+    if (name == u"EXP")
+        return checked(std::exp(x));
+    if (name == u"LN" || name == u"LOG") {
+        if (x <= 0)
+            fail(TExpressionEvaluator::InvalidOperation);
+        return name == u"LN" ? std::log(x) : std::log10(x);
+    }
+    if (name == u"SQRT") {
+        if (x < 0)
+            fail(TExpressionEvaluator::InvalidOperation);
+        return std::sqrt(x);
+    }
+    if (name == u"SQR")
+        return checked(x * x);
+    if (name == u"INT" || name == u"TRUNC")
+        return std::trunc(x);
+    if (name == u"FRAC")
+        return x - std::trunc(x);
+    if (name == u"ROUND")
+        return std::round(x);
+    if (name == u"ARCSIN" || name == u"ARCCOS") {
+        if (x < -1 || x > 1)
+            fail(TExpressionEvaluator::InvalidOperation);
+        return name == u"ARCSIN" ? std::asin(x) : std::acos(x);
+    }
+    if (name == u"SIGN")
+        return x > 0 ? 1 : (x < 0 ? -1 : 0);
+    if (name == u"NOT")
+        return x == 0 ? 1 : 0;
+    fail(TExpressionEvaluator::SyntaxError);
+}
+
 class Parser
 {
 public:
     Parser(const QString &text, QChar decimal) : s(text), dec(decimal) {}
 
-    double run()
-    {
-        if (s.isEmpty())
-            fail(TExpressionEvaluator::SyntaxError);
-        const double v = expression();
-        if (pos != s.size())
-            fail(TExpressionEvaluator::SyntaxError);
-        return v;
-    }
+    double run();
 
 private:
     const QString &s;
@@ -61,173 +98,156 @@ private:
 
     QChar peek() const { return pos < s.size() ? s.at(pos) : QChar(); }
 
-    double expression()
-    {
-        double v = term();
-        for (;;) {
-            const QChar c = peek();
-            if (c == u'+') {
-                ++pos;
-                v = checked(v + term());
-            } else if (c == u'-') {
-                ++pos;
-                v = checked(v - term());
-            } else {
-                return v;
-            }
-        }
-    }
+    double expression();
+    double term();
+    double factor();
+    double number();
+    void exponent(QString &digits);
+    double function();
+};
 
-    double term()
-    {
-        double v = factor();
-        for (;;) {
-            const QChar c = peek();
-            if (c == u'*') {
-                ++pos;
-                v = checked(v * factor());
-            } else if (c == u'/') {
-                ++pos;
-                const double d = factor();
-                if (d == 0)
-                    fail(TExpressionEvaluator::DivideByZero);
-                v = checked(v / d);
-            } else if (c == u'^') {
-                ++pos;
-                const double e = factor();
-                if (v == 0 && e < 0)
-                    fail(TExpressionEvaluator::DivideByZero);
-                v = checked(std::pow(v, e));
-            } else {
-                return v;
-            }
-        }
-    }
+double Parser::run()
+{
+    if (s.isEmpty())
+        fail(TExpressionEvaluator::SyntaxError);
+    const double v = expression();
+    if (pos != s.size())
+        fail(TExpressionEvaluator::SyntaxError);
+    return v;
+}
 
-    double factor()
-    {
-        const Level level(depth);
+double Parser::expression()
+{
+    double v = term();
+    for (;;) {
         const QChar c = peek();
-        if (c == u'-') {
-            ++pos;
-            return -factor();
-        }
         if (c == u'+') {
             ++pos;
-            return factor();
-        }
-        if (c == u'(') {
+            v = checked(v + term());
+        } else if (c == u'-') {
             ++pos;
-            const double v = expression();
-            if (peek() != u')')
-                fail(TExpressionEvaluator::SyntaxError);
-            ++pos;
+            v = checked(v - term());
+        } else {
             return v;
         }
-        if (c.isDigit() || c == u'.' || c == dec)
-            return number();
-        if (c >= u'A' && c <= u'Z')
-            return function();
-        fail(TExpressionEvaluator::SyntaxError);
     }
+}
 
-    double number()
-    {
-        QString digits;
-        bool any = false;
+double Parser::term()
+{
+    double v = factor();
+    for (;;) {
+        const QChar c = peek();
+        if (c == u'*') {
+            ++pos;
+            v = checked(v * factor());
+        } else if (c == u'/') {
+            ++pos;
+            const double d = factor();
+            if (d == 0)
+                fail(TExpressionEvaluator::DivideByZero);
+            v = checked(v / d);
+        } else if (c == u'^') {
+            ++pos;
+            const double e = factor();
+            if (v == 0 && e < 0)
+                fail(TExpressionEvaluator::DivideByZero);
+            v = checked(std::pow(v, e));
+        } else {
+            return v;
+        }
+    }
+}
+
+double Parser::factor()
+{
+    const Level level(depth);
+    const QChar c = peek();
+    if (c == u'-') {
+        ++pos;
+        return -factor();
+    }
+    if (c == u'+') {
+        ++pos;
+        return factor();
+    }
+    if (c == u'(') {
+        ++pos;
+        const double v = expression();
+        if (peek() != u')')
+            fail(TExpressionEvaluator::SyntaxError);
+        ++pos;
+        return v;
+    }
+    if (c.isDigit() || c == u'.' || c == dec)
+        return number();
+    if (c >= u'A' && c <= u'Z')
+        return function();
+    fail(TExpressionEvaluator::SyntaxError);
+}
+
+double Parser::number()
+{
+    QString digits;
+    bool any = false;
+    while (peek().isDigit()) {
+        digits += peek();
+        ++pos;
+        any = true;
+    }
+    if (peek() == u'.' || peek() == dec) {
+        digits += u'.';
+        ++pos;
         while (peek().isDigit()) {
             digits += peek();
             ++pos;
             any = true;
         }
-        if (peek() == u'.' || peek() == dec) {
-            digits += u'.';
-            ++pos;
-            while (peek().isDigit()) {
-                digits += peek();
-                ++pos;
-                any = true;
-            }
-        }
-        if (!any)
-            fail(TExpressionEvaluator::SyntaxError);
-        // An exponent only when "E" is followed by digits; otherwise the "E"
-        // is left for the caller (and ends in a syntax error there).
-        if (peek() == u'E') {
-            qsizetype p = pos + 1;
-            QString exp = QStringLiteral("e");
-            if (p < s.size() && (s.at(p) == u'+' || s.at(p) == u'-'))
-                exp += s.at(p++);
-            if (p < s.size() && s.at(p).isDigit()) {
-                while (p < s.size() && s.at(p).isDigit())
-                    exp += s.at(p++);
-                digits += exp;
-                pos = p;
-            }
-        }
-        bool ok = false;
-        const double v = digits.toDouble(&ok);
-        if (!ok)
-            fail(TExpressionEvaluator::SyntaxError);
-        return checked(v);
     }
-
-    double function()
-    {
-        const qsizetype start = pos;
-        while (peek() >= u'A' && peek() <= u'Z')
-            ++pos;
-        const QString name = s.mid(start, pos - start);
-        if (peek() != u'(')
-            fail(TExpressionEvaluator::SyntaxError);
-        ++pos;
-        const double x = expression();
-        if (peek() != u')')
-            fail(TExpressionEvaluator::SyntaxError);
-        ++pos;
-
-        if (name == u"ARCTAN")
-            return std::atan(x);
-        if (name == u"COS")
-            return std::cos(x);
-        if (name == u"SIN")
-            return std::sin(x);
-        if (name == u"TAN")
-            return checked(std::tan(x));
-        if (name == u"ABS")
-            return std::fabs(x);
-        if (name == u"EXP")
-            return checked(std::exp(x));
-        if (name == u"LN" || name == u"LOG") {
-            if (x <= 0)
-                fail(TExpressionEvaluator::InvalidOperation);
-            return name == u"LN" ? std::log(x) : std::log10(x);
-        }
-        if (name == u"SQRT") {
-            if (x < 0)
-                fail(TExpressionEvaluator::InvalidOperation);
-            return std::sqrt(x);
-        }
-        if (name == u"SQR")
-            return checked(x * x);
-        if (name == u"INT" || name == u"TRUNC")
-            return std::trunc(x);
-        if (name == u"FRAC")
-            return x - std::trunc(x);
-        if (name == u"ROUND")
-            return std::round(x);
-        if (name == u"ARCSIN" || name == u"ARCCOS") {
-            if (x < -1 || x > 1)
-                fail(TExpressionEvaluator::InvalidOperation);
-            return name == u"ARCSIN" ? std::asin(x) : std::acos(x);
-        }
-        if (name == u"SIGN")
-            return x > 0 ? 1 : (x < 0 ? -1 : 0);
-        if (name == u"NOT")
-            return x == 0 ? 1 : 0;
+    if (!any)
         fail(TExpressionEvaluator::SyntaxError);
+    exponent(digits);
+    bool ok = false;
+    const double v = digits.toDouble(&ok);
+    if (!ok)
+        fail(TExpressionEvaluator::SyntaxError);
+    return checked(v);
+}
+
+// An exponent only when "E" is followed by digits; otherwise the "E" is left
+// for the caller (and ends in a syntax error there).
+void Parser::exponent(QString &digits)
+{
+    if (peek() != u'E')
+        return;
+    qsizetype p = pos + 1;
+    QString exp = QStringLiteral("e");
+    if (p < s.size() && (s.at(p) == u'+' || s.at(p) == u'-'))
+        exp += s.at(p++);
+    if (p < s.size() && s.at(p).isDigit()) {
+        while (p < s.size() && s.at(p).isDigit())
+            exp += s.at(p++);
+        digits += exp;
+        pos = p;
     }
-};
+}
+
+// NAME(expression)
+double Parser::function()
+{
+    const qsizetype start = pos;
+    while (peek() >= u'A' && peek() <= u'Z')
+        ++pos;
+    const QString name = s.mid(start, pos - start);
+    if (peek() != u'(')
+        fail(TExpressionEvaluator::SyntaxError);
+    ++pos;
+    const double x = expression();
+    if (peek() != u')')
+        fail(TExpressionEvaluator::SyntaxError);
+    ++pos;
+    return applyFunction(name, x);
+}
 
 } // namespace
 

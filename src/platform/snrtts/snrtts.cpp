@@ -166,233 +166,30 @@ public:
     }
 
     // All of these run on the audio thread.
-    void begin(const UtterancePtr &u)
-    {
-        if (!m_timer) {
-            m_timer = new QTimer(this);
-            m_timer->setTimerType(Qt::PreciseTimer);
-            m_timer->setInterval(kTickMs);
-            QObject::connect(m_timer, &QTimer::timeout, this, [this] { tick(); });
-        }
-        if (m_current)
-            end(true);
-        m_current = u;
-        m_opened = false;
-        m_handed = 0;
-        m_nextStep = 0;
-        m_clock = 0;
-        m_allHandedAt.invalidate();
-        m_stalled.start();
-        m_lastPlayed = 0;
-        m_captured.clear();
-        m_virtual = !startDevice();
-        m_timer->start();
-        tick();
-    }
-
-    void stop(const UtterancePtr &u)
-    {
-        if (m_current && m_current == u)
-            end(true);
-    }
-
-    void feed()
-    {
-        if (m_current)
-            tick();
-    }
-
-    void shutdown(QThread *home)
-    {
-        if (m_current)
-            end(true);
-        delete m_sink;
-        m_sink = nullptr;
-        m_io = nullptr;
-        moveToThread(home);
-    }
+    void begin(const UtterancePtr &u);
+    void stop(const UtterancePtr &u);
+    void feed();
+    void shutdown(QThread *home);
 
 private:
-    bool startDevice()
-    {
-        if (!m_capturePath.isEmpty() || m_noDevice)
-            return false;
-        if (!m_sink) {
-            const QAudioDevice &device = m_device;
-            QAudioFormat format;
-            format.setSampleRate(m_rate);
-            format.setChannelCount(1);
-            format.setSampleFormat(QAudioFormat::Int16);
-            if (device.isNull() || !device.isFormatSupported(format)) {
-                m_noDevice = true;
-                return false;
-            }
-            m_sink = new QAudioSink(device, format, this);
-            m_sink->setBufferSize(m_rate * 2 * 150 / 1000);
-        }
-        if (!m_io || m_sink->state() == QAudio::StoppedState) {
-            m_io = m_sink->start();
-            if (!m_io || m_sink->error() != QAudio::NoError) {
-                m_io = nullptr;
-                return false;
-            }
-        }
-        return true;
-    }
+    bool startDevice();
 
     // Takes up to maxSamples samples from the utterance, with the volume
     // applied. Returns an empty array when none are ready.
-    QByteArray take(qint64 maxSamples)
-    {
-        QByteArray chunk;
-        {
-            std::lock_guard guard(m_current->lock);
-            Utterance &u = *m_current;
-            const qint64 n = std::min<qint64>(maxSamples, u.pcm.size() / 2 - u.pcmRead);
-            if (n <= 0)
-                return chunk;
-            chunk = u.pcm.mid(u.pcmRead * 2, n * 2);
-            u.pcmRead += n;
-            if (u.pcmRead * 2 > u.pcm.size() / 2) { // drop what is handed on, now and then
-                u.pcm.remove(0, u.pcmRead * 2);
-                u.pcmBase += u.pcmRead;
-                u.pcmRead = 0;
-            }
-        }
-        const double gain = volumeGain(g_volume.load());
-        if (gain < 0.999) {
-            auto *s = reinterpret_cast<qint16 *>(chunk.data());
-            for (qsizetype i = 0; i < chunk.size() / 2; ++i)
-                s[i] = qint16(std::lround(s[i] * gain));
-        }
-        m_handed += chunk.size() / 2;
-        if (!m_capturePath.isEmpty())
-            m_captured.append(chunk);
-        if (!m_opened) {
-            m_opened = true;
-            m_relay->post(m_current, kOpenEvent);
-            m_tick.start();
-        }
-        return chunk;
-    }
+    QByteArray take(qint64 maxSamples);
 
-    void tick()
-    {
-        if (!m_current)
-            return;
-        qint64 available = 0;
-        bool synthDone = false;
-        {
-            std::lock_guard guard(m_current->lock);
-            available = m_current->pcm.size() / 2 - m_current->pcmRead;
-            synthDone = m_current->synthDone;
-        }
-
-        qint64 played = 0;
-        if (!m_virtual && m_io) {
-            const qint64 room = m_sink->bytesFree() / 2;
-            if (room > 0 && available > 0) {
-                const QByteArray chunk = take(room);
-                m_io->write(chunk);
-            }
-            const qint64 buffered = (m_sink->bufferSize() - m_sink->bytesFree()) / 2;
-            played = std::max<qint64>(0, m_handed - buffered);
-            if (played != m_lastPlayed || played >= m_handed + available)
-                m_stalled.start();
-            m_lastPlayed = played;
-            // A device that went away or stopped taking sound: go on as if
-            // the sound played, so that the end still comes.
-            if (m_sink->error() == QAudio::FatalError || m_sink->state() == QAudio::StoppedState
-                || m_stalled.elapsed() > kStallMs) {
-                m_sink->stop();
-                m_virtual = true;
-                m_io = nullptr;
-                m_clock = played;
-                m_tick.start();
-            }
-        }
-        if (m_virtual) {
-            if (m_opened) {
-                const qint64 ns = m_tick.nsecsElapsed();
-                m_tick.start();
-                m_clock = std::min(m_clock + ns * m_rate / 1000000000, m_handed);
-            }
-            const qint64 lead = m_clock + qint64(m_rate) * kVirtualLeadMs / 1000 - m_handed;
-            if (lead > 0)
-                take(lead);
-            played = m_clock;
-        }
-
-        {
-            std::lock_guard guard(m_current->lock);
-            m_current->played = played;
-            available = m_current->pcm.size() / 2 - m_current->pcmRead;
-            while (m_nextStep < m_current->steps.size() && m_current->steps[m_nextStep] <= played) {
-                ++m_nextStep;
-                m_relay->post(m_current, kDoneEvent);
-            }
-        }
-        m_current->room.notify_all();
-
-        if (!synthDone || available > 0)
-            return;
-        // Everything is handed on; wait until it has sounded.
-        if (!m_allHandedAt.isValid())
-            m_allHandedAt.start();
-        bool finished = played >= m_handed;
-        if (!m_virtual && !finished) {
-            const qint64 bufferMs = m_sink->bufferSize() / 2 * 1000 / m_rate;
-            finished = m_sink->state() == QAudio::IdleState || m_allHandedAt.elapsed() > bufferMs + 500;
-        }
-        if (finished)
-            end(false);
-    }
+    void tick();
+    // The sound position, in samples, with as much handed on as the device
+    // or the clock takes.
+    qint64 playToDevice(qint64 available);
+    qint64 playToClock();
+    // Ends the utterance once everything handed on has sounded.
+    void endWhenSounded(qint64 played);
 
     // Ends the current utterance and sends its end event.
-    void end(bool stopped)
-    {
-        UtterancePtr u = std::move(m_current);
-        m_current.reset();
-        m_timer->stop();
-        if (stopped) {
-            u->stopped = true;
-            u->room.notify_all();
-            if (m_sink && m_io) {
-                m_sink->stop();
-                m_io = nullptr;
-            }
-        }
-        if (!m_capturePath.isEmpty())
-            writeCapture();
-        m_relay->post(u, kCloseEvent);
-    }
+    void end(bool stopped);
 
-    void writeCapture()
-    {
-        QSaveFile file(m_capturePath);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        QByteArray header(44, '\0');
-        char *h = header.data();
-        const auto put32 = [&](int at, quint32 v) { qToLittleEndian<quint32>(v, h + at); };
-        const auto put16 = [&](int at, quint16 v) { qToLittleEndian<quint16>(v, h + at); };
-        std::memcpy(h, "RIFF", 4);
-        put32(4, quint32(36 + m_captured.size()));
-        std::memcpy(h + 8, "WAVEfmt ", 8);
-        put32(16, 16);
-        put16(20, 1); // PCM
-        put16(22, 1); // mono
-        put32(24, quint32(m_rate));
-        put32(28, quint32(m_rate * 2));
-        put16(32, 2);
-        put16(34, 16);
-        std::memcpy(h + 36, "data", 4);
-        put32(40, quint32(m_captured.size()));
-        file.write(header);
-        file.write(m_captured);
-        file.commit();
-        m_captured.clear();
-    }
+    void writeCapture();
 
     Relay *m_relay;
     const int m_rate;
@@ -416,6 +213,246 @@ private:
     QByteArray m_captured;
 };
 
+void Player::begin(const UtterancePtr &u)
+{
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setTimerType(Qt::PreciseTimer);
+        m_timer->setInterval(kTickMs);
+        QObject::connect(m_timer, &QTimer::timeout, this, [this] { tick(); });
+    }
+    if (m_current)
+        end(true);
+    m_current = u;
+    m_opened = false;
+    m_handed = 0;
+    m_nextStep = 0;
+    m_clock = 0;
+    m_allHandedAt.invalidate();
+    m_stalled.start();
+    m_lastPlayed = 0;
+    m_captured.clear();
+    m_virtual = !startDevice();
+    m_timer->start();
+    tick();
+}
+
+void Player::stop(const UtterancePtr &u)
+{
+    if (m_current && m_current == u)
+        end(true);
+}
+
+void Player::feed()
+{
+    if (m_current)
+        tick();
+}
+
+void Player::shutdown(QThread *home)
+{
+    if (m_current)
+        end(true);
+    delete m_sink;
+    m_sink = nullptr;
+    m_io = nullptr;
+    moveToThread(home);
+}
+
+bool Player::startDevice()
+{
+    if (!m_capturePath.isEmpty() || m_noDevice)
+        return false;
+    if (!m_sink) {
+        const QAudioDevice &device = m_device;
+        QAudioFormat format;
+        format.setSampleRate(m_rate);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        if (device.isNull() || !device.isFormatSupported(format)) {
+            m_noDevice = true;
+            return false;
+        }
+        m_sink = new QAudioSink(device, format, this);
+        m_sink->setBufferSize(m_rate * 2 * 150 / 1000);
+    }
+    if (!m_io || m_sink->state() == QAudio::StoppedState) {
+        m_io = m_sink->start();
+        if (!m_io || m_sink->error() != QAudio::NoError) {
+            m_io = nullptr;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Takes up to maxSamples samples from the utterance, with the volume
+// applied. Returns an empty array when none are ready.
+QByteArray Player::take(qint64 maxSamples)
+{
+    QByteArray chunk;
+    {
+        std::lock_guard guard(m_current->lock);
+        Utterance &u = *m_current;
+        const qint64 n = std::min<qint64>(maxSamples, u.pcm.size() / 2 - u.pcmRead);
+        if (n <= 0)
+            return chunk;
+        chunk = u.pcm.mid(u.pcmRead * 2, n * 2);
+        u.pcmRead += n;
+        if (u.pcmRead * 2 > u.pcm.size() / 2) { // drop what is handed on, now and then
+            u.pcm.remove(0, u.pcmRead * 2);
+            u.pcmBase += u.pcmRead;
+            u.pcmRead = 0;
+        }
+    }
+    const double gain = volumeGain(g_volume.load());
+    if (gain < 0.999) {
+        auto *s = reinterpret_cast<qint16 *>(chunk.data());
+        for (qsizetype i = 0; i < chunk.size() / 2; ++i)
+            s[i] = qint16(std::lround(s[i] * gain));
+    }
+    m_handed += chunk.size() / 2;
+    if (!m_capturePath.isEmpty())
+        m_captured.append(chunk);
+    if (!m_opened) {
+        m_opened = true;
+        m_relay->post(m_current, kOpenEvent);
+        m_tick.start();
+    }
+    return chunk;
+}
+
+void Player::tick()
+{
+    if (!m_current)
+        return;
+    qint64 available = 0;
+    bool synthDone = false;
+    {
+        std::lock_guard guard(m_current->lock);
+        available = m_current->pcm.size() / 2 - m_current->pcmRead;
+        synthDone = m_current->synthDone;
+    }
+
+    qint64 played = 0;
+    if (!m_virtual && m_io)
+        played = playToDevice(available);
+    if (m_virtual)
+        played = playToClock();
+
+    {
+        std::lock_guard guard(m_current->lock);
+        m_current->played = played;
+        available = m_current->pcm.size() / 2 - m_current->pcmRead;
+        while (m_nextStep < m_current->steps.size() && m_current->steps[m_nextStep] <= played) {
+            ++m_nextStep;
+            m_relay->post(m_current, kDoneEvent);
+        }
+    }
+    m_current->room.notify_all();
+
+    if (!synthDone || available > 0)
+        return;
+    endWhenSounded(played);
+}
+
+qint64 Player::playToDevice(qint64 available)
+{
+    const qint64 room = m_sink->bytesFree() / 2;
+    if (room > 0 && available > 0) {
+        const QByteArray chunk = take(room);
+        m_io->write(chunk);
+    }
+    const qint64 buffered = (m_sink->bufferSize() - m_sink->bytesFree()) / 2;
+    const qint64 played = std::max<qint64>(0, m_handed - buffered);
+    if (played != m_lastPlayed || played >= m_handed + available)
+        m_stalled.start();
+    m_lastPlayed = played;
+    // A device that went away or stopped taking sound: go on as if
+    // the sound played, so that the end still comes.
+    if (m_sink->error() == QAudio::FatalError || m_sink->state() == QAudio::StoppedState
+        || m_stalled.elapsed() > kStallMs) {
+        m_sink->stop();
+        m_virtual = true;
+        m_io = nullptr;
+        m_clock = played;
+        m_tick.start();
+    }
+    return played;
+}
+
+qint64 Player::playToClock()
+{
+    if (m_opened) {
+        const qint64 ns = m_tick.nsecsElapsed();
+        m_tick.start();
+        m_clock = std::min(m_clock + ns * m_rate / 1000000000, m_handed);
+    }
+    const qint64 lead = m_clock + qint64(m_rate) * kVirtualLeadMs / 1000 - m_handed;
+    if (lead > 0)
+        take(lead);
+    return m_clock;
+}
+
+void Player::endWhenSounded(qint64 played)
+{
+    if (!m_allHandedAt.isValid())
+        m_allHandedAt.start();
+    bool finished = played >= m_handed;
+    if (!m_virtual && !finished) {
+        const qint64 bufferMs = m_sink->bufferSize() / 2 * 1000 / m_rate;
+        finished = m_sink->state() == QAudio::IdleState || m_allHandedAt.elapsed() > bufferMs + 500;
+    }
+    if (finished)
+        end(false);
+}
+
+// Ends the current utterance and sends its end event.
+void Player::end(bool stopped)
+{
+    UtterancePtr u = std::move(m_current);
+    m_current.reset();
+    m_timer->stop();
+    if (stopped) {
+        u->stopped = true;
+        u->room.notify_all();
+        if (m_sink && m_io) {
+            m_sink->stop();
+            m_io = nullptr;
+        }
+    }
+    if (!m_capturePath.isEmpty())
+        writeCapture();
+    m_relay->post(u, kCloseEvent);
+}
+
+void Player::writeCapture()
+{
+    QSaveFile file(m_capturePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QByteArray header(44, '\0');
+    char *h = header.data();
+    const auto put32 = [&](int at, quint32 v) { qToLittleEndian<quint32>(v, h + at); };
+    const auto put16 = [&](int at, quint16 v) { qToLittleEndian<quint16>(v, h + at); };
+    std::memcpy(h, "RIFF", 4);
+    put32(4, quint32(36 + m_captured.size()));
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1); // PCM
+    put16(22, 1); // mono
+    put32(24, quint32(m_rate));
+    put32(28, quint32(m_rate * 2));
+    put16(32, 2);
+    put16(34, 16);
+    std::memcpy(h + 36, "data", 4);
+    put32(40, quint32(m_captured.size()));
+    file.write(header);
+    file.write(m_captured);
+    file.commit();
+    m_captured.clear();
+}
+
 // Owns espeak-ng on a thread of its own.
 class Synthesizer
 {
@@ -428,133 +465,22 @@ public:
         m_rate = rate.get();
     }
 
-    ~Synthesizer()
-    {
-        {
-            std::lock_guard guard(m_lock);
-            m_quit = true;
-            if (m_busy) {
-                m_busy->stopped = true;
-                m_busy->room.notify_all();
-            }
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
+    ~Synthesizer();
 
     // Sample rate of the sound, or 0 when espeak-ng could not start.
     int sampleRate() const { return m_rate; }
 
-    void submit(const UtterancePtr &u)
-    {
-        {
-            std::lock_guard guard(m_lock);
-            m_jobs.push_back(u);
-        }
-        m_wake.notify_all();
-    }
-
+    void submit(const UtterancePtr &u);
     void setPlayer(Player *player) { m_player = player; }
 
 private:
-    void run(std::promise<int> &ready)
-    {
-        int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 40, nullptr, espeakINITIALIZE_DONT_EXIT);
-        if (rate > 0) {
-            espeak_SetSynthCallback(&Synthesizer::callback);
-            m_voice = g_voice.load();
-            if (espeak_SetVoiceByName(voiceName(m_voice)) != EE_OK && espeak_SetVoiceByName("nl") != EE_OK)
-                rate = 0;
-        } else {
-            rate = 0;
-        }
-        ready.set_value(rate);
-
-        for (;;) {
-            UtterancePtr u;
-            {
-                std::unique_lock guard(m_lock);
-                m_wake.wait(guard, [this] { return m_quit || !m_jobs.empty(); });
-                if (m_quit)
-                    break;
-                u = m_jobs.front();
-                m_jobs.pop_front();
-                m_busy = u;
-            }
-            if (rate > 0 && !u->stopped && !u->wordEnds.empty())
-                synthesize(u);
-            {
-                std::lock_guard guard(u->lock);
-                u->synthDone = true;
-            }
-            {
-                std::lock_guard guard(m_lock);
-                m_busy.reset();
-            }
-            postFeed();
-        }
-        if (rate > 0)
-            espeak_Terminate();
-    }
-
-    void synthesize(const UtterancePtr &u)
-    {
-        const int voice = g_voice.load();
-        if (voice != m_voice && espeak_SetVoiceByName(voiceName(voice)) == EE_OK)
-            m_voice = voice;
-        espeak_SetParameter(espeakRATE, espeakRate(g_tempo.load()), 0);
-        espeak_SetParameter(espeakPITCH, espeakPitch(g_pitch.load()), 0);
-        espeak_SetParameter(espeakVOLUME, 100, 0);
-        const QByteArray utf8 = u->text.toUtf8();
-        s_job = u.get();
-        s_self = this;
-        s_rate = m_rate;
-        espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
-                     nullptr, nullptr);
-        s_job = nullptr;
-    }
+    void run(std::promise<int> &ready);
+    void synthesize(const UtterancePtr &u);
 
     // Asks the audio thread to look at the sound now.
-    void postFeed()
-    {
-        Player *player = m_player;
-        QMetaObject::invokeMethod(player, [player] { player->feed(); }, Qt::QueuedConnection);
-    }
+    void postFeed();
 
-    static int callback(short *wav, int numSamples, espeak_EVENT *events)
-    {
-        Utterance *u = s_job;
-        if (!u)
-            return 1;
-        if (u->stopped)
-            return 1;
-        std::unique_lock guard(u->lock);
-        for (; events && events->type != espeakEVENT_LIST_TERMINATED; ++events) {
-            if (events->type != espeakEVENT_WORD)
-                continue;
-            // The word of the text that this event falls in, or the first
-            // after it; words without an event of their own step along.
-            const int at = events->text_position - 1;
-            size_t word = u->nextWord;
-            while (word < u->wordEnds.size() && u->wordEnds[word] <= at)
-                ++word;
-            if (word >= u->wordEnds.size())
-                continue;
-            const qint64 sample = qint64(events->audio_position) * s_rate / 1000;
-            for (; u->nextWord <= word; ++u->nextWord)
-                u->steps.push_back(sample);
-        }
-        if (wav && numSamples > 0) {
-            const bool first = u->pcmBase == 0 && u->pcm.isEmpty();
-            u->pcm.append(reinterpret_cast<const char *>(wav), qsizetype(numSamples) * 2);
-            if (first)
-                s_self->postFeed(); // the start of the sound need not wait for a tick
-        }
-        const qint64 limit = qint64(kAheadSeconds) * s_rate;
-        while (!u->stopped && u->pcmBase + u->pcm.size() / 2 - u->played > limit)
-            u->room.wait_for(guard, std::chrono::milliseconds(100));
-        return u->stopped ? 1 : 0;
-    }
+    static int callback(short *wav, int numSamples, espeak_EVENT *events);
 
     static inline Utterance *s_job = nullptr;
     static inline Synthesizer *s_self = nullptr;
@@ -570,6 +496,128 @@ private:
     int m_rate = 0;
     int m_voice = -1;
 };
+
+Synthesizer::~Synthesizer()
+{
+    {
+        std::lock_guard guard(m_lock);
+        m_quit = true;
+        if (m_busy) {
+            m_busy->stopped = true;
+            m_busy->room.notify_all();
+        }
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void Synthesizer::submit(const UtterancePtr &u)
+{
+    {
+        std::lock_guard guard(m_lock);
+        m_jobs.push_back(u);
+    }
+    m_wake.notify_all();
+}
+
+void Synthesizer::run(std::promise<int> &ready)
+{
+    int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 40, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (rate > 0) {
+        espeak_SetSynthCallback(&Synthesizer::callback);
+        m_voice = g_voice.load();
+        if (espeak_SetVoiceByName(voiceName(m_voice)) != EE_OK && espeak_SetVoiceByName("nl") != EE_OK)
+            rate = 0;
+    } else {
+        rate = 0;
+    }
+    ready.set_value(rate);
+
+    for (;;) {
+        UtterancePtr u;
+        {
+            std::unique_lock guard(m_lock);
+            m_wake.wait(guard, [this] { return m_quit || !m_jobs.empty(); });
+            if (m_quit)
+                break;
+            u = m_jobs.front();
+            m_jobs.pop_front();
+            m_busy = u;
+        }
+        if (rate > 0 && !u->stopped && !u->wordEnds.empty())
+            synthesize(u);
+        {
+            std::lock_guard guard(u->lock);
+            u->synthDone = true;
+        }
+        {
+            std::lock_guard guard(m_lock);
+            m_busy.reset();
+        }
+        postFeed();
+    }
+    if (rate > 0)
+        espeak_Terminate();
+}
+
+void Synthesizer::synthesize(const UtterancePtr &u)
+{
+    const int voice = g_voice.load();
+    if (voice != m_voice && espeak_SetVoiceByName(voiceName(voice)) == EE_OK)
+        m_voice = voice;
+    espeak_SetParameter(espeakRATE, espeakRate(g_tempo.load()), 0);
+    espeak_SetParameter(espeakPITCH, espeakPitch(g_pitch.load()), 0);
+    espeak_SetParameter(espeakVOLUME, 100, 0);
+    const QByteArray utf8 = u->text.toUtf8();
+    s_job = u.get();
+    s_self = this;
+    s_rate = m_rate;
+    espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+                 nullptr, nullptr);
+    s_job = nullptr;
+}
+
+// Asks the audio thread to look at the sound now.
+void Synthesizer::postFeed()
+{
+    Player *player = m_player;
+    QMetaObject::invokeMethod(player, [player] { player->feed(); }, Qt::QueuedConnection);
+}
+
+int Synthesizer::callback(short *wav, int numSamples, espeak_EVENT *events)
+{
+    Utterance *u = s_job;
+    if (!u)
+        return 1;
+    if (u->stopped)
+        return 1;
+    std::unique_lock guard(u->lock);
+    for (; events && events->type != espeakEVENT_LIST_TERMINATED; ++events) {
+        if (events->type != espeakEVENT_WORD)
+            continue;
+        // The word of the text that this event falls in, or the first
+        // after it; words without an event of their own step along.
+        const int at = events->text_position - 1;
+        size_t word = u->nextWord;
+        while (word < u->wordEnds.size() && u->wordEnds[word] <= at)
+            ++word;
+        if (word >= u->wordEnds.size())
+            continue;
+        const qint64 sample = qint64(events->audio_position) * s_rate / 1000;
+        for (; u->nextWord <= word; ++u->nextWord)
+            u->steps.push_back(sample);
+    }
+    if (wav && numSamples > 0) {
+        const bool first = u->pcmBase == 0 && u->pcm.isEmpty();
+        u->pcm.append(reinterpret_cast<const char *>(wav), qsizetype(numSamples) * 2);
+        if (first)
+            s_self->postFeed(); // the start of the sound need not wait for a tick
+    }
+    const qint64 limit = qint64(kAheadSeconds) * s_rate;
+    while (!u->stopped && u->pcmBase + u->pcm.size() / 2 - u->played > limit)
+        u->room.wait_for(guard, std::chrono::milliseconds(100));
+    return u->stopped ? 1 : 0;
+}
 
 struct Module
 {
