@@ -23,24 +23,13 @@
 
 namespace {
 
-class Host : public TTestCardHost
-{
-public:
-    TCardEditor *editor = nullptr;
-    void UpdateEditStatus() override
-    {
-        if (editor)
-            editor->UpdateEditStatus();
-    }
-};
-
 // A card panel in teacher mode with card edit mode on, and its editor.
 struct Fixture
 {
     TestInstallation inst;
     TestMessages messages;
     TSession session;
-    Host host;
+    TTestCardHost host;
     std::unique_ptr<TCardPanel> panel;
     std::unique_ptr<TCardEditor> editor;
 
@@ -51,7 +40,7 @@ struct Fixture
         host.panel = panel.get();
         panel->resize(640, 330);
         editor = std::make_unique<TCardEditor>(panel.get(), &session, panel.get());
-        host.editor = editor.get();
+        host.onEditStatus = [this] { editor->UpdateEditStatus(); };
         editor->Attach();
         session.SetTeacherMode(true);
         session.SetCardEditMode(true);
