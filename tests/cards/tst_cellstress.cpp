@@ -21,7 +21,8 @@
 namespace {
 
 // A message window: its event loop runs what is queued, and whatever that
-// queues in turn, until the pupil presses OK a moment later.
+// queues in turn, until the pupil presses OK a moment later. The moment is
+// part of the scenario; nothing waits on it.
 void nestedEventLoop()
 {
     QEventLoop loop;
@@ -224,8 +225,14 @@ private Q_SLOTS:
             click(1);
             click(1);
         });
-        QTimer::singleShot(300, &main, &QEventLoop::quit);
+        // Both activations end: the first, inside which the second ran, last.
+        connect(actions.get(), &TCellActions::CellActivated, &main, [&] {
+            if (activations == 2)
+                main.quit();
+        });
+        QTimer::singleShot(30000, &main, &QEventLoop::quit); // a hung activation
         main.exec();
+        QCOMPARE(activations, 2);
         settle();
         QVERIFY(consistent());
         QCOMPARE(shownCard(), QString("start.tk"));
