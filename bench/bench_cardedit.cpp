@@ -6,6 +6,7 @@
 #include "cards/wordbankcell.h"
 #include "core/session.h"
 #include "support/fixture.h"
+#include "support/testcardhost.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -17,33 +18,9 @@
 
 namespace {
 
-class BenchHost : public TCardPanelHost
-{
-public:
-    TSession *session = nullptr;
-    TCardPanel *panel = nullptr;
-    TCardEditor *editor = nullptr;
-    bool CardEditMode() const override { return session->CardEditMode(); }
-    bool FirstLoginDone() const override { return true; }
-    int FullCardHeight() const override { return 480; }
-    int MaxCardHeight() const override { return 800; }
-    void SetCardPanelHeight(int h) override { panel->resize(panel->width(), h); }
-    bool AskSaveText() override { return true; }
-    void NewText() override {}
-    void LoadStartText(const QString &) override {}
-    void CaretToTextStart() override {}
-    void ShowErrorMessage(const QString &) override {}
-    void ShowHelp(const QString &) override {}
-    void UpdateEditStatus() override
-    {
-        if (editor)
-            editor->UpdateEditStatus();
-    }
-};
-
 TestInstallation *g_inst = nullptr;
 TSession *g_session = nullptr;
-BenchHost *g_host = nullptr;
+TTestCardHost *g_host = nullptr;
 TCardPanel *g_panel = nullptr;
 TCardEditor *g_editor = nullptr;
 
@@ -69,13 +46,15 @@ void prepare()
     g_session = new TSession;
     g_session->SetTeacherMode(true);
     g_session->SetCardEditMode(true);
-    g_host = new BenchHost;
+    g_host = new TTestCardHost;
     g_host->session = g_session;
+    g_host->fullHeight = 480;
+    g_host->maxHeight = 800;
     g_panel = new TCardPanel(g_host);
     g_host->panel = g_panel;
     g_panel->resize(640, 520);
     g_editor = new TCardEditor(g_panel, g_session, g_panel);
-    g_host->editor = g_editor;
+    g_host->onEditStatus = [] { g_editor->UpdateEditStatus(); };
     g_editor->Attach();
     g_panel->show();
     g_panel->LoadCard(inst.path("taalkaarten/bench/edit.tk"));

@@ -5,6 +5,7 @@
 #include "cards/cardpanel.h"
 #include "cards/picturecache.h"
 #include "support/fixture.h"
+#include "support/testcardhost.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,23 +15,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class BenchHost : public TCardPanelHost
-{
-public:
-    TCardPanel *panel = nullptr;
-    bool CardEditMode() const override { return false; }
-    bool FirstLoginDone() const override { return true; }
-    int FullCardHeight() const override { return 480; }
-    int MaxCardHeight() const override { return 800; }
-    void SetCardPanelHeight(int h) override { panel->resize(panel->width(), h); }
-    bool AskSaveText() override { return true; }
-    void NewText() override {}
-    void LoadStartText(const QString &) override {}
-    void CaretToTextStart() override {}
-    void ShowErrorMessage(const QString &) override {}
-    void ShowHelp(const QString &) override {}
-};
 
 TestInstallation *g_inst = nullptr;
 // Two cards with the same 150 pictures: one stretches each picture into a
@@ -83,7 +67,9 @@ void paintArea(TCardPanel &panel, QImage &img)
 void loadAndPaint(benchmark::State &state, bool cold)
 {
     const QString &cardPath = g_card[state.range(0)];
-    BenchHost host;
+    TTestCardHost host;
+    host.fullHeight = 480;
+    host.maxHeight = 800;
     TCardPanel panel(&host);
     host.panel = &panel;
     panel.resize(700, 480);
@@ -120,7 +106,9 @@ BENCHMARK(BM_LoadCardCold)->ArgName("natural")->Arg(0)->Arg(1)->Unit(benchmark::
 void BM_LoadCardColdWarm(benchmark::State &state)
 {
     const QString &cardPath = g_card[state.range(0)];
-    BenchHost host;
+    TTestCardHost host;
+    host.fullHeight = 480;
+    host.maxHeight = 800;
     TCardPanel panel(&host);
     host.panel = &panel;
     panel.resize(700, 480);
@@ -150,7 +138,9 @@ BENCHMARK(BM_LoadCardColdWarm)->ArgName("natural")->Arg(0)->Arg(1)->Unit(benchma
 
 void BM_PaintCardArea(benchmark::State &state)
 {
-    BenchHost host;
+    TTestCardHost host;
+    host.fullHeight = 480;
+    host.maxHeight = 800;
     TCardPanel panel(&host);
     host.panel = &panel;
     panel.resize(700, 480);

@@ -1,7 +1,6 @@
 // Editing the shown card in card edit mode: cell numbers, the cell clipboard,
 // copies beside a cell, the keys, drops, new cards, undo and redo, several
-// cells at once, the placeholder card, a card that cannot be written; and
-// the same wired into the main window.
+// cells at once, the placeholder card, a card that cannot be written.
 #include <QtTest>
 
 #include "authoring/cardeditor.h"
@@ -13,7 +12,6 @@
 #include "media/picturemodel.h"
 #include "platform/cp1252.h"
 #include "platform/editor.h"
-#include "shell/mainform.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
 #include "support/testcardhost.h"
@@ -24,24 +22,13 @@
 
 namespace {
 
-class Host : public TTestCardHost
-{
-public:
-    TCardEditor *editor = nullptr;
-    void UpdateEditStatus() override
-    {
-        if (editor)
-            editor->UpdateEditStatus();
-    }
-};
-
 // A card panel in teacher mode with card edit mode on, and its editor.
 struct Fixture
 {
     TestInstallation inst;
     TestMessages messages;
     TSession session;
-    Host host;
+    TTestCardHost host;
     std::unique_ptr<TCardPanel> panel;
     std::unique_ptr<TCardEditor> editor;
 
@@ -52,7 +39,7 @@ struct Fixture
         host.panel = panel.get();
         panel->resize(640, 330);
         editor = std::make_unique<TCardEditor>(panel.get(), &session, panel.get());
-        host.editor = editor.get();
+        host.onEditStatus = [this] { editor->UpdateEditStatus(); };
         editor->Attach();
         session.SetTeacherMode(true);
         session.SetCardEditMode(true);
@@ -151,7 +138,6 @@ private Q_SLOTS:
     void severalCellsTogether();
     void readOnlyCardToldOnceEditsStay();
     void statusLineAndPictures();
-    void wiredIntoTheMainWindow();
 };
 
 void TestCardEditor::numbersStayAndPasteMovesByGridStep()
@@ -711,67 +697,6 @@ void TestCardEditor::statusLineAndPictures()
         shot(f.editor->puCell, "cardedit-menu");
         f.editor->puCell->hide();
     }
-}
-
-void TestCardEditor::wiredIntoTheMainWindow()
-{
-    TestInstallation inst;
-    TestMessages messages;
-    const QString card = inst.path("taalkaarten/standaard/standaard.tk");
-    inst.writeText("taalkaarten/standaard/standaard.tk",
-                   {"[algemeen]", "[cel 1]", "x=16", "y=16", "w=160", "h=56", "tekst=kat"});
-    TestMainHost mainHost;
-    TMainFormVuk form(mainHost);
-    mainHost.login = [] { return true; };
-    form.resize(1100, 760);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY(form.CardPanel->FirstCell());
-    QVERIFY(form.CardEditor);
-    form.btTeacher->click();
-    QVERIFY(form.Session->CardEditMode());
-    QVERIFY(!form.CardEditor->btNewWordBankFile->isHidden());
-    TWordBankCell *cell = form.CardPanel->FirstCell();
-    QCOMPARE(form.CardPanel->CurrentCell(), cell);
-    QVERIFY(cell->HasEditFocus());
-    shot(form.CardPanel, "cardedit-panel");
-
-    // Keys typed into the editor: Ctrl+Right moves the cell, Shift+A is a
-    // capital for the text, Ctrl+B does not reach the editor.
-    form.Editor->setFocus();
-    QTest::keyClick(form.Editor, Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(cell->x(), 17);
-    QTest::keyClick(form.Editor, 'A', Qt::ShiftModifier);
-    QVERIFY(form.Editor->toPlainText().contains("A"));
-    // The editor's own Ctrl keys (here select all) do not reach it.
-    QTest::keyClick(form.Editor, Qt::Key_A, Qt::ControlModifier);
-    QVERIFY(!form.Editor->textCursor().hasSelection());
-    // Ctrl+L off: the editor has its keys again; on: card editing has them.
-    QTest::keyClick(form.Editor, Qt::Key_L, Qt::ControlModifier);
-    QVERIFY(!form.Session->CardEditMode());
-    QVERIFY(form.Session->TeacherMode());
-    QTest::keyClick(form.Editor, Qt::Key_A, Qt::ControlModifier);
-    QVERIFY(form.Editor->textCursor().hasSelection());
-    QTest::keyClick(form.Editor, Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(cell->x(), 17);
-    QTest::keyClick(form.Editor, Qt::Key_L, Qt::ControlModifier);
-    QVERIFY(form.Session->CardEditMode());
-
-    // A right press on a cell opens the cell menu; a right click on the
-    // card background as well.
-    QTest::mousePress(cell, Qt::RightButton, {}, QPoint(10, 10));
-    QTRY_VERIFY(form.CardEditor->puCell->isVisible());
-    form.CardEditor->puCell->hide();
-    QTest::mouseRelease(cell, Qt::RightButton, {}, QPoint(10, 10));
-    QCOMPARE(form.CardPanel->pnWordBanksBottom()->contextMenuPolicy(), Qt::CustomContextMenu);
-
-    // Leaving teacher mode writes the moved cell.
-    form.btTeacher->click();
-    QVERIFY(!form.Session->TeacherMode());
-    QStringList onDisk;
-    QVERIFY(cp1252::readLines(card, onDisk));
-    QVERIFY(onDisk.contains("x=17"));
-    form.close();
 }
 
 QTEST_MAIN(TestCardEditor)

@@ -2,9 +2,9 @@
 
 #include "authoring/cardtransfer.h"
 #include "cards/cardformat.h"
-#include "handzip.h"
 #include "platform/storedpath.h"
 #include "support/fixture.h"
+#include "support/handzip.h"
 #include "support/messagerecorder.h"
 #include "transferfixture.h"
 

@@ -7,43 +7,13 @@
 #include "platform/cp1252.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/testcardhost.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QToolButton>
-
-// The main window as the card panel sees it, recording what was asked of it.
-class FakeHost : public TCardPanelHost
-{
-public:
-    TCardPanel *panel = nullptr;
-    bool editMode = false;
-    bool loginDone = true;
-    int fullHeight = 350;
-    int maxHeight = 400;
-    bool saveAnswer = true;
-    QStringList calls;
-    QStringList errors;
-    QStringList programs;
-
-    bool CardEditMode() const override { return editMode; }
-    bool FirstLoginDone() const override { return loginDone; }
-    int FullCardHeight() const override { return fullHeight; }
-    int MaxCardHeight() const override { return maxHeight; }
-    void SetCardPanelHeight(int h) override { panel->resize(panel->width(), h); }
-    bool AskSaveText() override
-    {
-        calls << "AskSaveText";
-        return saveAnswer;
-    }
-    void NewText() override { calls << "NewText"; }
-    void LoadStartText(const QString &path) override { calls << "LoadStartText " + path; }
-    void CaretToTextStart() override { calls << "CaretToTextStart"; }
-    void ShowErrorMessage(const QString &text) override { errors << text; }
-    void ShowHelp(const QString &topic) override { programs << topic; }
-};
 
 class TestCardPanel : public QObject
 {
@@ -87,7 +57,7 @@ private:
     QList<TWordBankCell *> shownCells() const;
 
     std::unique_ptr<TestInstallation> inst;
-    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<TTestCardHost> host;
     std::unique_ptr<TCardPanel> panel;
 };
 
@@ -95,7 +65,9 @@ void TestCardPanel::init()
 {
     inst = std::make_unique<TestInstallation>();
     QVERIFY(inst->isValid());
-    host = std::make_unique<FakeHost>();
+    host = std::make_unique<TTestCardHost>();
+    host->fullHeight = 350;
+    host->maxHeight = 400;
     panel = std::make_unique<TCardPanel>(host.get());
     host->panel = panel.get();
     panel->resize(800, 209);
@@ -485,7 +457,9 @@ void TestCardPanel::changedOnAnotherComputer()
                                                          "x=10", "y=10", "w=100", "h=40"});
     inst->writeText("taalkaarten/deel/Dieren (2).tk", {"[algemeen]"});
     QVERIFY(panel->LoadCard(p));
-    FakeHost otherHost;
+    TTestCardHost otherHost;
+    otherHost.fullHeight = 350;
+    otherHost.maxHeight = 400;
     TCardPanel other(&otherHost);
     otherHost.panel = &other;
     QVERIFY(other.LoadCard(p));
@@ -731,7 +705,7 @@ void TestCardPanel::pictureFolderKeys()
 void TestCardPanel::tipsOpenTheManual()
 {
     panel->lbTipsClick();
-    QCOMPARE(host->programs, QStringList{"leerkrachten#kaarten"});
+    QCOMPARE(host->help, QStringList{"leerkrachten#kaarten"});
 }
 
 void TestCardPanel::cardBackground_data()

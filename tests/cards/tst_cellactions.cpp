@@ -7,6 +7,7 @@
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
 #include "support/testcellhost.h"
+#include "support/testcardhost.h"
 #include "writing/wordcompletion.h"
 
 #include <QMediaDevices>
@@ -20,22 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-class Host : public TCardPanelHost
-{
-public:
-    bool editMode = false;
-    bool CardEditMode() const override { return editMode; }
-    bool FirstLoginDone() const override { return true; }
-    int FullCardHeight() const override { return 300; }
-    int MaxCardHeight() const override { return 400; }
-    void SetCardPanelHeight(int) override {}
-    bool AskSaveText() override { return true; }
-    void NewText() override {}
-    void LoadStartText(const QString &) override {}
-    void CaretToTextStart() override {}
-    void ShowErrorMessage(const QString &) override {}
-};
 
 const QString Obj = QString(QChar(QChar::ObjectReplacementCharacter));
 
@@ -76,7 +61,7 @@ class TestCellActions : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestInstallation> inst;
-    std::unique_ptr<Host> host;
+    std::unique_ptr<TTestCardHost> host;
     std::unique_ptr<TCardPanel> panel;
     std::unique_ptr<TEditor> editor;
     std::unique_ptr<TCellActions> actions;
@@ -121,7 +106,9 @@ private slots:
         inst->writePicture("plaatjes/kat.bmp", 20, 10);
         inst->writeText("taalkaarten/test/ander.tk", {"[algemeen]", "[cel 1]", "tekst=ander"});
         inst->writeText("taalkaarten/test/tabs.tb", {"[tabs]"});
-        host = std::make_unique<Host>();
+        host = std::make_unique<TTestCardHost>();
+        host->fullHeight = 300;
+        host->maxHeight = 400;
         panel = std::make_unique<TCardPanel>(host.get());
         panel->resize(800, 209);
         editor = std::make_unique<TEditor>();

@@ -14,6 +14,7 @@
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
 #include "support/testcellhost.h"
+#include "support/testcardhost.h"
 
 #include <QEventLoop>
 #include <QRandomGenerator>
@@ -21,36 +22,9 @@
 
 namespace {
 
-// The main window as the card panel sees it. duringLoad runs inside
-// LoadCard, before the shown card's cells are taken off.
-class Host : public TCardPanelHost
-{
-public:
-    std::function<void()> duringLoad;
-    QStringList errors;
-
-    bool CardEditMode() const override { return false; }
-    bool FirstLoginDone() const override { return true; }
-    int FullCardHeight() const override { return 300; }
-    int MaxCardHeight() const override { return 400; }
-    void SetCardPanelHeight(int) override {}
-    bool AskSaveText() override { return true; }
-    void NewText() override {}
-    void LoadStartText(const QString &) override {}
-    void CaretToTextStart() override {}
-    void ShowErrorMessage(const QString &text) override { errors << text; }
-    void SetEditorRedraw(bool on) override
-    {
-        if (!on && duringLoad) {
-            const auto f = std::move(duringLoad); // once
-            duringLoad = nullptr;
-            f();
-        }
-    }
-};
-
 // A message window: its event loop runs what is queued, and whatever that
-// queues in turn, until the pupil presses OK a moment later.
+// queues in turn, until the pupil presses OK a moment later. The moment is
+// part of the scenario; nothing waits on it.
 void nestedEventLoop()
 {
     QEventLoop loop;
@@ -65,7 +39,7 @@ class TestCellStress : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestInstallation> inst;
-    std::unique_ptr<Host> host;
+    std::unique_ptr<TTestCardHost> host;
     std::unique_ptr<TCardPanel> panel;
     std::unique_ptr<TEditor> editor;
     TSession session;
@@ -161,7 +135,9 @@ private Q_SLOTS:
                          "linker muisknop=5", "[cel 3]", "tekst=start", "x=260", "y=0",
                          "openen taalkaart=taalkaarten\\test\\start.tk", "[cel 4]", "tekst=zon", "x=390", "y=0",
                          "plaatje=plaatjes\\kat.bmp", "achtergrond doorzichtig=true", "invoegen cursor=true"});
-        host = std::make_unique<Host>();
+        host = std::make_unique<TTestCardHost>();
+        host->fullHeight = 300;
+        host->maxHeight = 400;
         panel = std::make_unique<TCardPanel>(host.get());
         panel->resize(800, 209);
         editor = std::make_unique<TEditor>();
@@ -268,8 +244,14 @@ private Q_SLOTS:
             click(1);
             click(1);
         });
-        QTimer::singleShot(300, &main, &QEventLoop::quit);
+        // Both activations end: the first, inside which the second ran, last.
+        connect(actions.get(), &TCellActions::CellActivated, &main, [&] {
+            if (activations == 2)
+                main.quit();
+        });
+        QTimer::singleShot(30000, &main, &QEventLoop::quit); // a hung activation
         main.exec();
+        QCOMPARE(activations, 2);
         settle();
         QVERIFY(consistent());
         QCOMPARE(shownCard(), QString("start.tk"));

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "authoring/handzip.h"
+#include "support/handzip.h"
 #include "platform/cp850.h"
 #include "platform/ziparchive.h"
 

@@ -25,7 +25,7 @@ QStringList names(const QList<TPupilRecord> &pupils)
 {
     QStringList out;
     for (const TPupilRecord &p : pupils)
-        out << p.Names.FullName();
+        out << p.FullName();
     return out;
 }
 
@@ -116,8 +116,8 @@ private Q_SLOTS:
         QVERIFY(store.AddMany({{TNames{"Sem", "", "Visser"}, g, QString()}}));
         int b = 0;
         for (const TPupilRecord &p : store.Pupils(g))
-            if (p.Names.FirstName == "Sem")
-                b = p.No;
+            if (p.FirstName == "Sem")
+                b = p.PupilNo;
         QVERIFY(a > 0 && b > a);
         start.MaxSuggestions = 3;
         QVERIFY(pupils::SaveNewPupilSettings(start));
@@ -257,8 +257,8 @@ private Q_SLOTS:
         QVERIFY2(six > 0, qPrintable(error));
         int ayla = -1;
         for (const TPupilRecord &p : store.Pupils(form.SelectedGroup()))
-            if (p.Names.FirstName == "Ayla")
-                ayla = p.No;
+            if (p.FirstName == "Ayla")
+                ayla = p.PupilNo;
         QVERIFY(store.MovePupils({ayla}, six, &error));
         form.Reload();
         form.SelectGroup(store.Groups().first().No);

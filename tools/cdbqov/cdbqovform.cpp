@@ -313,7 +313,7 @@ QList<int> TCdbqovForm::SelectedPupils() const
     QList<int> nos;
     for (int r = 0; r < lbPupils->count(); ++r)
         if (lbPupils->item(r)->isSelected() && r < m_pupils.size())
-            nos << m_pupils.at(r).No;
+            nos << m_pupils.at(r).PupilNo;
     return nos;
 }
 
@@ -348,7 +348,7 @@ void TCdbqovForm::Reload()
     }
     fillPupils();
     for (int r = 0; r < m_pupils.size(); ++r)
-        if (keepPupils.contains(m_pupils.at(r).No))
+        if (keepPupils.contains(m_pupils.at(r).PupilNo))
             lbPupils->item(r)->setSelected(true);
     if (error.isEmpty()) {
         int total = 0;
@@ -373,9 +373,9 @@ void TCdbqovForm::fillPupils()
     const QSignalBlocker block(lbPupils);
     lbPupils->clear();
     for (const TPupilRecord &p : m_pupils) {
-        const QString name = p.Names.FullName().trimmed();
-        auto *item = new QListWidgetItem(p.IsTeacher() ? QStringLiteral("%1   (account van de leerkracht)").arg(name)
-                                                       : name);
+        const QString name = p.FullName().trimmed();
+        auto *item = new QListWidgetItem(
+            p.IsTeacherAccount() ? QStringLiteral("%1   (account van de leerkracht)").arg(name) : name);
         lbPupils->addItem(item);
     }
     if (!m_pupils.isEmpty())
@@ -483,7 +483,7 @@ void TCdbqovForm::NewPupil()
     }
     Reload();
     for (int r = 0; r < m_pupils.size(); ++r)
-        if (m_pupils.at(r).No == no) {
+        if (m_pupils.at(r).PupilNo == no) {
             lbPupils->clearSelection();
             lbPupils->setCurrentRow(r);
         }
@@ -496,13 +496,13 @@ void TCdbqovForm::EditPupil()
         return;
     TPupilRecord pupil;
     for (const TPupilRecord &p : m_pupils)
-        if (p.No == selected.first())
+        if (p.PupilNo == selected.first())
             pupil = p;
-    TPupilNameForm dialog(this, QStringLiteral("Leerling wijzigen"), pupil.Names);
+    TPupilNameForm dialog(this, QStringLiteral("Leerling wijzigen"), TNames::Of(pupil));
     if (!runDialog(&dialog))
         return;
     QString error;
-    if (!m_store.RenamePupil(pupil.No, dialog.Names(), &error))
+    if (!m_store.RenamePupil(pupil.PupilNo, dialog.Names(), &error))
         ShowError(error);
     Reload();
 }
@@ -548,9 +548,9 @@ void TCdbqovForm::DeletePupils()
     QStringList names;
     bool teacher = false;
     for (const TPupilRecord &p : m_pupils)
-        if (selected.contains(p.No)) {
-            names << p.Names.FullName();
-            teacher = teacher || p.IsTeacher();
+        if (selected.contains(p.PupilNo)) {
+            names << p.FullName();
+            teacher = teacher || p.IsTeacherAccount();
         }
     QString question = selected.size() == 1
         ? QStringLiteral("Wilt u de leerling \"%1\" uit de leerlingendatabase verwijderen?").arg(names.first())
@@ -587,7 +587,7 @@ void TCdbqovForm::ImportClassList(const QString &given)
     for (const TGroup &g : m_groups) {
         QStringList names;
         for (const TPupilRecord &p : m_store.Pupils(g.No, &error))
-            names << p.Names.FullName();
+            names << p.FullName();
         existing.insert(g.No, names);
     }
     TImportForm form(this, fileName, list, m_groups, existing, SelectedGroup());

@@ -84,9 +84,7 @@ const QString kGroupGone = QStringLiteral("Die groep bestaat niet meer: een ande
 
 QString TNames::FullName() const
 {
-    if (InBetween.isEmpty())
-        return FirstName + u' ' + LastName;
-    return FirstName + u' ' + InBetween + u' ' + LastName;
+    return PupilFullName(FirstName, InBetween, LastName);
 }
 
 TNames TNames::Tidied() const
@@ -94,9 +92,9 @@ TNames TNames::Tidied() const
     return TNames{tidy(FirstName), tidy(InBetween), tidy(LastName)};
 }
 
-bool TPupilRecord::IsTeacher() const
+TNames TNames::Of(const TPupilRecord &pupil)
 {
-    return Names.FirstName.compare(QLatin1String("leerkracht"), Qt::CaseInsensitive) == 0;
+    return TNames{pupil.FirstName, pupil.InBetween, pupil.LastName};
 }
 
 QString CheckPupilNames(const TNames &given)
@@ -104,7 +102,7 @@ QString CheckPupilNames(const TNames &given)
     const TNames n = given.Tidied();
     if (n.FirstName.isEmpty())
         return QStringLiteral("Vul de voornaam van de leerling in.");
-    if (n.LastName.isEmpty() && n.FirstName.compare(QLatin1String("leerkracht"), Qt::CaseInsensitive) != 0)
+    if (n.LastName.isEmpty() && !IsTeacherFirstName(n.FirstName))
         return QStringLiteral("Vul de achternaam van de leerling in.");
     const struct
     {
@@ -178,16 +176,18 @@ QList<TPupilRecord> TPupilStore::Pupils(int groupNo, QString *errorText)
         return pupils;
     while (q.next()) {
         TPupilRecord p;
-        p.No = q.value(0).toInt();
-        p.GroupNo = q.value(1).toInt();
-        p.Names = TNames{q.value(2).toString(), q.value(3).toString(), q.value(4).toString()};
+        p.PupilNo = q.value(0).toInt();
+        p.PupilMapNo = q.value(1).toInt();
+        p.FirstName = q.value(2).toString();
+        p.InBetween = q.value(3).toString();
+        p.LastName = q.value(4).toString();
         pupils.append(p);
     }
     QCollator collator(QLocale(QLocale::Dutch, QLocale::Netherlands));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(pupils.begin(), pupils.end(), [&](const TPupilRecord &a, const TPupilRecord &b) {
-        const int c = collator.compare(a.Names.LastName, b.Names.LastName);
-        return c != 0 ? c < 0 : collator.compare(a.Names.FirstName, b.Names.FirstName) < 0;
+        const int c = collator.compare(a.LastName, b.LastName);
+        return c != 0 ? c < 0 : collator.compare(a.FirstName, b.FirstName) < 0;
     });
     return pupils;
 }

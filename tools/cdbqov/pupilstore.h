@@ -4,6 +4,8 @@
 // with bound values only; Taveno 3 reads the same tables on other desktops
 // meanwhile. A pupil's folder and texts are never touched here: deleting a
 // pupil removes the record only, and its number is never given out again.
+#include "core/pupils.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -21,6 +23,8 @@ struct TNames
     QString FullName() const;
     // Leading and trailing blanks removed, inner runs of blanks made one.
     TNames Tidied() const;
+    // The names of a stored pupil.
+    static TNames Of(const TPupilRecord &pupil);
 };
 
 struct TGroup
@@ -28,15 +32,6 @@ struct TGroup
     int No = 0;
     QString Name;
     int PupilCount = 0;
-};
-
-struct TPupilRecord
-{
-    int No = 0;
-    int GroupNo = 0;
-    TNames Names;
-    // The teacher account: first name "leerkracht" in any case of A-Z.
-    bool IsTeacher() const;
 };
 
 // Dutch reason why names cannot be stored (empty when they can).
@@ -54,7 +49,8 @@ public:
 
     // Groups in name order with their pupil counts.
     QList<TGroup> Groups(QString *errorText = nullptr);
-    // Pupils of a group in name order (last name, then first name).
+    // Pupils of a group in name order (last name, then first name), their
+    // PupilMapNo the group's number.
     QList<TPupilRecord> Pupils(int groupNo, QString *errorText = nullptr);
 
     // Each returns the new number, or -1 with the reason.

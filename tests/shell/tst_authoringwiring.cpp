@@ -1,5 +1,6 @@
-// The card picker and the cell properties dialog as the program wires them:
-// the card panel's open button, the teacher button, a double click on a cell.
+// The card picker, the cell properties dialog and card editing as the program
+// wires them: the card panel's open button, the teacher button, a double click
+// on a cell, the keys in card edit mode.
 #include <QtTest>
 
 #include "authoring/cardeditor.h"
@@ -11,6 +12,7 @@
 #include "media/pickmapform.h"
 #include "core/session.h"
 #include "core/teacherpassword.h"
+#include "platform/cp1252.h"
 #include "shell/teachermode.h"
 #include "shell/usersetup.h"
 #include "writing/wordcompletion.h"
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void newCardSpeaksAsANewCard();
     void closingWorkEndsTeacherMode();
     void cellDialogPickersAndHelp();
+    void cardEditingInTheMainWindow();
 };
 
 void TestAuthoringWiring::openButtonAndCellDialog()
@@ -268,6 +271,70 @@ void TestAuthoringWiring::cellDialogPickersAndHelp()
     QTest::mouseDClick(cell, Qt::LeftButton, {}, QPoint(20, 20));
     QCOMPARE(seen, (QStringList{"TEdCellForm", "TPickMapForm", "TPickTextForm"}));
     QVERIFY2(messages.log.filter("fout:").isEmpty(), qPrintable(messages.log.join("\n")));
+}
+
+// Card editing in the main window: the teacher button, the editor's keys,
+// Ctrl+L, the cell menu, and the moved cell written on leaving.
+void TestAuthoringWiring::cardEditingInTheMainWindow()
+{
+    TestInstallation inst;
+    TestMessages messages;
+    const QString card = inst.path("taalkaarten/standaard/standaard.tk");
+    inst.writeText("taalkaarten/standaard/standaard.tk",
+                   {"[algemeen]", "[cel 1]", "x=16", "y=16", "w=160", "h=56", "tekst=kat"});
+    TestMainHost mainHost;
+    TMainFormVuk form(mainHost);
+    mainHost.login = [] { return true; };
+    form.resize(1100, 760);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(form.CardPanel->FirstCell());
+    QVERIFY(form.CardEditor);
+    form.btTeacher->click();
+    QVERIFY(form.Session->CardEditMode());
+    QVERIFY(!form.CardEditor->btNewWordBankFile->isHidden());
+    TWordBankCell *cell = form.CardPanel->FirstCell();
+    QCOMPARE(form.CardPanel->CurrentCell(), cell);
+    QVERIFY(cell->HasEditFocus());
+    if (const QString shots = qEnvironmentVariable("TAVENO_SHOTS"); !shots.isEmpty())
+        form.CardPanel->grab().save(QDir(shots).filePath("cardedit-panel.png"));
+
+    // Keys typed into the editor: Ctrl+Right moves the cell, Shift+A is a
+    // capital for the text, Ctrl+B does not reach the editor.
+    form.Editor->setFocus();
+    QTest::keyClick(form.Editor, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(cell->x(), 17);
+    QTest::keyClick(form.Editor, 'A', Qt::ShiftModifier);
+    QVERIFY(form.Editor->toPlainText().contains("A"));
+    // The editor's own Ctrl keys (here select all) do not reach it.
+    QTest::keyClick(form.Editor, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(!form.Editor->textCursor().hasSelection());
+    // Ctrl+L off: the editor has its keys again; on: card editing has them.
+    QTest::keyClick(form.Editor, Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(!form.Session->CardEditMode());
+    QVERIFY(form.Session->TeacherMode());
+    QTest::keyClick(form.Editor, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(form.Editor->textCursor().hasSelection());
+    QTest::keyClick(form.Editor, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(cell->x(), 17);
+    QTest::keyClick(form.Editor, Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(form.Session->CardEditMode());
+
+    // A right press on a cell opens the cell menu; a right click on the
+    // card background as well.
+    QTest::mousePress(cell, Qt::RightButton, {}, QPoint(10, 10));
+    QTRY_VERIFY(form.CardEditor->puCell->isVisible());
+    form.CardEditor->puCell->hide();
+    QTest::mouseRelease(cell, Qt::RightButton, {}, QPoint(10, 10));
+    QCOMPARE(form.CardPanel->pnWordBanksBottom()->contextMenuPolicy(), Qt::CustomContextMenu);
+
+    // Leaving teacher mode writes the moved cell.
+    form.btTeacher->click();
+    QVERIFY(!form.Session->TeacherMode());
+    QStringList onDisk;
+    QVERIFY(cp1252::readLines(card, onDisk));
+    QVERIFY(onDisk.contains("x=17"));
+    form.close();
 }
 
 QTEST_MAIN(TestAuthoringWiring)
