@@ -15,7 +15,6 @@
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
 #include "support/testcardhost.h"
-#include "support/testmainhost.h"
 
 #include <QMenu>
 #include <QToolButton>
