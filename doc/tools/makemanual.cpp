@@ -79,20 +79,35 @@ int screenshots(const QString &installation, const QString &out)
     TMessageService::Install(&quiet);
     bool ok = true;
     {
-        TMainFormVuk form;
+        // The login window is pictured, not waited on: the work goes on
+        // without a pupil, as after the teacher account.
+        class PictureLogin : public TMainFormHost
+        {
+        public:
+            PictureLogin(const QString &out, bool &ok)
+                : m_out(out)
+                , m_ok(ok)
+            {
+            }
+            bool Login(TMainFormVuk &form) override
+            {
+                TLogInForm login(form.UserSetup.get(), &form);
+                login.show();
+                settle();
+                m_ok = save(&login, m_out, QStringLiteral("inloggen")) && m_ok;
+                login.hide();
+                return true;
+            }
+            QString AskPassword(const QString &, const QString &) override { return QString(); }
+
+        private:
+            QString m_out;
+            bool &m_ok;
+        } host(out, ok);
+        TMainFormVuk form(host);
         form.resize(1100, 760);
         bool loggedIn = false;
         QObject::connect(&form, &TMainFormVuk::loginFinished, [&] { loggedIn = true; });
-        // The login window is pictured, not waited on: the work goes on
-        // without a pupil, as after the teacher account.
-        form.LoginHook = [&] {
-            TLogInForm login(form.UserSetup.get(), &form);
-            login.show();
-            settle();
-            ok = save(&login, out, QStringLiteral("inloggen")) && ok;
-            login.hide();
-            return true;
-        };
         form.show();
         for (int i = 0; i < 100 && !loggedIn; ++i)
             settle(30);
