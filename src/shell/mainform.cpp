@@ -26,6 +26,7 @@
 #include "shell/pupilsform.h"
 #include "shell/teachermode.h"
 #include "shell/aboutform.h"
+#include "shell/cardeditorhost.h"
 #include "shell/help.h"
 #include "shell/optionsform.h"
 #include "shell/texts.h"
@@ -514,19 +515,6 @@ void TMainFormVuk::connectCardAuthoring()
         WriteRegistrySettings();
         return chosen ? picker.ChosenPath() : QString();
     });
-    // In-place card editing: the cells' presses, releases, double clicks
-    // and drops, the cell menu, the tool row, the keys of card edit mode.
-    CardEditor = new TCardEditor(CardPanel, Session, this, this);
-    CardEditor->Editor = Editor;
-    CardEditor->GridStep = [this] { return Options.GridStep; };
-    CardEditor->PickText = [this](const QString &startDir) { return Texts->PickText(startDir); };
-    CardEditor->ShowHelp = [](const QString &topic) { OpenHelp(topic); };
-    CardEditor->Attach();
-    CardEditor->InstallKeyFilter();
-    // In card edit mode a Shift+click follows a card link only on the cell
-    // that was already current; on another cell it selects.
-    CellActions->ShiftHeld = [this] { return CardEditor->ShiftClickFollowsLink(); };
-
     // The card level: card properties, tab page setup and a new tab page.
     TCardSetupContext setup;
     setup.owner = this;
@@ -539,11 +527,6 @@ void TMainFormVuk::connectCardAuthoring()
         Completion->CardNoWordSpeech = noWord;
         Completion->CardNoSentenceSpeech = noSentence;
     };
-    CardEditor->OnCardProperties = [this, setup] {
-        CardEditor->RunAsUndoStep([&setup] { cardsetup::EditCardProperties(setup); });
-    };
-    CardEditor->OnTabProperties = [setup] { cardsetup::EditTabs(setup); };
-    CardEditor->OnNewTabPage = [setup] { cardsetup::NewTabPage(setup); };
 
     // Cards travel: export of the shown card or tab page, import of card
     // archives and boards.
@@ -553,8 +536,16 @@ void TMainFormVuk::connectCardAuthoring()
     transfer.session = Session;
     transfer.MakerMail = [] { return MakerMail(QStringLiteral("info")); };
     transfer.ShowHelp = [](const QString &topic) { OpenHelp(topic); };
-    CardEditor->OnExport = [transfer] { cardtransfer::ExportShown(transfer); };
-    CardEditor->OnImport = [transfer] { cardtransfer::Import(transfer); };
+
+    // In-place card editing: the cells' presses, releases, double clicks
+    // and drops, the cell menu, the tool row, the keys of card edit mode.
+    auto *editorHost = new TMainCardEditorHost(this, Session, Options, Texts, setup, transfer);
+    CardEditor = new TCardEditor(CardPanel, Session, Editor, *editorHost, this, this);
+    CardEditor->Attach();
+    CardEditor->InstallKeyFilter();
+    // In card edit mode a Shift+click follows a card link only on the cell
+    // that was already current; on another cell it selects.
+    CellActions->ShiftHeld = [this] { return CardEditor->ShiftClickFollowsLink(); };
 }
 
 void TMainFormVuk::chooseOtherPictureFolder()

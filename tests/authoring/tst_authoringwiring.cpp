@@ -166,9 +166,18 @@ void TestAuthoringWiring::newCardSpeaksAsANewCard()
     QVERIFY(form.Completion->CardNoWordSpeech && form.Completion->CardNoSentenceSpeech);
     form.btTeacher->click();
     QVERIFY(form.Session->CardEditMode());
-    form.CardEditor->PickFolder = [&](const QString &) { return inst.path("taalkaarten/dieren"); };
+    // The folder picker of the new card: "dieren".
+    QStringList seen;
+    onNextModal(&seen, [](QWidget *w) {
+        auto *folders = qobject_cast<TPickMapForm *>(w);
+        QVERIFY(folders);
+        for (int i = 0; i < folders->ListBox2->count(); ++i)
+            if (folders->ListBox2->item(i)->text() == "dieren")
+                folders->ListBox2->setCurrentRow(i);
+        folders->btOKClick();
+    });
     messages.typedAnswers = {"nieuw"};
-    form.CardEditor->btNewWordBankFileClick();
+    form.CardEditor->MakeNewCard();
     QVERIFY(form.CardPanel->CardFileName().endsWith("nieuw.tk"));
     QVERIFY(!form.Completion->CardNoWordSpeech);
     QVERIFY(!form.Completion->CardNoSentenceSpeech);
