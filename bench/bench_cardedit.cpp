@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "support/fixture.h"
 #include "support/testcardhost.h"
+#include "support/testcardeditorhost.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -53,7 +54,8 @@ void prepare()
     g_panel = new TCardPanel(g_host);
     g_host->panel = g_panel;
     g_panel->resize(640, 520);
-    g_editor = new TCardEditor(g_panel, g_session, g_panel);
+    static TTestCardEditorHost editorHost;
+    g_editor = new TCardEditor(g_panel, g_session, nullptr, editorHost, g_panel);
     g_host->onEditStatus = [] { g_editor->UpdateEditStatus(); };
     g_editor->Attach();
     g_panel->show();
@@ -108,7 +110,7 @@ void BM_WriteCardAfterEdit(benchmark::State &state)
     int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        g_editor->FormKeyDown((i++ % 2) ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier);
+        g_editor->HandleKey((i++ % 2) ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier);
         state.ResumeTiming();
         if (!g_panel->SaveCardFiles())
             state.SkipWithError("the card file was not written");

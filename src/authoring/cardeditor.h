@@ -1,29 +1,27 @@
 #pragma once
 // TCardEditor: the teacher's editing of the shown card, directly on the card
-// panel, while card edit mode is on. It makes the pressed cell current (with
-// its edit frame), stores a cell's bounds when the mouse lets go, moves and
-// resizes the current cell with the keyboard, copies a cell beside itself,
-// adds, deletes, copies and pastes cells through the cell clipboard file,
-// takes pictures and text dropped onto a cell, opens the cell properties,
-// starts new cards and links a cell to a new card. It fills the tool row
-// pnEditBank, owns the cell menu puCell and the status line lbXY, keeps an
-// undo and redo stack of the card file per card, and lets several cells be
-// selected (Shift+click, a rubber band on the card background) to be moved
-// or deleted together.
+// panel, while card edit mode is on. It takes the card panel's cell presses,
+// releases, double clicks and drops, the main window's keys, the cell menu
+// puCell, the tool row pnEditBank and the status line lbXY, and hands the
+// work to its parts: the selection (cardselection.h), copy, paste and drops
+// (cardclipboard.h), new cards (newcard.h) and the undo steps (cardundo.h).
+// It follows the session's card edit mode: its tool row, the height buttons,
+// the status line, the cells' edit frame and whether cells move go with it.
 //
 // How the main window wires it:
-//  - creates it once with the card panel, the session and itself;
-//  - installs it as an application event filter (InstallKeyFilter): it sees
-//    the main window's key presses before the focused control does;
-//  - connects the card panel's cellMouseDown, cellMouseUp, cellDblClicked,
-//    cellDragOver and cellDragDrop to DownCell, UpCell, DblClickCell,
-//    DragOverCell and DragDropCell (Attach() does all of this);
-//  - calls UpdateEditStatus() from its TCardPanelHost::UpdateEditStatus;
-//  - sets Editor (text drops), GridStep (options) and the hooks below.
+//  - creates it once with the card panel, the session, the editor (text
+//    dropped on a cell comes from there), its TCardEditorHost and itself;
+//  - calls Attach(), which connects the card panel's cell signals, and
+//    InstallKeyFilter(): the editor sees the main window's key presses
+//    before the focused control does;
+//  - calls UpdateEditStatus() from its TCardPanelHost::UpdateEditStatus.
+#include "authoring/cardclipboard.h"
+#include "authoring/cardselection.h"
 #include "authoring/cardundo.h"
+#include "authoring/newcard.h"
+#include "core/helphost.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -38,33 +36,42 @@ class TEditor;
 class TSession;
 class TWordBankCell;
 
+// What card editing asks of the main window.
+class TCardEditorHost : public THelpHost
+{
+public:
+    // The grid step of the options: a pasted cell moves by it.
+    virtual int GridStep() const = 0;
+    // The card level's windows: the card properties (the editor makes them
+    // one undo step), the tab page setup and a new tab page.
+    virtual void EditCardProperties() = 0;
+    virtual void EditTabs() = 0;
+    virtual void NewTabPage() = 0;
+    // Export of the shown card or tab page; import of card archives and
+    // boards.
+    virtual void ExportCard() = 0;
+    virtual void ImportCards() = 0;
+    // The folder picker of a new card: the chosen folder, or empty on cancel.
+    virtual QString PickFolder(const QString &startDir) = 0;
+    // The text picker of the cell properties dialog: the chosen text (full
+    // path), or empty.
+    virtual QString PickText(const QString &startDir) = 0;
+};
+
 class TCardEditor : public QObject
 {
     Q_OBJECT
 public:
-    TCardEditor(TCardPanel *panel, TSession *session, QWidget *window, QObject *parent = nullptr);
+    // editor may be null: then no text is dropped on cells.
+    TCardEditor(TCardPanel *panel, TSession *session, TEditor *editor, TCardEditorHost &host, QWidget *window,
+                QObject *parent = nullptr);
     ~TCardEditor() override;
 
-    // Connects the card panel's cell signals, the card background and the
-    // tab bar; done once.
+    // Connects the card panel's cell signals, the card background, the tab
+    // bar and the session; done once.
     void Attach();
     // Filters the application's key presses for the main window.
     void InstallKeyFilter();
-
-    // ---- set by the main window
-    TEditor *Editor = nullptr;
-    // The grid step of the options (a pasted cell moves by it).
-    std::function<int()> GridStep;
-    // Card and tab page properties, new tab page, export, import: other
-    // windows; the main window connects them. RecordUndoStep() is called
-    // before an outside change of the card file.
-    std::function<void()> OnCardProperties, OnTabProperties, OnNewTabPage, OnExport, OnImport;
-    // The folder picker of a new card: the chosen folder, or empty on
-    // cancel. The picture folder picker unless replaced.
-    std::function<QString(const QString &startDir)> PickFolder;
-    // The cell properties dialog's text picker and manual (see TEdCellForm).
-    std::function<QString(const QString &startDir)> PickText;
-    std::function<void(const QString &topic)> ShowHelp;
 
     // ---- state
     TWordBankCell *CurrentCell() const;
@@ -86,8 +93,8 @@ public:
     void RubberBandSelected(const QRect &band, Qt::KeyboardModifiers modifiers);
 
     // ---- keyboard: true when the key press is consumed
-    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false);
-    // Whether FormKeyDown would consume the key (without doing anything).
+    bool HandleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false);
+    // Whether HandleKey would consume the key (without doing anything).
     bool WouldConsume(int key, Qt::KeyboardModifiers modifiers) const;
     // Ctrl+L inside teacher mode.
     void SetCardEditMode(bool on);
@@ -95,32 +102,35 @@ public:
     // ---- status
     void UpdateEditStatus();
     void ShowCellPosition();
-    void lbXYClick();
+    // A click on the status line: black text becomes white and back.
+    void ToggleStatusColour();
     QString StatusText() const;
 
     // ---- routines
     void StoreCellBounds(TWordBankCell *cell);
-    // direction 1 left, 2 right, 3 down, 4 up (the menu's tags); false when
+    // direction 1 left, 2 right, 3 down, 4 up (the menu's order); false when
     // refused.
     bool CopyCellBeside(int direction);
     QString AskNewCardName();
     // False (the teacher told why) when the card cannot be written; the card
     // on screen then stays.
     bool StartNewCard(const QString &path);
-    static QString CellClipboardFile();
+    static QString CellClipboardFile() { return TCardClipboard::File(); }
 
     // ---- menu and buttons
-    void NewCellClick();
-    void DeleteCellClick();
-    void EigenschappenCelClick();
-    void Maaklinknaarnieuwetaalkaart1Click();
-    void MenuCopyCel(int tag);
-    void Kopieer2Click();
-    void Plakken1Click();
-    void btNewWordBankFileClick();
-    void puCellPopup();
+    void AddCell();
+    void DeleteSelectedCells();
+    void EditCurrentCell();
+    void LinkCellToNewCard();
+    void CopyCellToClipboard();
+    void PasteCell();
+    void MakeNewCard();
+    // The cell menu's entries enabled as the card and the cell allow.
+    void UpdateMenuStates();
     // Opens the cell menu at a global position.
     void PopupCellMenu(const QPoint &globalPos);
+    QMenu *CellMenu() const { return m_cellMenu; }
+    QToolButton *NewCardButton() const { return m_newCardButton; }
 
     // ---- undo
     void RecordUndoStep();
@@ -130,15 +140,10 @@ public:
     void Undo();
     void Redo();
 
-    QMenu *puCell = nullptr;
     QAction *actNewCell = nullptr, *actDeleteCell = nullptr, *actCellProperties = nullptr,
             *actCardProperties = nullptr, *actTabProperties = nullptr, *actLinkNewCard = nullptr,
             *actCopyLeft = nullptr, *actCopyRight = nullptr, *actCopyDown = nullptr, *actCopyUp = nullptr,
             *actCopyCell = nullptr, *actPasteCell = nullptr, *actUndo = nullptr, *actRedo = nullptr;
-    QToolButton *btNewWordBankFile = nullptr, *btNewTabPage = nullptr, *btExportTaalKaart = nullptr,
-                *btImport = nullptr;
-
-    static constexpr int MaxCellNumber = 150;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -149,40 +154,24 @@ private:
     void editCell(TWordBankCell *cell);
     void buildMenu();
     void buildButtons();
-    void setCurrent(TWordBankCell *cell);
-    void clearSelection();
-    void select(TWordBankCell *cell, bool on);
-    // False (and the teacher told) when a new cell would get a number the
-    // card loader does not read.
-    bool roomForNewCell();
-    TWordBankCell *pasteCell();
-    void beginStep();
-    void commitStep();
+    bool ctrlKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
+    bool resizeKey(int key, bool autoRepeat);
     void restore(const QStringList &lines);
     void updateUndoButtons();
     void cardLoaded(const QString &path);
     void editModeChanged(bool on);
-    void moveSelection(int dx, int dy);
-    bool dropPicture(TWordBankCell *cell, const QString &path);
-    QString pictureInInstallation(const QString &path);
+    TNewCard::FolderPicker folderPicker();
 
     TCardPanel *m_panel;
     TSession *m_session;
+    TCardEditorHost &m_host;
     QWidget *m_window;
-    QList<QPointer<TWordBankCell>> m_selection;
-    TCardUndo m_undo;
-    QString m_undoCard;
-    QStringList m_pending;
-    bool m_hasPending = false;
-    // A run of arrow-key moves (1) or resizes (2) of one selection is one
-    // undo step: the run, its cells and the card file after its last key.
-    int m_keyRun = 0;
-    QList<int> m_keyRunCells;
-    QStringList m_keyRunLines;
-    bool continuesKeyRun(int kind) const;
-    void keyRunStep(int kind);
+    TCardSelection m_selection;
+    TCardUndoRecorder m_undo;
+    TCardClipboard m_clipboard;
+    TNewCard m_newCard;
+    QMenu *m_cellMenu = nullptr;
+    QToolButton *m_newCardButton = nullptr;
     bool m_linkClick = false;
-    bool m_keyStepOpen = false;
-    QList<QPair<QPointer<TWordBankCell>, QPoint>> m_groupStart;
     bool m_filterInstalled = false;
 };

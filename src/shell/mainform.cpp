@@ -27,6 +27,7 @@
 #include "shell/teachermode.h"
 #include "shell/aboutform.h"
 #include "shell/cellactionshost.h"
+#include "shell/cardeditorhost.h"
 #include "shell/help.h"
 #include "shell/optionsform.h"
 #include "shell/texts.h"
@@ -530,16 +531,6 @@ void TMainFormVuk::connectCardAuthoring()
         WriteRegistrySettings();
         return chosen ? picker.ChosenPath() : QString();
     });
-    // In-place card editing: the cells' presses, releases, double clicks
-    // and drops, the cell menu, the tool row, the keys of card edit mode.
-    CardEditor = new TCardEditor(CardPanel, Session, this, this);
-    CardEditor->Editor = Editor;
-    CardEditor->GridStep = [this] { return Session->Options().GridStep; };
-    CardEditor->PickText = [this](const QString &startDir) { return Texts->PickText(startDir); };
-    CardEditor->ShowHelp = [](const QString &topic) { OpenHelp(topic); };
-    CardEditor->Attach();
-    CardEditor->InstallKeyFilter();
-
     // The card level: card properties, tab page setup and a new tab page.
     TCardSetupContext setup;
     setup.owner = this;
@@ -552,11 +543,6 @@ void TMainFormVuk::connectCardAuthoring()
         Completion->CardNoWordSpeech = noWord;
         Completion->CardNoSentenceSpeech = noSentence;
     };
-    CardEditor->OnCardProperties = [this, setup] {
-        CardEditor->RunAsUndoStep([&setup] { cardsetup::EditCardProperties(setup); });
-    };
-    CardEditor->OnTabProperties = [setup] { cardsetup::EditTabs(setup); };
-    CardEditor->OnNewTabPage = [setup] { cardsetup::NewTabPage(setup); };
 
     // Cards travel: export of the shown card or tab page, import of card
     // archives and boards.
@@ -566,8 +552,16 @@ void TMainFormVuk::connectCardAuthoring()
     transfer.session = Session;
     transfer.MakerMail = [] { return MakerMail(QStringLiteral("info")); };
     transfer.ShowHelp = [](const QString &topic) { OpenHelp(topic); };
-    CardEditor->OnExport = [transfer] { cardtransfer::ExportShown(transfer); };
-    CardEditor->OnImport = [transfer] { cardtransfer::Import(transfer); };
+
+    // In-place card editing: the cells' presses, releases, double clicks
+    // and drops, the cell menu, the tool row, the keys of card edit mode.
+    auto *editorHost = new TMainCardEditorHost(this, Session, Texts, setup, transfer);
+    CardEditor = new TCardEditor(CardPanel, Session, Editor, *editorHost, this, this);
+    CardEditor->Attach();
+    CardEditor->InstallKeyFilter();
+    // In card edit mode a Shift+click follows a card link only on the cell
+    // that was already current; on another cell it selects.
+    CellActions->ShiftHeld = [this] { return CardEditor->ShiftClickFollowsLink(); };
 }
 
 void TMainFormVuk::buildMenu()

@@ -98,9 +98,6 @@ bool TTeacherMode::Enter()
             cell->setHasEditFocus(true);
     }
     // 3.
-    panel->sbDecWordBankHeight()->show();
-    panel->sbIncWordBankHeight()->show();
-    panel->pnEditBank()->show();
     session->SetTeacherMode(true);
     session->SetCardEditMode(true);
     // 5.
@@ -142,9 +139,6 @@ void TTeacherMode::Leave()
     // 3.
     panel->SaveCardFiles();
     // 4.
-    panel->sbDecWordBankHeight()->hide();
-    panel->sbIncWordBankHeight()->hide();
-    panel->pnEditBank()->hide();
     session->SetTeacherMode(false);   // card edit mode goes with it
     panel->UpdateEditStatus();
     // 5.

@@ -14,6 +14,7 @@
 #include "platform/editor.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/testcardeditorhost.h"
 #include "support/testcardhost.h"
 
 #include <QMenu>
@@ -28,6 +29,8 @@ struct Fixture
     TestMessages messages;
     TSession session;
     TTestCardHost host;
+    TTestCardEditorHost editorHost;
+    TEditor textEditor;
     std::unique_ptr<TCardPanel> panel;
     std::unique_ptr<TCardEditor> editor;
 
@@ -37,7 +40,7 @@ struct Fixture
         panel = std::make_unique<TCardPanel>(&host);
         host.panel = panel.get();
         panel->resize(640, 330);
-        editor = std::make_unique<TCardEditor>(panel.get(), &session, panel.get());
+        editor = std::make_unique<TCardEditor>(panel.get(), &session, &textEditor, editorHost, panel.get());
         host.onEditStatus = [this] { editor->UpdateEditStatus(); };
         editor->Attach();
         session.SetTeacherMode(true);
@@ -104,7 +107,7 @@ void dragBy(TWordBankCell *cell, QPoint delta)
 
 bool key(TCardEditor &e, int k, Qt::KeyboardModifiers mods)
 {
-    return e.FormKeyDown(k, mods);
+    return e.HandleKey(k, mods);
 }
 
 void shot(QWidget *w, const QString &name)
@@ -143,13 +146,13 @@ void TestCardEditor::numbersStayAndPasteMovesByGridStep()
 {
     Fixture f;
     f.open(QStringList{"[algemeen]"} + cellLines(1, 24, 24) + cellLines(2, 200, 24) + cellLines(5, 24, 100));
-    f.editor->NewCellClick();
+    f.editor->AddCell();
     QCOMPARE(f.numbers(), (QList<int>{1, 2, 5, 6}));
     QCOMPARE(f.panel->CurrentCell()->Tag(), 6);
     QCOMPARE(f.cell(6)->geometry(), QRect(24, 24, 120, 48));
     QCOMPARE(f.value(6, "w"), QString("120"));
     f.messages.answers = {TAskAnswer::Yes};
-    f.editor->DeleteCellClick();
+    f.editor->DeleteSelectedCells();
     QCOMPARE(f.messages.log.last(), QString("bevestig: Bevestig: Wilt u deze cel verwijderen?"));
     QVERIFY(!f.panel->CurrentCell());
     QVERIFY(!f.panel->CardFile().SectionExists("cel 6"));
@@ -157,7 +160,7 @@ void TestCardEditor::numbersStayAndPasteMovesByGridStep()
 
     // Paste without a clipboard file: the message, then a default cell
     // moved by the grid step.
-    f.editor->Plakken1Click();
+    f.editor->PasteCell();
     QCOMPARE(f.messages.log.last(), "inform: Informatie: " + TCardEditor::CellClipboardFile() + " bestaat niet");
     QCOMPARE(f.cell(6)->pos(), QPoint(32, 32));
     QCOMPARE(f.value(6, "x"), QString("32"));
@@ -168,11 +171,11 @@ void TestCardEditor::numbersStayAndPasteMovesByGridStep()
     f.panel->CardFile().WriteString("cel 1", "tekst", "kat");
     press(f.cell(1));
     release(f.cell(1));
-    f.editor->Kopieer2Click();
+    f.editor->CopyCellToClipboard();
     QStringList clip;
     QVERIFY(cp1252::readLines(TCardEditor::CellClipboardFile(), clip));
     QVERIFY(clip.contains("tekst=kat"));
-    f.editor->Plakken1Click();
+    f.editor->PasteCell();
     QCOMPARE(f.panel->CurrentCell()->Tag(), 7);
     QCOMPARE(f.cell(7)->pos(), QPoint(32, 32));
     QCOMPARE(f.cell(7)->CellText(), QString("kat"));
@@ -270,11 +273,11 @@ void TestCardEditor::fullCardRefusesNewCells()
     lines << cellLines(1, 8, 8) << cellLines(150, 300, 8);
     f.open(lines);
     const QString before = f.panel->CardFile().GetStrings().join('\n');
-    f.editor->NewCellClick();
+    f.editor->AddCell();
     QVERIFY(f.messages.contains("Taalkaart vol"));
     f.messages.clear();
     QFile::remove(TCardEditor::CellClipboardFile());
-    f.editor->Plakken1Click();
+    f.editor->PasteCell();
     QVERIFY(f.messages.contains("nummer 151"));
     QVERIFY(::key(*f.editor, Qt::Key_Down, Qt::AltModifier));
     QCOMPARE(f.numbers(), (QList<int>{1, 150}));
@@ -285,20 +288,20 @@ void TestCardEditor::menuStatesAndPlaceholderCard()
 {
     Fixture f;
     f.open(QStringList{"[algemeen]"} + cellLines(1, 40, 40) + cellLines(2, 200, 40));
-    f.editor->puCellPopup();
+    f.editor->UpdateMenuStates();
     QVERIFY(f.editor->actDeleteCell->isEnabled());
     QVERIFY(!f.editor->actTabProperties->isEnabled());
     QVERIFY(!f.editor->actPasteCell->isEnabled());
-    f.editor->Kopieer2Click();
+    f.editor->CopyCellToClipboard();
     f.panel->SetCurrentCell(nullptr);
-    f.editor->puCellPopup();
+    f.editor->UpdateMenuStates();
     QVERIFY(f.editor->actPasteCell->isEnabled());
     QVERIFY(f.editor->actNewCell->isEnabled());
     for (QAction *a : {f.editor->actDeleteCell, f.editor->actCopyCell, f.editor->actLinkNewCard,
                        f.editor->actCopyLeft, f.editor->actCellProperties})
         QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
     QStringList texts;
-    for (QAction *a : f.editor->puCell->actions())
+    for (QAction *a : f.editor->CellMenu()->actions())
         texts << (a->isSeparator() ? "-" : a->text());
     QCOMPARE(texts.mid(0, 16),
              (QStringList{"&Nieuwe cel", "&Verwijder cel...", "-", "&Eigenschappen van deze cel...",
@@ -308,10 +311,8 @@ void TestCardEditor::menuStatesAndPlaceholderCard()
                           "Kopieer cel naar boven (Alt+Pijl boven)", "-", "Ko&pieer cel", "&Plakken cel", "-"}));
 
     // The outside windows come through the hooks.
-    int cardProps = 0;
-    f.editor->OnCardProperties = [&] { ++cardProps; };
     f.editor->actCardProperties->trigger();
-    QCOMPARE(cardProps, 1);
+    QCOMPARE(f.editorHost.cardProperties, 1);
 
     // On the placeholder card a press changes nothing and the cell
     // properties are refused.
@@ -320,7 +321,7 @@ void TestCardEditor::menuStatesAndPlaceholderCard()
     press(f.cell(2));
     release(f.cell(2));
     QCOMPARE(f.panel->CurrentCell(), first);
-    f.editor->EigenschappenCelClick();
+    f.editor->EditCurrentCell();
     QVERIFY(f.messages.contains("Deze taalkaart kunt u niet aanpassen."));
 }
 
@@ -368,8 +369,7 @@ void TestCardEditor::dropsSetPictureAndText()
     QCOMPARE(f.value(1, "plaatje"), QString("taalkaarten\\test\\plaatjes\\hond_2.png"));
 
     // Text from the editor, with its line breaks as "@13"; written at once.
-    TEditor editor;
-    f.editor->Editor = &editor;
+    TEditor &editor = f.textEditor;
     editor.setPlainText("een\ntwee");
     editor.selectAll();
     QMimeData words;
@@ -396,14 +396,14 @@ void TestCardEditor::newCardAndLinkToNewCard()
     f.inst.makeDir("taalkaarten/dieren");
     f.card("taalkaarten/dieren/bestaat.tk", {"[algemeen]"});
     QStringList picked;
-    f.editor->PickFolder = [&](const QString &start) {
+    f.editorHost.pickFolder = [&](const QString &start) {
         picked << start;
         return f.inst.path("taalkaarten/dieren");
     };
     f.panel->CardFile().WriteString("cel 1", "tekst", "poes");
     // An existing name asks again; an extension typed is dropped.
     f.messages.typedAnswers = {"bestaat", "../weg", "vogel.tk"};
-    f.editor->btNewWordBankFileClick();
+    f.editor->MakeNewCard();
     const QString bird = f.inst.path("taalkaarten/dieren/vogel.tk");
     QCOMPARE(picked.size(), 3);
     QCOMPARE(picked.first(), f.inst.path("taalkaarten"));
@@ -421,13 +421,13 @@ void TestCardEditor::newCardAndLinkToNewCard()
 
     // Cancel in the name question: nothing more.
     f.messages.typedAnswers = {"-"};
-    f.editor->btNewWordBankFileClick();
+    f.editor->MakeNewCard();
     QCOMPARE(f.panel->CardFileName(), bird);
 
     // A link from a cell to a new card.
     f.panel->LoadCard(first);
     f.messages.typedAnswers = {"vis"};
-    f.editor->Maaklinknaarnieuwetaalkaart1Click();
+    f.editor->LinkCellToNewCard();
     const QString fish = f.inst.path("taalkaarten/dieren/vis.tk");
     QCOMPARE(f.panel->CardFileName(), fish);
     QVERIFY(cp1252::readLines(first, onDisk));
@@ -438,7 +438,7 @@ void TestCardEditor::newCardAndLinkToNewCard()
     // typed extension that is not ".tk": each told in Dutch, asked again.
     f.messages.clear();
     f.messages.typedAnswers = {QString(276, u'a'), "Vogel", "VIS.tk", "kikker.txt"};
-    f.editor->btNewWordBankFileClick();
+    f.editor->MakeNewCard();
     QCOMPARE(f.messages.log.filter("zeg: Nieuwe taalkaart: ").size(), 3);
     QVERIFY(f.messages.contains("zeg: Nieuwe taalkaart: Deze naam is te lang, kies een kortere naam."));
     QCOMPARE(f.messages.log.filter("Die naam bestaat al").size(), 2);
@@ -449,13 +449,13 @@ void TestCardEditor::newCardAndLinkToNewCard()
     // be): told, and the card on screen stays, and so does the cell,
     // without a link to a card that is not there.
     f.inst.writeText("taalkaarten/dicht", {"geen map"});
-    f.editor->PickFolder = [&](const QString &) { return f.inst.path("taalkaarten/dicht"); };
+    f.editorHost.pickFolder = [&](const QString &) { return f.inst.path("taalkaarten/dicht"); };
     f.panel->LoadCard(first);
     f.messages.clear();
     f.messages.typedAnswers = {"slang"};
     press(f.cell(1));
     release(f.cell(1));
-    f.editor->Maaklinknaarnieuwetaalkaart1Click();
+    f.editor->LinkCellToNewCard();
     QVERIFY(f.messages.contains("fout: Fout: Ik kan de taalkaart \"slang\" niet maken."));
     QCOMPARE(f.panel->CardFileName(), first);
     QCOMPARE(f.value(1, "openen taalkaart"), QString("taalkaarten\\dieren\\vis.tk"));
@@ -475,11 +475,11 @@ void TestCardEditor::undoRedoFollowTheFile()
     dragBy(f.cell(1), QPoint(24, 16));
     QCOMPARE(f.cell(1)->pos(), QPoint(64, 56));
     QCOMPARE(f.value(1, "x"), QString("64"));
-    f.editor->NewCellClick();
+    f.editor->AddCell();
     f.messages.answers = {TAskAnswer::Yes};
     press(f.cell(2));
     release(f.cell(2));
-    f.editor->DeleteCellClick();
+    f.editor->DeleteSelectedCells();
     QCOMPARE(f.numbers(), (QList<int>{1, 3}));
     // A change from outside (the card properties) after RecordUndoStep.
     f.editor->RecordUndoStep();
@@ -627,7 +627,7 @@ void TestCardEditor::severalCellsTogether()
 
     // Deleting takes the whole selection after one question.
     f.messages.answers = {TAskAnswer::Yes};
-    f.editor->DeleteCellClick();
+    f.editor->DeleteSelectedCells();
     QVERIFY(f.messages.contains("Wilt u deze 2 cellen verwijderen?"));
     QCOMPARE(f.numbers(), (QList<int>{1, 2}));
     // Undo brings both back.
@@ -678,9 +678,9 @@ void TestCardEditor::statusLineAndPictures()
     // The edit frame is drawn: the frame's dots differ from the cell's
     // plain black frame.
     shot(f.panel->pnWordBanksBottom(), "cardedit-area");
-    f.editor->lbXYClick();
+    f.editor->ToggleStatusColour();
     QCOMPARE(lb->palette().color(QPalette::WindowText), QColor(Qt::white));
-    f.editor->lbXYClick();
+    f.editor->ToggleStatusColour();
     QCOMPARE(lb->palette().color(QPalette::WindowText), QColor(Qt::black));
     f.panel->SetCurrentCell(nullptr);
     f.editor->UpdateEditStatus();
@@ -692,9 +692,9 @@ void TestCardEditor::statusLineAndPictures()
     if (!qEnvironmentVariableIsEmpty("TAVENO_SHOTS")) {
         f.session.SetCardEditMode(true);
         press(f.cell(2), {}, Qt::RightButton);
-        QTRY_VERIFY(f.editor->puCell->isVisible());
-        shot(f.editor->puCell, "cardedit-menu");
-        f.editor->puCell->hide();
+        QTRY_VERIFY(f.editor->CellMenu()->isVisible());
+        shot(f.editor->CellMenu(), "cardedit-menu");
+        f.editor->CellMenu()->hide();
     }
 }
 

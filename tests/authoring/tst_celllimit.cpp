@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/testcardeditorhost.h"
 #include "support/testcardhost.h"
 
 class TestCellLimit : public QObject
@@ -24,7 +25,8 @@ private Q_SLOTS:
         TCardPanel panel(&host);
         host.panel = &panel;
         panel.resize(640, 330);
-        TCardEditor editor(&panel, &session, &panel);
+        TTestCardEditorHost editorHost;
+        TCardEditor editor(&panel, &session, nullptr, editorHost, &panel);
         editor.Attach();
         session.SetTeacherMode(true);
         session.SetCardEditMode(true);
@@ -35,12 +37,12 @@ private Q_SLOTS:
         panel.LoadCard(inst.path("taalkaarten/test/kaart.tk"));
         panel.SetCellsEditable(true);
 
-        editor.NewCellClick();
+        editor.AddCell();
         QVERIFY2(!messages.contains("Taalkaart vol"), "the 150th cell must fit");
         QVERIFY(panel.CellByNumber(150));
         QVERIFY(panel.CardFile().SectionExists(CellSectionName(150)));
 
-        editor.NewCellClick();
+        editor.AddCell();
         QVERIFY(messages.contains("Taalkaart vol"));
         QVERIFY(messages.contains("nummer 151"));
         QVERIFY(!panel.CellByNumber(151));

@@ -172,9 +172,18 @@ void TestAuthoringWiring::newCardSpeaksAsANewCard()
     QVERIFY(form.Completion->CardNoWordSpeech && form.Completion->CardNoSentenceSpeech);
     form.btTeacher->click();
     QVERIFY(form.Session->CardEditMode());
-    form.CardEditor->PickFolder = [&](const QString &) { return inst.path("taalkaarten/dieren"); };
+    // The folder picker of the new card: "dieren".
+    QStringList seen;
+    onNextModal(&seen, [](QWidget *w) {
+        auto *folders = qobject_cast<TPickMapForm *>(w);
+        QVERIFY(folders);
+        for (int i = 0; i < folders->ListBox2->count(); ++i)
+            if (folders->ListBox2->item(i)->text() == "dieren")
+                folders->ListBox2->setCurrentRow(i);
+        folders->btOKClick();
+    });
     messages.typedAnswers = {"nieuw"};
-    form.CardEditor->btNewWordBankFileClick();
+    form.CardEditor->MakeNewCard();
     QVERIFY(form.CardPanel->CardFileName().endsWith("nieuw.tk"));
     QVERIFY(!form.Completion->CardNoWordSpeech);
     QVERIFY(!form.Completion->CardNoSentenceSpeech);
@@ -292,7 +301,7 @@ void TestAuthoringWiring::cardEditingInTheMainWindow()
     QVERIFY(form.CardEditor);
     form.btTeacher->click();
     QVERIFY(form.Session->CardEditMode());
-    QVERIFY(!form.CardEditor->btNewWordBankFile->isHidden());
+    QVERIFY(!form.CardEditor->NewCardButton()->isHidden());
     TWordBankCell *cell = form.CardPanel->FirstCell();
     QCOMPARE(form.CardPanel->CurrentCell(), cell);
     QVERIFY(cell->HasEditFocus());
@@ -323,8 +332,8 @@ void TestAuthoringWiring::cardEditingInTheMainWindow()
     // A right press on a cell opens the cell menu; a right click on the
     // card background as well.
     QTest::mousePress(cell, Qt::RightButton, {}, QPoint(10, 10));
-    QTRY_VERIFY(form.CardEditor->puCell->isVisible());
-    form.CardEditor->puCell->hide();
+    QTRY_VERIFY(form.CardEditor->CellMenu()->isVisible());
+    form.CardEditor->CellMenu()->hide();
     QTest::mouseRelease(cell, Qt::RightButton, {}, QPoint(10, 10));
     QCOMPARE(form.CardPanel->pnWordBanksBottom()->contextMenuPolicy(), Qt::CustomContextMenu);
 

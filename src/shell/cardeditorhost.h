@@ -1,0 +1,37 @@
+#pragma once
+// The main window's side of card editing: the options' grid step, the card
+// level's windows (card properties, tab pages), export and import, the
+// folder picker of a new card, the text picker of the cell properties and
+// the manual. It lives as long as the main window, its parent.
+#include "authoring/cardeditor.h"
+#include "authoring/cardsetup.h"
+#include "authoring/cardtransfer.h"
+
+#include <QObject>
+
+class TSession;
+class TTexts;
+
+class TMainCardEditorHost : public QObject, public TCardEditorHost
+{
+public:
+    TMainCardEditorHost(QWidget *window, TSession *session, TTexts *texts,
+                        TCardSetupContext setup, TCardTransferContext transfer);
+
+    int GridStep() const override;
+    void EditCardProperties() override;
+    void EditTabs() override;
+    void NewTabPage() override;
+    void ExportCard() override;
+    void ImportCards() override;
+    QString PickFolder(const QString &startDir) override;
+    QString PickText(const QString &startDir) override;
+    void ShowHelp(const QString &topic) override;
+
+private:
+    QWidget *m_window;
+    TSession *m_session;
+    TTexts *m_texts;
+    TCardSetupContext m_setup;
+    TCardTransferContext m_transfer;
+};
