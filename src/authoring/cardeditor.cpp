@@ -1,6 +1,7 @@
 #include "authoring/cardeditor.h"
 
 #include "authoring/edcellform.h"
+#include "authoring/helpfunction.h"
 #include "cards/cardformat.h"
 #include "cards/cardpanel.h"
 #include "cards/tabbar.h"
@@ -89,8 +90,8 @@ TCardEditor::TCardEditor(TCardPanel *panel, TSession *session, QWidget *window, 
 {
     GridStep = [] { return 8; };
     PickFolder = [this](const QString &startDir) {
-        TPickMapForm form(startDir, m_session, m_window);
-        form.ShowHelp = ShowHelp;
+        THelpFunction help(ShowHelp);
+        TPickMapForm form(startDir, m_session, help, m_window);
         return form.exec() == QDialog::Accepted ? form.Result() : QString();
     };
     buildMenu();

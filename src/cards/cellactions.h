@@ -7,14 +7,11 @@
 //
 // Wiring in the main window (after the card panel, editor, speech queue and
 // word completion exist):
-//   m_cells = new TCellActions(cardPanel, Editor, session, this);
-//   m_cells->Speech = {add, SpeakNext, Stop1Click, QueueWordsSeparately};
+//   m_cells = new TCellActions(cardPanel, Editor, session, *m_speech, this);
 //   m_cells->Completion = m_completion;           // for the Enter button
 //   m_cells->Host.AskSaveText = ...; Host.NewText = ...; (see THost)
 // The pupil's SpeakEveryWord and card edit mode are read from the session.
 //   m_cells->Attach(false);   // cell clicks, Enter and Backspace buttons
-//   m_completion->RevealSecretWord = [c = m_cells](const QString &w) { c->RevealSecretWord(w); };
-//   m_completion->UpdateWordCounter = [c = m_cells] { c->UpdateWordCounter(); };
 // DownCell (card editing) calls RightClickCell on a right press outside card
 // edit mode. The cursor a cell shows comes from the card format
 // (CountCellActions/CellCursor).
@@ -82,11 +79,11 @@ public:
         std::function<void(const QString &message)> ShowError;
     };
 
-    TCellActions(TCardPanel *panel, TEditor *editor, TSession *session, QObject *parent = nullptr);
+    TCellActions(TCardPanel *panel, TEditor *editor, TSession *session, TSpeechHost &speech,
+                 QObject *parent = nullptr);
     ~TCellActions() override;
 
     THost Host;
-    TSpeechHooks Speech;
     QPointer<TWordCompletion> Completion;
     // Whether Shift is held when the posted click arrives (the keyboard by default).
     std::function<bool()> ShiftHeld;
@@ -144,6 +141,7 @@ private:
     QPointer<TCardPanel> m_panel;
     QPointer<TEditor> m_editor;
     QPointer<TSession> m_session;
+    TSpeechHost &m_speech;
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;
     bool m_soundFailureTold = false;

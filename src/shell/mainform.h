@@ -42,6 +42,7 @@ class TTexts;
 class TUserSetup;
 class TWordCompletion;
 class TWordList;
+struct TWritingHosts;
 class TXMemIniFile;
 
 class TMainFormVuk : public QMainWindow
@@ -174,6 +175,7 @@ private:
 
     QString m_commandLineFile;
     std::unique_ptr<TCardPanelHost> m_cardHost;
+    std::unique_ptr<TWritingHosts> m_writingHosts;
     bool m_firstActivationPending = false;
     bool m_firstShowDone = false;
     bool m_closingAccepted = false;

@@ -163,15 +163,15 @@ void TestAuthoringWiring::newCardSpeaksAsANewCard()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.CardPanel->LoadCard(inst.path("taalkaarten/dieren/stil.tk")));
-    QVERIFY(form.Completion->CardNoWordSpeech && form.Completion->CardNoSentenceSpeech);
+    QVERIFY(form.Session->CardNoWordSpeech() && form.Session->CardNoSentenceSpeech());
     form.btTeacher->click();
     QVERIFY(form.Session->CardEditMode());
     form.CardEditor->PickFolder = [&](const QString &) { return inst.path("taalkaarten/dieren"); };
     messages.typedAnswers = {"nieuw"};
     form.CardEditor->btNewWordBankFileClick();
     QVERIFY(form.CardPanel->CardFileName().endsWith("nieuw.tk"));
-    QVERIFY(!form.Completion->CardNoWordSpeech);
-    QVERIFY(!form.Completion->CardNoSentenceSpeech);
+    QVERIFY(!form.Session->CardNoWordSpeech());
+    QVERIFY(!form.Session->CardNoSentenceSpeech());
 }
 
 // "Sluit je werk af" in teacher mode ends it: whoever picks the teacher

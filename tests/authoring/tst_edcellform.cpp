@@ -12,6 +12,7 @@
 #include "platform/xmeminifile.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/speechrecorder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -387,11 +388,11 @@ struct TClickResult
 TClickResult clickCell(TCardPanel &panel, TSession &session)
 {
     TEditor editor;
-    TCellActions actions(&panel, &editor, &session);
     TClickResult r;
-    actions.Speech.Add = [&r](const QString &e) { r.calls << "say " + e; };
-    actions.Speech.SpeakNext = [] {};
-    actions.Speech.QueueWordsSeparately = [&r](const QString &t) { r.calls << "words " + t; };
+    TSpeechRecorder speech;
+    speech.OnAdd = [&r](const QString &e) { r.calls << "say " + e; };
+    speech.OnQueueWordsSeparately = [&r](const QString &t) { r.calls << "words " + t; };
+    TCellActions actions(&panel, &editor, &session, speech);
     actions.ShiftHeld = [] { return false; };
     actions.Host.AskSaveText = [] { return true; };
     actions.Host.NewText = [] {};

@@ -9,6 +9,7 @@
 #include "platform/ziparchive.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/speechrecorder.h"
 #include "transferfixture.h"
 
 #include <QJsonArray>
@@ -257,10 +258,10 @@ private Q_SLOTS:
         Panel p;
         p.host.editMode = false;
         TEditor editor;
-        TCellActions actions(&p.panel, &editor, &p.session);
         QStringList calls;
-        actions.Speech.Add = [&](const QString &e) { calls << "zeg " + e; };
-        actions.Speech.SpeakNext = [] {};
+        TSpeechRecorder speech;
+        speech.OnAdd = [&](const QString &e) { calls << "zeg " + e; };
+        TCellActions actions(&p.panel, &editor, &p.session, speech);
         actions.Host.PlaySound = [&](const QString &path) { calls << "geluid " + QFileInfo(path).fileName(); };
         actions.Attach();
         QSignalSpy done(&actions, &TCellActions::CellActivated);

@@ -6,6 +6,7 @@
 #include "platform/xmeminifile.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/speechrecorder.h"
 #include "writing/wordcompletion.h"
 
 #include <QMediaDevices>
@@ -48,6 +49,8 @@ class TestCellActions : public QObject
     std::unique_ptr<Host> host;
     std::unique_ptr<TCardPanel> panel;
     std::unique_ptr<TEditor> editor;
+    TSpeechRecorder speech;
+    TSpeechRecorder quiet; // for actions whose speech no test looks at
     std::unique_ptr<TCellActions> actions;
     QStringList calls; // everything the activation asked for, in order
     TSession session;
@@ -84,15 +87,15 @@ private slots:
         panel = std::make_unique<TCardPanel>(host.get());
         panel->resize(800, 209);
         editor = std::make_unique<TEditor>();
-        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session);
+        speech.OnAdd = [this](const QString &e) { calls << "say " + e; };
+        speech.OnSpeakNext = [this] { calls << "next"; };
+        speech.OnQueueWordsSeparately = [this](const QString &t) { calls << "words " + t; };
+        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session, speech);
         session.SetTeacherMode(false);
         session.SetSettings(TPupilSettings::NewRecord());
         shift = false;
         saveAnswer = true;
         TCellActions &a = *actions;
-        a.Speech.Add = [this](const QString &e) { calls << "say " + e; };
-        a.Speech.SpeakNext = [this] { calls << "next"; };
-        a.Speech.QueueWordsSeparately = [this](const QString &t) { calls << "words " + t; };
         a.ShiftHeld = [this] { return shift; };
         a.Host.AskSaveText = [this] {
             calls << "ask";
@@ -230,7 +233,7 @@ private slots:
 
         // Through a cell: shown modally, the pupil's text untouched.
         actions.reset();
-        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session);
+        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session, quiet);
         QStringList errors;
         actions->Host.ShowError = [&](const QString &m) { errors << m; };
         editor->setPlainText("mijn tekst");
@@ -379,10 +382,15 @@ private slots:
         settings.SpeakEveryWord = true;
         settings.InsertImages = true;
         session.SetSettings(settings);
-        TWordCompletion completion(editor.get(), &session);
-        completion.Speech = actions->Speech;
-        completion.UpdateWordCounter = [this] { actions->UpdateWordCounter(); };
-        completion.AutoPictureFolder = inst->path("plaatjes");
+        struct Counter : TWordCompletionHost
+        {
+            TCellActions *actions;
+            void RevealSecretWord(const QString &) override {}
+            void UpdateWordCounter() override { actions->UpdateWordCounter(); }
+        } counter;
+        counter.actions = actions.get();
+        TWordCompletion completion(editor.get(), &session, speech, counter);
+        session.SetAutoPictureFolder(inst->path("plaatjes"));
         actions->Completion = &completion;
         actions->Attach();
         loadCard({"[cel 1]", "tekst=0", "[cel 2]", "rol=2", "tekst=0"});
@@ -425,7 +433,7 @@ private slots:
         f.close();
 
         TestMessages messages;
-        TCellActions real(panel.get(), editor.get(), &session);
+        TCellActions real(panel.get(), editor.get(), &session, quiet);
         real.Host.ShowError = [this](const QString &m) { calls << "error " + m; };
         const QString told = "zeg: " + kNoSoundCaption + ": " + kNoSoundMessage;
         // Qt's own device list, as the program asks it: on a machine

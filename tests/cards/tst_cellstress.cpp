@@ -12,6 +12,7 @@
 #include "core/session.h"
 #include "platform/editor.h"
 #include "support/fixture.h"
+#include "support/speechrecorder.h"
 
 #include <QEventLoop>
 #include <QRandomGenerator>
@@ -67,6 +68,7 @@ class TestCellStress : public QObject
     std::unique_ptr<TCardPanel> panel;
     std::unique_ptr<TEditor> editor;
     TSession session;
+    TSpeechRecorder speech;
     std::unique_ptr<TCellActions> actions;
     QStringList spoken;
     bool modalOnSpeech = false; // SpeakNext shows a message window
@@ -149,12 +151,12 @@ private Q_SLOTS:
         TPupilSettings settings;
         settings.SpeakEveryWord = true;
         session.SetSettings(settings);
-        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session);
+        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session, speech);
         spoken.clear();
         modalOnSpeech = false;
         activations = 0;
-        actions->Speech.Add = [this](const QString &e) { spoken << e; };
-        actions->Speech.SpeakNext = [this] {
+        speech.OnAdd = [this](const QString &e) { spoken << e; };
+        speech.OnSpeakNext = [this] {
             if (modalOnSpeech)
                 nestedEventLoop();
         };
