@@ -13,7 +13,6 @@
 #include "core/utils.h"
 #include "media/film.h"
 #include "media/paint.h"
-#include "media/pickmapform.h"
 #include "media/picturelist.h"
 #include "media/picturemodel.h"
 #include "platform/editor.h"
