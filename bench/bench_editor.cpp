@@ -79,7 +79,8 @@ void prepare()
     qAddPostRoutine([] { g_window.reset(); });
     auto *v = new QVBoxLayout(g_window.get());
     g_editor = new TEditor(g_window.get());
-    v->addWidget(new TFormatBar(g_editor, g_window.get()));
+    static TFormatBarDialogs dialogs;
+    v->addWidget(new TFormatBar(g_editor, dialogs, g_window.get()));
     v->addWidget(g_editor, 1);
     g_window->resize(1100, 760);
     g_window->show();

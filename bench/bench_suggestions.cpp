@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "platform/editor.h"
 #include "platform/installfolder.h"
+#include "support/speechrecorder.h"
 #include "writing/phonetic.h"
 #include "writing/spellchecker.h"
 #include "writing/spellingnotebook.h"
@@ -92,7 +93,8 @@ void BM_UpdateSuggestions(benchmark::State &state)
     settings.MaxSuggestions = 10;
     settings.SuggestWordsAtLength = 1;
     session.SetSettings(settings);
-    TSpellingNotebook nb(&list, &session);
+    TSpeechRecorder speech;
+    TSpellingNotebook nb(&list, &session, speech);
     nb.SetLists(&l.lines, &l.keys, &l.exceptions);
     nb.SetEditor(&editor);
     nb.SetButtons(&speak, &fonetic);
@@ -137,19 +139,25 @@ void BM_SpaceToSpeech(benchmark::State &state)
     settings.SpeakEveryWord = true;
     settings.SpeakEverySentence = true;
     session.SetSettings(settings);
-    TWordCompletion wc(&editor, &session);
+    session.SetAutoPictureFolder(InstallPath(QStringLiteral("\\plaatjes\\standaard")));
     QElapsedTimer t;
     std::clock_t c0 = 0;
     std::vector<double> ms, cpu;
     // The word reaches the engine when the queue is told to speak on.
-    wc.Speech.Add = [](const QString &) {};
-    wc.Speech.SpeakNext = [&] {
+    TSpeechRecorder speech;
+    speech.OnSpeakNext = [&] {
         if (t.isValid()) {
             ms.push_back(t.nsecsElapsed() / 1e6);
             cpu.push_back(cpuMs(c0));
             t.invalidate();
         }
     };
+    struct : TWordCompletionHost
+    {
+        void RevealSecretWord(const QString &) override {}
+        void UpdateWordCounter() override {}
+    } noCard;
+    TWordCompletion wc(&editor, &session, speech, noCard);
     QString text;
     for (int i = 0; i < 300; ++i)
         text += QStringLiteral("De kat zit op de mat en de hond ligt in de mand. ");

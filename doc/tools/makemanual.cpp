@@ -15,6 +15,7 @@
 #include "shell/loginform.h"
 #include "shell/mainform.h"
 #include "shell/optionsform.h"
+#include "shell/writinghosts.h"
 #include "writing/speechsettings.h"
 
 #include <QApplication>
@@ -119,7 +120,8 @@ int screenshots(const QString &installation, const QString &out)
         ok = save(&form, out, QStringLiteral("leerkrachtmodus")) && ok;
         form.SetTeacherMode(false);
 
-        TSetSpeechForm speech(&form);
+        TMainHelpHost help;
+        TSetSpeechForm speech(help, &form);
         speech.show();
         settle();
         ok = save(&speech, out, QStringLiteral("spraakinstellingen")) && ok;

@@ -1,6 +1,7 @@
 #include "authoring/cardeditor.h"
 
 #include "authoring/edcellform.h"
+#include "authoring/helpfunction.h"
 #include "cards/cardformat.h"
 #include "cards/cardpanel.h"
 #include "cards/tabbar.h"

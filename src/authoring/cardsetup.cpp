@@ -1,5 +1,6 @@
 #include "authoring/cardsetup.h"
 
+#include "authoring/helpfunction.h"
 #include "authoring/setuptabsform.h"
 #include "authoring/setuptaalkaartform.h"
 #include "cards/cardformat.h"
@@ -126,8 +127,8 @@ void cardsetup::NewTabPage(const TCardSetupContext &context)
 
     QString path;
     for (;;) {
-        TPickMapForm picker(InstallPath(card::CardLibrary), context.session, context.owner);
-        picker.ShowHelp = context.showHelp;
+        THelpFunction help(context.showHelp);
+        TPickMapForm picker(InstallPath(card::CardLibrary), context.session, help, context.owner);
         if (picker.exec() != QDialog::Accepted || picker.Result().isEmpty())
             return;
         QString name;

@@ -3,6 +3,7 @@
 #include "authoring/boardimport.h"
 #include "authoring/cardarchive.h"
 #include "authoring/cardlibrary.h"
+#include "authoring/helpfunction.h"
 #include "cards/cardpanel.h"
 #include "core/messages.h"
 #include "media/pickmapform.h"
@@ -110,10 +111,10 @@ QString chooseFolder(const TCardTransferContext &c)
     if (c.ChooseImportFolder)
         return c.ChooseImportFolder();
     QDir().mkpath(CardLibrary::Root());
-    TPickMapForm form(CardLibrary::Root(), c.session, c.owner);
+    THelpFunction help(c.ShowHelp);
+    TPickMapForm form(CardLibrary::Root(), c.session, help, c.owner);
     if (auto *title = form.findChild<QLabel *>(QStringLiteral("lbTitle")))
         title->setText(QStringLiteral("importeren in map"));
-    form.ShowHelp = c.ShowHelp;
     if (form.exec() != QDialog::Accepted)
         return QString();
     return form.Result();

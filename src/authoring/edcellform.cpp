@@ -1,6 +1,7 @@
 #include "authoring/edcellform.h"
 
 #include "authoring/dialogparts.h"
+#include "authoring/helpfunction.h"
 #include "authoring/pickkaartform.h"
 #include "media/pickmapform.h"
 #include "cards/carddocument.h"
@@ -929,8 +930,8 @@ void TEdCellForm::BrowseCard()
 void TEdCellForm::BrowsePictureFolder()
 {
     // The program's folder picker, as the card properties use it.
-    TPickMapForm picker(InstallPath(QStringLiteral("\\plaatjes")), m_session, this);
-    picker.ShowHelp = ShowHelp;
+    THelpFunction help(ShowHelp);
+    TPickMapForm picker(InstallPath(QStringLiteral("\\plaatjes")), m_session, help, this);
     if (picker.exec() == QDialog::Accepted && !picker.Result().isEmpty())
         deOpenImagesDir->SetText(QDir::toNativeSeparators(picker.Result()));
 }

@@ -2,6 +2,7 @@
 
 #include "authoring/dialogparts.h"
 #include "authoring/edcellform.h"
+#include "authoring/helpfunction.h"
 #include "cards/cardformat.h"
 #include "core/messages.h"
 #include "core/session.h"
@@ -322,8 +323,8 @@ QString TSetUpTaalKaartForm::StartTextStart() const
 
 void TSetUpTaalKaartForm::BrowseFolder(TFileField *field)
 {
-    TPickMapForm picker(PictureFolderStart(), m_session, this);
-    picker.ShowHelp = ShowHelp;
+    THelpFunction help(ShowHelp);
+    TPickMapForm picker(PictureFolderStart(), m_session, help, this);
     if (picker.exec() == QDialog::Accepted && !picker.Result().isEmpty())
         field->SetText(QDir::toNativeSeparators(picker.Result()));
 }

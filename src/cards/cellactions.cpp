@@ -148,12 +148,13 @@ void TCellSound::failed()
 }
 
 TCellActions::TCellActions(TCardPanel *panel, TEditor *editor, TSession *session, TCellActionsHost &host,
-                           TWordCompletion *completion, QObject *parent)
+                           TSpeechHost &speech, TWordCompletion *completion, QObject *parent)
     : QObject(parent)
     , m_host(host)
     , m_panel(panel)
     , m_editor(editor)
     , m_session(session)
+    , m_speech(speech)
     , m_completion(completion)
 {
 }
@@ -286,13 +287,11 @@ void TCellActions::ActivateCell()
     // 2. Speak the text.
     if (v.speakText && !said.isEmpty()) {
         if (v.speakWordByWord) {
-            if (Speech.QueueWordsSeparately)
-                Speech.QueueWordsSeparately(said);
-        } else if (Speech.Add) {
-            Speech.Add(QStringLiteral("nomarking:") + said);
+            m_speech.QueueWordsSeparately(said);
+        } else {
+            m_speech.Add(QStringLiteral("nomarking:") + said);
         }
-        if (Speech.SpeakNext)
-            Speech.SpeakNext();
+        m_speech.SpeakNext();
     }
 
     // 3. Insert the cell's picture as the cell holds it.
@@ -302,14 +301,11 @@ void TCellActions::ActivateCell()
         m_editor->InsertAsTyped(suffix(v.spaceAfterPicture, v.newLineAfterPicture));
         m_editor->viewport()->update();
         if (!v.altText.isEmpty()) {
-            if (Speech.Add)
-                Speech.Add(QStringLiteral("nomarking:") + v.altText);
+            m_speech.Add(QStringLiteral("nomarking:") + v.altText);
         } else if (!v.text.isEmpty() && m_session && m_session->SpeakEveryWord()) {
-            if (Speech.Add)
-                Speech.Add(QStringLiteral("nomarking:") + v.text);
+            m_speech.Add(QStringLiteral("nomarking:") + v.text);
         }
-        if (Speech.SpeakNext)
-            Speech.SpeakNext();
+        m_speech.SpeakNext();
     }
 
     // 4. Sound, without waiting for it; a missing file is not reported.
@@ -410,10 +406,9 @@ void TCellActions::RightClickCell(TWordBankCell *cell)
     case 1:
         if (!stored.isEmpty()) {
             if (v.speakWordByWord) {
-                if (Speech.QueueWordsSeparately)
-                    Speech.QueueWordsSeparately(stored);
-            } else if (Speech.Add) {
-                Speech.Add(QStringLiteral("nomarking:") + stored);
+                m_speech.QueueWordsSeparately(stored);
+            } else {
+                m_speech.Add(QStringLiteral("nomarking:") + stored);
             }
         }
         break;
@@ -424,8 +419,7 @@ void TCellActions::RightClickCell(TWordBankCell *cell)
     default:
         break;
     }
-    if (Speech.SpeakNext)
-        Speech.SpeakNext();
+    m_speech.SpeakNext();
 }
 
 void TCellActions::RevealSecretWord(const QString &word)

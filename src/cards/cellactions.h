@@ -107,10 +107,8 @@ class TCellActions : public QObject
 public:
     // The word completion (may be null) is told about the Enter button.
     TCellActions(TCardPanel *panel, TEditor *editor, TSession *session, TCellActionsHost &host,
-                 TWordCompletion *completion = nullptr, QObject *parent = nullptr);
+                 TSpeechHost &speech, TWordCompletion *completion = nullptr, QObject *parent = nullptr);
     ~TCellActions() override;
-
-    TSpeechHooks Speech;
 
     // Connects the panel's cell clicks and its Enter and Backspace buttons.
     // With handlePresses, a left press outside card edit mode makes the
@@ -153,6 +151,7 @@ private:
     QPointer<TCardPanel> m_panel;
     QPointer<TEditor> m_editor;
     QPointer<TSession> m_session;
+    TSpeechHost &m_speech;
     QPointer<TWordCompletion> m_completion;
 };
 

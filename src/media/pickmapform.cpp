@@ -61,10 +61,11 @@ QIcon systemIcon(const QString &file, bool drive)
 
 } // namespace
 
-TPickMapForm::TPickMapForm(const QString &startFolder, TSession *session, QWidget *parent)
+TPickMapForm::TPickMapForm(const QString &startFolder, TSession *session, THelpHost &help, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_start(QDir::toNativeSeparators(startFolder))
     , m_session(session)
+    , m_help(help)
 {
     setObjectName(QStringLiteral("PickMapForm"));
     setWindowTitle(QStringLiteral("kies een map"));
@@ -122,12 +123,7 @@ TPickMapForm::TPickMapForm(const QString &startFolder, TSession *session, QWidge
 
     connect(btNewMap, &QPushButton::clicked, this, &TPickMapForm::btNewMapClick);
     connect(btDelete, &QPushButton::clicked, this, &TPickMapForm::btDeleteClick);
-    connect(btHelp, &QPushButton::clicked, this, [this] {
-        if (ShowHelp)
-            ShowHelp(QStringLiteral("OpenMap"));
-        else
-            ReportUnconnectedHook("ShowHelp");
-    });
+    connect(btHelp, &QPushButton::clicked, this, [this] { m_help.ShowHelp(QStringLiteral("OpenMap")); });
     connect(btOK, &QPushButton::clicked, this, &TPickMapForm::btOKClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ListBox2, &QListWidget::itemClicked, this, &TPickMapForm::UpdateButtons);

@@ -3,10 +3,10 @@
 // list, with "Nieuw" and "Verwijder" for teachers (teacher mode or card edit
 // mode), "Help", "OK" and "Annuleren". Its result is the chosen folder's
 // full path. A deleted folder goes to the desktop's trash.
+#include "core/helphost.h"
+
 #include <QDialog>
 #include <QPointer>
-
-#include <functional>
 
 class QListWidget;
 class QPushButton;
@@ -16,7 +16,8 @@ class TPickMapForm : public QDialog
 {
     Q_OBJECT
 public:
-    TPickMapForm(const QString &startFolder, TSession *session, QWidget *parent = nullptr);
+    // "Help" opens the topic "OpenMap".
+    TPickMapForm(const QString &startFolder, TSession *session, THelpHost &help, QWidget *parent = nullptr);
 
     // The chosen folder (native full path) after OK.
     QString Result() const { return m_result; }
@@ -30,8 +31,6 @@ public:
     void btDeleteClick();
     void btOKClick();
 
-    std::function<void(const QString &topic)> ShowHelp;
-
     QListWidget *ListBox2 = nullptr;
     QPushButton *btNewMap = nullptr, *btDelete = nullptr, *btHelp = nullptr, *btOK = nullptr, *btCancel = nullptr;
 
@@ -39,6 +38,7 @@ private:
     QString m_start;
     QString m_result;
     QPointer<TSession> m_session;
+    THelpHost &m_help;
 };
 
 // What a pupil may reach of the picture folders: their own picture folder

@@ -17,7 +17,6 @@
 #include <QCursor>
 #include <QDir>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -78,13 +77,6 @@ QIcon headerIcon(const QString &name)
     return QIcon(pm);
 }
 
-quint32 systemTicks()
-{
-    QElapsedTimer t;
-    t.start();
-    return quint32(t.msecsSinceReference());
-}
-
 } // namespace
 
 QString TickPictureName(quint32 ticks)
@@ -121,16 +113,17 @@ QString PasteTarget(const QString &folder, const QString &typedName)
 }
 
 TPictureList::TPictureList(TPictureView *lbPlaatjes, QLabel *pnPlaatjes, QFrame *pnPasteInfo, QLabel *lbPlaatjesVan,
-                           TSession *session, bool showAll, QTextEdit *editor, QObject *parent)
+                           TSession *session, bool showAll, QTextEdit *editor, TPictureListHost &host,
+                           QObject *parent)
     : QObject(parent)
     , m_view(lbPlaatjes)
     , m_label(lbPlaatjesVan)
     , m_header(pnPlaatjes)
     , m_session(session)
     , m_editor(editor)
+    , m_host(host)
     , m_showAll(showAll)
 {
-    TickCount = systemTicks;
     m_model = new TPictureModel(this);
     if (m_view) {
         m_view->setModel(m_model);
@@ -274,8 +267,8 @@ void TPictureList::btHomePlaatjesmapClick()
 
 void TPictureList::btOpenPictureMapClick()
 {
-    TPickMapForm picker(InstallPath(QStringLiteral("\\plaatjes")), m_session, m_view ? m_view->window() : nullptr);
-    picker.ShowHelp = ShowHelp;
+    TPickMapForm picker(InstallPath(QStringLiteral("\\plaatjes")), m_session, m_host,
+                        m_view ? m_view->window() : nullptr);
     if (picker.exec() != QDialog::Accepted || picker.Result().isEmpty())
         return;
     if (m_session)
@@ -306,7 +299,7 @@ void TPictureList::Plakken5Click()
         return;
     const QString folder = CurrentFolder();
     const QString target = name.trimmed().isEmpty()
-        ? QDir::toNativeSeparators(QDir(folder).filePath(TickPictureName(TickCount ? TickCount() : systemTicks())))
+        ? QDir::toNativeSeparators(QDir(folder).filePath(TickPictureName(m_host.TickCount())))
         : PasteTarget(folder, name.trimmed());
     if (QFileInfo::exists(target)
         && AskYesNo(QStringLiteral("Opslaan plaatje"), QStringLiteral("Dat plaatje bestaat al. Wil je het overschrijven?"))

@@ -8,6 +8,7 @@
 // them, and put them into the text by a double click or by dragging them
 // onto the editor; teachers also cut, copy, paste and delete through a popup
 // menu. Deleted pictures go to the desktop's trash.
+#include "core/helphost.h"
 #include "media/picturemodel.h"
 #include "media/trash.h"
 
@@ -15,8 +16,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 class QAction;
 class QFrame;
@@ -37,6 +36,15 @@ QString TickPictureName(quint32 ticks);
 // outside the folder.
 QString PasteTarget(const QString &folder, const QString &typedName);
 
+// What the picture list asks of the program: the manual (the folder
+// picker's "Help") and the millisecond tick count that names unnamed pasted
+// pictures.
+class TPictureListHost : public THelpHost
+{
+public:
+    virtual quint32 TickCount() = 0;
+};
+
 class TPictureList : public QObject
 {
     Q_OBJECT
@@ -44,7 +52,8 @@ public:
     // The controls are the main window's; the header buttons and the
     // information text are added to pnPlaatjes and pnPasteInfo here.
     TPictureList(TPictureView *lbPlaatjes, QLabel *pnPlaatjes, QFrame *pnPasteInfo, QLabel *lbPlaatjesVan,
-                 TSession *session, bool showAll, QTextEdit *editor, QObject *parent = nullptr);
+                 TSession *session, bool showAll, QTextEdit *editor, TPictureListHost &host,
+                 QObject *parent = nullptr);
 
     // Shows the pictures of the folder (it need not exist).
     void ShowPictureFolder(const QString &folder);
@@ -94,11 +103,6 @@ public:
     QMenu *puPictures = nullptr;
     QAction *Knippen = nullptr, *Kopieren = nullptr, *Plakken = nullptr, *Verwijderen = nullptr;
 
-    // The millisecond tick count that names unnamed pasted pictures.
-    std::function<quint32()> TickCount;
-    // Asks the help system for a topic (the folder picker's "Help").
-    std::function<void(const QString &topic)> ShowHelp;
-
     // Sets the enabled state of the popup items as when it opens.
     void puPicturesPopup();
 
@@ -115,6 +119,7 @@ private:
     QPointer<QLabel> m_header;
     QPointer<TSession> m_session;
     QPointer<QTextEdit> m_editor;
+    TPictureListHost &m_host;
     QPointer<QWidget> m_helpWindows, m_spellingHeading, m_spellingList;
     bool m_showAll = false;
     QString m_cutPending;

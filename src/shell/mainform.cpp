@@ -13,7 +13,6 @@
 #include "core/utils.h"
 #include "media/film.h"
 #include "media/paint.h"
-#include "media/pickmapform.h"
 #include "media/picturelist.h"
 #include "media/picturemodel.h"
 #include "platform/editor.h"
@@ -33,6 +32,7 @@
 #include "shell/texts.h"
 #include "shell/usersetup.h"
 #include "shell/recovery.h"
+#include "shell/writinghosts.h"
 #include "writing/textcheckform.h"
 #include "writing/formatbar.h"
 #include "writing/pagesetupform.h"
@@ -200,20 +200,11 @@ void TMainFormVuk::FormCreate()
 
     buildMainButtons();
     buildWorkArea();
-    pnEditButtons = new TFormatBar(Editor, this);
-    SetUpPageForm = new TSetUpPageForm(Editor, this);
+    m_writingHosts = std::make_unique<TWritingHosts>(CellActions, Session);
+    pnEditButtons = new TFormatBar(Editor, m_writingHosts->FormatBar, this);
+    SetUpPageForm = new TSetUpPageForm(Editor, m_writingHosts->PageSetup, this);
     TableLinesForm = new TTableLinesForm(Editor, this);
     pnEditButtons->SetToolWindows(SetUpPageForm, TableLinesForm);
-    // A pupil picks pictures to insert from the own and the shared picture
-    // folders only; teachers from anywhere.
-    pnEditButtons->AskFile = [this, anywhere = pnEditButtons->AskFile](const QString &caption, const QString &folder,
-                                                                      const QString &filter) {
-        const TPupil &pupil = Session->Pupil();
-        if (caption != QLatin1String("Invoegen plaatje") || Session->TeacherMode() || pupil.PupilNo == 0)
-            return anywhere(caption, folder, filter);
-        return AskPupilPictureFile(this, caption, folder, QDir(pupil.UserFolder).filePath(QStringLiteral("plaatjes")),
-                                   filter);
-    };
     buildMenu();
     buildSettingsMenus();
     connectWritingHelp();
@@ -447,20 +438,14 @@ void TMainFormVuk::connectWritingHelp()
 {
     Speech = new TSpeechQueue(Editor, Session, this);
     BindSwitches(Session, btUseVoice, btInsertImages);
-    TSpeechHooks hooks;
-    hooks.Add = [q = Speech](const QString &e) { q->Add(e); };
-    hooks.SpeakNext = [q = Speech] { q->SpeakNext(); };
-    hooks.Stop = [q = Speech] { q->Stop1Click(); };
-    hooks.QueueWordsSeparately = [q = Speech](const QString &t) { q->QueueWordsSeparately(t); };
+    // Automatic pictures come from the standard folder until a card names one.
+    Session->SetAutoPictureFolder(InstallPath(QStringLiteral("\\plaatjes\\standaard")));
+    Completion = new TWordCompletion(Editor, Session, *Speech, m_writingHosts->Completion, this);
 
-    Completion = new TWordCompletion(Editor, Session, this);
-    Completion->Speech = hooks;
-
-    Notebook = new TSpellingNotebook(lbSpellingschrift, Session, this);
+    Notebook = new TSpellingNotebook(lbSpellingschrift, Session, *Speech, this);
     Notebook->SetEditor(Editor);
     Notebook->SetButtons(btSpeakWordSpellingSchrift, sbFoneticCheck);
     Notebook->SetHeading(pnSpellingsSchrift, pnWoordenboek, lbPlaatjes);
-    Notebook->Speech = hooks;
     connect(Words, &TWordList::keysAdded, Notebook, &TSpellingNotebook::SyncIndex);
     connect(Words, &TWordList::keysDone, Label1, [this](int count) { Label1->setText(QString::number(count)); });
 
@@ -497,27 +482,22 @@ void TMainFormVuk::connectWritingHelp()
 void TMainFormVuk::connectCards()
 {
     m_cellActionsHost = std::make_unique<TMainCellActionsHost>(this, Session, Texts, Film, Pictures, CardEditor);
-    CellActions = new TCellActions(CardPanel, Editor, Session, *m_cellActionsHost, Completion, this);
-    CellActions->Speech = Completion->Speech;
+    CellActions = new TCellActions(CardPanel, Editor, Session, *m_cellActionsHost, *Speech, Completion, this);
     Film = new TFilmPlayer(CardPanel->pnMediaPlayerButtons(), this);
     CellActions->Attach(true);
-    Completion->RevealSecretWord = [c = CellActions](const QString &w) { c->RevealSecretWord(w); };
-    Completion->UpdateWordCounter = [c = CellActions] { c->UpdateWordCounter(); };
 
     connect(CardPanel, &TCardPanel::cardLoaded, Recovery, &TRecovery::WriteNow);
     // The card's speech flags and automatic picture folder follow the card.
     connect(CardPanel, &TCardPanel::cardLoaded, this, [this] {
-        Completion->CardNoWordSpeech = CardPanel->CardNoWordSpeech();
-        Completion->CardNoSentenceSpeech = CardPanel->CardNoSentenceSpeech();
+        Session->SetCardSpeechFlags(CardPanel->CardNoWordSpeech(), CardPanel->CardNoSentenceSpeech());
         if (!CardPanel->AutoPictureFolder().isEmpty())
-            Completion->AutoPictureFolder = CardPanel->AutoPictureFolder();
+            Session->SetAutoPictureFolder(CardPanel->AutoPictureFolder());
     });
     // A card or a cell that shows a picture folder makes it the current one.
     Pictures = new TPictureList(lbPlaatjes, pnPlaatjes, pnPasteInfo, lbPlaatjesVan, Session, ShowAllPictures, Editor,
-                                this);
-    // The folder picker's Help opens the manual; the header's double click
-    // divides the right-hand panel with the spelling notebook.
-    Pictures->ShowHelp = [](const QString &topic) { OpenHelp(topic); };
+                                m_writingHosts->Pictures, this);
+    // The header's double click divides the right-hand panel with the
+    // spelling notebook.
     Pictures->SetHelpWindows(pnWoordenboek, pnSpellingsSchrift, lbSpellingschrift);
     connect(CardPanel, &TCardPanel::pictureFolderRequested, Session, &TSession::SetPictureFolder);
 }
@@ -539,10 +519,7 @@ void TMainFormVuk::connectCardAuthoring()
     setup.pickText = [this](const QString &startDir) { return Texts->PickText(startDir); };
     setup.refreshPictureList = [this] { Pictures->ShowPictureFolder(Pictures->CurrentFolder()); };
     setup.showHelp = [](const QString &topic) { OpenHelp(topic); };
-    setup.setCardSpeechFlags = [this](bool noWord, bool noSentence) {
-        Completion->CardNoWordSpeech = noWord;
-        Completion->CardNoSentenceSpeech = noSentence;
-    };
+    setup.setCardSpeechFlags = [this](bool noWord, bool noSentence) { Session->SetCardSpeechFlags(noWord, noSentence); };
 
     // Cards travel: export of the shown card or tab page, import of card
     // archives and boards.
@@ -630,7 +607,7 @@ void TMainFormVuk::buildSettingsMenus()
     QMenu *settings = menuNamed(QStringLiteral("&Instellingen"));
     QAction *speech = settings->addAction(QStringLiteral("Spraak..."));
     speech->setObjectName(QStringLiteral("Instellingen5"));
-    connect(speech, &QAction::triggered, this, [this] { Instellingen5Click(this); });
+    connect(speech, &QAction::triggered, this, [this] { Instellingen5Click(m_writingHosts->Help, this); });
     QAction *options = settings->addAction(QStringLiteral("Opties..."));
     options->setObjectName(QStringLiteral("Opties1"));
     connect(options, &QAction::triggered, this, [this] {
@@ -653,12 +630,11 @@ void TMainFormVuk::buildSettingsMenus()
             [] { OpenLink(MakerPage(QStringLiteral("/producten/kyv/index.html"))); });
     connect(help->addAction(QStringLiteral("Info...")), &QAction::triggered, this, [this] { Info2Click(this); });
 
-    SetSpeechSettingsHelp(&OpenHelp);
     // The installation's speech settings at the start of the work, when the
     // login did not set them.
-    connect(this, &TMainFormVuk::loginFinished, this, [](bool accepted) {
-        if (accepted && StoredSpeechSettingsApplied() == 0)
-            ApplyStoredSpeechSettings();
+    connect(this, &TMainFormVuk::loginFinished, this, [this](bool accepted) {
+        if (accepted && !UserSetup->SpeechSettingsApplied())
+            UserSetup->ApplyStoredSpeechSettings();
     });
 }
 

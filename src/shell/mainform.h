@@ -43,6 +43,7 @@ class TUserSetup;
 class TUserSetupHost;
 class TWordCompletion;
 class TWordList;
+struct TWritingHosts;
 class TXMemIniFile;
 
 class TMainFormVuk;
@@ -202,6 +203,7 @@ private:
     std::unique_ptr<TCardPanelHost> m_cardHost;
     std::unique_ptr<TUserSetupHost> m_userSetupHost;
     std::unique_ptr<TCellActionsHost> m_cellActionsHost;
+    std::unique_ptr<TWritingHosts> m_writingHosts;
     bool m_firstActivationPending = false;
     bool m_firstShowDone = false;
     bool m_closingAccepted = false;

@@ -94,6 +94,12 @@ bool TUserSetup::SetUpUser(const TPupilRecord &pupil)
     return true;
 }
 
+void TUserSetup::ApplyStoredSpeechSettings()
+{
+    m_speechSettingsApplied = true;
+    ::ApplyStoredSpeechSettings();
+}
+
 void TUserSetup::ApplySettings(const TPSettingsRecord &record)
 {
     m_settings = record;

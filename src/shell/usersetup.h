@@ -54,6 +54,11 @@ public:
     void ApplyTeacherChanges(const TPSettingsRecord &before, const TPSettingsRecord &after);
     // btCloseUserClick: stops the pupil's work and shows the login again.
     void CloseUser();
+    // Sets the speech engine from the installation's speech settings
+    // (ApplyStoredSpeechSettings). A pupil's login does; the main window does
+    // after a login that did not, when nothing did so before.
+    void ApplyStoredSpeechSettings();
+    bool SpeechSettingsApplied() const { return m_speechSettingsApplied; }
 
     // The pupil logged in last (PupilNo 0 when none) and their record as
     // read at login.
@@ -71,4 +76,5 @@ private:
     TTeacherMode *m_teacher;
     TPupilRecord m_pupil;
     TPSettingsRecord m_settings;
+    bool m_speechSettingsApplied = false;
 };

@@ -91,26 +91,34 @@ bool isBulletStyle(int style)
 
 } // namespace
 
-TFormatBar::TFormatBar(TEditor *editor, QWidget *parent)
+QString TFormatBarDialogs::AskFile(QWidget *parent, const QString &caption, const QString &folder,
+                                  const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QColor TFormatBarDialogs::AskColour(QWidget *parent, const QColor &current, const QString &caption)
+{
+    return QColorDialog::getColor(current, parent, caption);
+}
+
+bool TFormatBarDialogs::AskTable(QWidget *parent, int *columns, int *rows)
+{
+    TInsertTableForm form(parent);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    *columns = form.ColumnCount();
+    *rows = form.RowCount();
+    return true;
+}
+
+TFormatBar::TFormatBar(TEditor *editor, TFormatBarHost &host, QWidget *parent)
     : QFrame(parent)
     , m_editor(editor)
+    , m_host(host)
 {
     m_pictureFolder = InstallPath(QString());
     m_backgroundFolder = InstallPath(QStringLiteral("\\achtergrond"));
-    AskFile = [this](const QString &caption, const QString &folder, const QString &filter) {
-        return QFileDialog::getOpenFileName(this, caption, folder, filter);
-    };
-    AskColour = [this](const QColor &current, const QString &caption) {
-        return QColorDialog::getColor(current, this, caption);
-    };
-    AskTable = [this](int *columns, int *rows) {
-        TInsertTableForm form(this);
-        if (form.exec() != QDialog::Accepted)
-            return false;
-        *columns = form.ColumnCount();
-        *rows = form.RowCount();
-        return true;
-    };
     build();
     connectEditor();
     QStringList families = QFontDatabase::families();
@@ -306,11 +314,11 @@ QMenu *TFormatBar::puEditorPopup()
 
 void TFormatBar::btInsertImageClick()
 {
-    const QString file = AskFile(QStringLiteral("Invoegen plaatje"), m_pictureFolder,
-                                 QStringLiteral("Alle plaatjes (*.gif *.jpg *.jpeg *.png *.bmp *.ico *.emf *.wmf);;"
-                                                "GIF Image (*.gif);;JPEG Image File (*.jpg);;"
-                                                "JPEG Image File (*.jpeg);;PNG (*.png);;Bitmaps (*.bmp);;"
-                                                "EMF (*.emf);;Metafiles (*.wmf)"));
+    const QString file = m_host.AskFile(this, QStringLiteral("Invoegen plaatje"), m_pictureFolder,
+                                        QStringLiteral("Alle plaatjes (*.gif *.jpg *.jpeg *.png *.bmp *.ico *.emf *.wmf);;"
+                                                       "GIF Image (*.gif);;JPEG Image File (*.jpg);;"
+                                                       "JPEG Image File (*.jpeg);;PNG (*.png);;Bitmaps (*.bmp);;"
+                                                       "EMF (*.emf);;Metafiles (*.wmf)"));
     if (file.isEmpty()) {
         m_editor->setFocus();
         return;
@@ -340,7 +348,7 @@ void TFormatBar::FontSizeChange(const QString &text)
 
 void TFormatBar::SpeedButton1Click()
 {
-    const QColor c = AskColour(m_editor->textColor(), QStringLiteral("Letterkleur"));
+    const QColor c = m_host.AskColour(this, m_editor->textColor(), QStringLiteral("Letterkleur"));
     if (c.isValid())
         m_editor->setTextColor(c);
     m_editor->setFocus();
@@ -350,7 +358,7 @@ void TFormatBar::SpeedButton3Click()
 {
     const QBrush bg = m_editor->currentCharFormat().background();
     const QColor current = bg.style() != Qt::NoBrush ? bg.color() : QColor(Qt::white);
-    const QColor c = AskColour(current, QStringLiteral("Achtergrondkleur letter"));
+    const QColor c = m_host.AskColour(this, current, QStringLiteral("Achtergrondkleur letter"));
     if (c.isValid())
         m_editor->setTextBackgroundColor(c);
     m_editor->setFocus();
@@ -358,8 +366,8 @@ void TFormatBar::SpeedButton3Click()
 
 void TFormatBar::btPickBackGroundImage()
 {
-    const QString file = AskFile(QStringLiteral("Achtergrondplaatje"), m_backgroundFolder,
-                                 QStringLiteral("JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
+    const QString file = m_host.AskFile(this, QStringLiteral("Achtergrondplaatje"), m_backgroundFolder,
+                                        QStringLiteral("JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
     if (file.isEmpty()) {
         m_editor->setFocus();
         return;
@@ -379,7 +387,7 @@ void TFormatBar::btPickBackGroundImage()
 void TFormatBar::sbTableClick()
 {
     int columns = 2, rows = 1;
-    if (AskTable(&columns, &rows)) {
+    if (m_host.AskTable(this, &columns, &rows)) {
         QTextCursor c = m_editor->textCursor();
         if (InsertTable(c, columns, rows, m_editor->TextWidthPixels()))
             m_editor->setTextCursor(c);

@@ -5,10 +5,9 @@
 // alignment, indent, bullet and numbered lists, and the table tools; and
 // the editor's context menu. The buttons follow the formatting at the
 // editor's insertion point.
+#include <QColor>
 #include <QFrame>
 #include <QPointer>
-
-#include <functional>
 
 class QComboBox;
 class QMenu;
@@ -17,11 +16,33 @@ class TEditor;
 class TSetUpPageForm;
 class TTableLinesForm;
 
+// The questions the bar asks, each as a dialog over parent: the file asked
+// for (empty: cancelled), a colour (invalid: cancelled), and the size of a
+// new table (false: cancelled).
+class TFormatBarHost
+{
+public:
+    virtual ~TFormatBarHost() = default;
+    virtual QString AskFile(QWidget *parent, const QString &caption, const QString &folder,
+                            const QString &filter) = 0;
+    virtual QColor AskColour(QWidget *parent, const QColor &current, const QString &caption) = 0;
+    virtual bool AskTable(QWidget *parent, int *columns, int *rows) = 0;
+};
+
+// The plain dialogs: Qt's file and colour dialogs and TInsertTableForm.
+class TFormatBarDialogs : public TFormatBarHost
+{
+public:
+    QString AskFile(QWidget *parent, const QString &caption, const QString &folder, const QString &filter) override;
+    QColor AskColour(QWidget *parent, const QColor &current, const QString &caption) override;
+    bool AskTable(QWidget *parent, int *columns, int *rows) override;
+};
+
 class TFormatBar : public QFrame
 {
     Q_OBJECT
 public:
-    TFormatBar(TEditor *editor, QWidget *parent = nullptr);
+    TFormatBar(TEditor *editor, TFormatBarHost &host, QWidget *parent = nullptr);
 
     // The page settings and table windows, made once at start-up; the
     // buttons btSettings and sbTableLines show them.
@@ -56,13 +77,6 @@ public:
     void SetPictureFolder(const QString &folder);
     void SetBackgroundFolder(const QString &folder);
 
-    // The dialogs, replaceable where no one can answer them: the file asked
-    // for (empty: cancelled), a colour (invalid: cancelled), and the table
-    // size (false: cancelled).
-    std::function<QString(const QString &caption, const QString &folder, const QString &filter)> AskFile;
-    std::function<QColor(const QColor &current, const QString &caption)> AskColour;
-    std::function<bool(int *columns, int *rows)> AskTable;
-
     QToolButton *btCut = nullptr, *btCopy = nullptr, *btPaste = nullptr, *btUndo = nullptr,
                 *btInsertImage = nullptr, *btBold = nullptr, *btItalic = nullptr,
                 *btUnderline = nullptr, *SpeedButton1 = nullptr, *SpeedButton3 = nullptr,
@@ -83,6 +97,7 @@ private:
     void toggleList(int style);
 
     QPointer<TEditor> m_editor;
+    TFormatBarHost &m_host;
     QPointer<TSetUpPageForm> m_pageSetup;
     QPointer<TTableLinesForm> m_tableLines;
     QString m_pictureFolder;

@@ -3,6 +3,7 @@
 #include "platform/editor.h"
 
 #include <QColorDialog>
+#include <functional>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>
@@ -63,15 +64,18 @@ QToolButton *button(QWidget *parent, QHBoxLayout *l, const char *name, const QIc
 
 } // namespace
 
-TSetUpPageForm::TSetUpPageForm(TEditor *editor, QWidget *parent)
+QColor TSetUpPageDialogs::AskColour(QWidget *parent, const QColor &current)
+{
+    return QColorDialog::getColor(current, parent, QStringLiteral("Achtergrondkleur"));
+}
+
+TSetUpPageForm::TSetUpPageForm(TEditor *editor, TSetUpPageHost &host, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
     , m_editor(editor)
+    , m_host(host)
 {
     setObjectName(QStringLiteral("SetUpPageForm"));
     setWindowTitle(QStringLiteral("Instellingen"));
-    AskColour = [this](const QColor &current) {
-        return QColorDialog::getColor(current, this, QStringLiteral("Achtergrondkleur"));
-    };
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(6, 6, 6, 6);
     l->setSpacing(2);
@@ -119,7 +123,7 @@ void TSetUpPageForm::SpeedButton1Click()
     if (!m_editor)
         return;
     const QColor current = m_editor->PageColor().isValid() ? m_editor->PageColor() : QColor(Qt::white);
-    const QColor c = AskColour ? AskColour(current) : QColor();
+    const QColor c = m_host.AskColour(this, current);
     if (c.isValid() && c != m_editor->PageColor()) {
         m_editor->SetPageColor(c);
         m_editor->document()->setModified(true);

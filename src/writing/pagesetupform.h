@@ -2,19 +2,34 @@
 // The page settings window "Instellingen": a small tool window that stays
 // on top, with the paper colour, zoom and the removal of the background
 // picture and the paper colour.
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class QToolButton;
 class TEditor;
+
+// Asks for the paper colour in a dialog over parent; an invalid colour is a
+// cancel.
+class TSetUpPageHost
+{
+public:
+    virtual ~TSetUpPageHost() = default;
+    virtual QColor AskColour(QWidget *parent, const QColor &current) = 0;
+};
+
+// Qt's colour dialog, captioned "Achtergrondkleur".
+class TSetUpPageDialogs : public TSetUpPageHost
+{
+public:
+    QColor AskColour(QWidget *parent, const QColor &current) override;
+};
 
 class TSetUpPageForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TSetUpPageForm(TEditor *editor, QWidget *parent = nullptr);
+    TSetUpPageForm(TEditor *editor, TSetUpPageHost &host, QWidget *parent = nullptr);
 
     QToolButton *SpeedButton1 = nullptr; // paper colour
     QToolButton *btZoomIn = nullptr;
@@ -22,9 +37,6 @@ public:
     QToolButton *btNormaal = nullptr;
     QToolButton *btDeleteBackGround = nullptr;
     QToolButton *SpeedButton2 = nullptr; // paper white
-
-    // Asks for a colour (the colour dialog); an invalid colour is a cancel.
-    std::function<QColor(const QColor &current)> AskColour;
 
     void SpeedButton1Click();
     void btZoomInClick();
@@ -38,4 +50,5 @@ public:
 
 private:
     QPointer<TEditor> m_editor;
+    TSetUpPageHost &m_host;
 };

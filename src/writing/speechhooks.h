@@ -1,25 +1,25 @@
 #pragma once
 // The speech queue as the writing help and the cell actions use it. The main
-// window fills the hooks from its TSpeechQueue; tests fill them with
-// recorders. A hook left empty does nothing.
+// window passes its TSpeechQueue; tests pass a recorder.
 #include <QString>
-#include <functional>
 
-// Add an entry ("nomarking:" + text), start speaking the queue, stop speaking
-// and empty the queue, and add one "nomarking:" entry per word of a text.
-struct TSpeechHooks
+class TSpeechHost
 {
-    std::function<void(const QString &entry)> Add;
-    std::function<void()> SpeakNext;
-    std::function<void()> Stop;
-    std::function<void(const QString &text)> QueueWordsSeparately;
+public:
+    virtual ~TSpeechHost() = default;
+    // Adds an entry ("nomarking:" + text, or a text to speak with marking).
+    virtual void Add(const QString &entry) = 0;
+    // Starts speaking the queue when the engine is free.
+    virtual void SpeakNext() = 0;
+    // Stops speaking and empties the queue.
+    virtual void Stop() = 0;
+    // Adds one "nomarking:" entry per word of the text.
+    virtual void QueueWordsSeparately(const QString &text) = 0;
 
-    // Adds the entry and starts speaking; does nothing when not wired.
-    void Say(const QString &entry) const
+    // Adds the entry and starts speaking.
+    void Say(const QString &entry)
     {
-        if (Add)
-            Add(entry);
-        if (SpeakNext)
-            SpeakNext();
+        Add(entry);
+        SpeakNext();
     }
 };

@@ -3,18 +3,12 @@
 // while the whole text (or the text from the current sentence on) is read
 // aloud, the spoken word is marked in the editor.
 //
-// Wiring in the main window:
-//   m_speech = new TSpeechQueue(Editor, session, this);
-//   (the session's UseVoice and SpeakRightMouse are read when they matter)
-//   word help:  Speech = {[q](const QString &e) { q->Add(e); }, [q] { q->SpeakNext(); },
-//                         [q] { q->Stop1Click(); }};
-//   cells:      m_speech->Add("nomarking:" + text) or QueueWordsSeparately(text);
-//               then m_speech->SpeakNext()
-//   new text:   m_speech->ClearQueue()
-//   speech window: TSpraakForm(m_speech, Editor) connects its five buttons to
-//               Tekst1Click, Ditwoord1Click, Dezezin1Click, Vanafhier1Click and
-//               Stop1Click; SpeedButton8 (sb17Click) calls
-//               SpraakForm->ShowUnder(SpeedButton8, pnMainButtons).
+// The main window makes one (TSpeechQueue(Editor, session, this)) and
+// passes it as the TSpeechHost of the word help, the spelling notebook and
+// the cell actions; the session's UseVoice and SpeakRightMouse are read when
+// they matter. A new text calls ClearQueue(). The speech window
+// TSpraakForm(m_speech, Editor) connects its five buttons to Tekst1Click,
+// Ditwoord1Click, Dezezin1Click, Vanafhier1Click and Stop1Click.
 // The queue itself watches the editor for the first key press (EditorTyped)
 // and for the right mouse button (the word under the mouse is spoken when
 // the session's SpeakRightMouse is on); do not connect TEditor::RightMouseDown as well.
@@ -28,9 +22,11 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "writing/speechhooks.h"
+
 class TSession;
 
-class TSpeechQueue : public QObject
+class TSpeechQueue : public QObject, public TSpeechHost
 {
     Q_OBJECT
 public:
@@ -67,12 +63,12 @@ public:
 
     // Adds an entry: "nomarking:" + text, or a text to speak with marking
     // from the start of the document.
-    void Add(const QString &entry);
+    void Add(const QString &entry) override;
     // Adds a text to speak with marking, beginning at document position startPos.
     void AddMarked(const QString &text, int startPos);
     // Adds one "nomarking:" entry per word of the text (a hyphen separates
     // words); the caller then calls SpeakNext.
-    void QueueWordsSeparately(const QString &text);
+    void QueueWordsSeparately(const QString &text) override;
     // Drops what is waiting; an utterance that sounds goes on.
     void ClearQueue();
 
@@ -88,13 +84,15 @@ public:
 
 public Q_SLOTS:
     // Starts the first entry when the engine is free.
-    void SpeakNext();
+    void SpeakNext() override;
     // The speaking commands; each gives the focus back to the editor.
     void Tekst1Click();
     void Ditwoord1Click();
     void Dezezin1Click();
     void Vanafhier1Click();
     void Stop1Click();
+    // As Stop1Click.
+    void Stop() override { Stop1Click(); }
     // The right mouse button went down at a viewport position of the editor.
     void EditorMouseDown(const QPoint &viewportPos);
 

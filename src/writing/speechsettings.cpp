@@ -23,9 +23,6 @@
 
 namespace {
 
-int g_appliedCount = 0;
-THelpStarter g_help = nullptr;
-
 const char *const kFields[4] = {"VoiceNo", "Volume", "Pitch", "Speed"};
 
 QString dbError(const QString &what, const QString &reason)
@@ -155,7 +152,6 @@ void ApplySpeechSettings(const TSpeechSettings &s)
 
 bool ApplyStoredSpeechSettings()
 {
-    ++g_appliedCount;
     TSpeechSettings s;
     QString error;
     bool sound = true;
@@ -169,20 +165,11 @@ bool ApplyStoredSpeechSettings()
     return true;
 }
 
-int StoredSpeechSettingsApplied()
-{
-    return g_appliedCount;
-}
-
-void SetSpeechSettingsHelp(THelpStarter starter)
-{
-    g_help = starter;
-}
-
 // --- the dialog ------------------------------------------------------------------
 
-TSetSpeechForm::TSetSpeechForm(QWidget *parent)
+TSetSpeechForm::TSetSpeechForm(THelpHost &help, QWidget *parent)
     : QDialog(parent)
+    , m_help(help)
 {
     setObjectName(QStringLiteral("SetSpeechForm"));
     setWindowTitle(QStringLiteral("Spraakinstellingen"));
@@ -262,12 +249,7 @@ TSetSpeechForm::TSetSpeechForm(QWidget *parent)
 
     connect(buttons, &QDialogButtonBox::accepted, this, &TSetSpeechForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(btHelp, &QPushButton::clicked, this, [] {
-        if (g_help)
-            g_help(QStringLiteral("spraakinstellingen"));
-        else
-            ReportUnconnectedHook("speech settings help");
-    });
+    connect(btHelp, &QPushButton::clicked, this, [this] { m_help.ShowHelp(QStringLiteral("spraakinstellingen")); });
     connect(tbVolume, &QSlider::valueChanged, this, [this](int p) { sliderChanged(tbVolume, lb1, p); });
     connect(tbPitch, &QSlider::valueChanged, this, [this](int p) { sliderChanged(tbPitch, lb2, p); });
     connect(tbSpeed, &QSlider::valueChanged, this, [this](int p) { sliderChanged(tbSpeed, lb3, p); });
@@ -370,8 +352,8 @@ void TSetSpeechForm::reject()
     QDialog::reject();
 }
 
-void Instellingen5Click(QWidget *parent)
+void Instellingen5Click(THelpHost &help, QWidget *parent)
 {
-    TSetSpeechForm form(parent);
+    TSetSpeechForm form(help, parent);
     form.exec();
 }

@@ -3,6 +3,8 @@
 // in the one record of table "options" of the central pupils database and
 // applied to the speech engine at every login. The dialog
 // "Spraakinstellingen" edits that record and lets the teacher hear it.
+#include "core/helphost.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -44,18 +46,13 @@ void ApplySpeechSettings(const TSpeechSettings &settings);
 // database is told through the message service and the engine keeps its
 // settings. Returns whether the engine was set from the database.
 bool ApplyStoredSpeechSettings();
-// How many times ApplyStoredSpeechSettings ran in this program run.
-int StoredSpeechSettingsApplied();
-
-// Starts the help (set by the program; nothing when not set).
-using THelpStarter = void (*)(const QString &topic);
-void SetSpeechSettingsHelp(THelpStarter starter);
 
 class TSetSpeechForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TSetSpeechForm(QWidget *parent = nullptr);
+    // "Help" opens the topic "spraakinstellingen".
+    explicit TSetSpeechForm(THelpHost &help, QWidget *parent = nullptr);
     ~TSetSpeechForm() override;
 
     // The settings shown when the dialog opened (safe values where the
@@ -92,6 +89,7 @@ private:
     void sliderChanged(QSlider *slider, QLabel *label, int position);
     void SpeedButton1Click();
 
+    THelpHost &m_help;
     TSpeechSettings m_loaded;
     bool m_shown = false;
     TSpeechSettings m_engineBefore;
@@ -99,4 +97,4 @@ private:
 };
 
 // Opens the dialog modally ("Instellingen" -> "Spraak...").
-void Instellingen5Click(QWidget *parent);
+void Instellingen5Click(THelpHost &help, QWidget *parent);

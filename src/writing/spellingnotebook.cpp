@@ -59,9 +59,11 @@ const QVector<int> *TSpellingNotebook::PrefixIndex::find(QStringView prefix) con
     return it == groups.cend() ? nullptr : &it.value();
 }
 
-TSpellingNotebook::TSpellingNotebook(QListWidget *lbSpellingschrift, TSession *session, QObject *parent)
+TSpellingNotebook::TSpellingNotebook(QListWidget *lbSpellingschrift, TSession *session, TSpeechHost &speech,
+                                     QObject *parent)
     : QObject(parent)
     , m_list(lbSpellingschrift)
+    , m_speech(speech)
     , m_session(session)
 {
     if (m_list)
@@ -353,9 +355,8 @@ void TSpellingNotebook::btSpeakWordSpellingSchriftClick()
     QListWidgetItem *item = m_list->currentItem();
     if (!item || !item->isSelected() || item->text().isEmpty())
         return;
-    if (Speech.Stop)
-        Speech.Stop();
-    Speech.Say(QStringLiteral("nomarking:") + item->text());
+    m_speech.Stop();
+    m_speech.Say(QStringLiteral("nomarking:") + item->text());
 }
 
 void TSpellingNotebook::sbFoneticCheckClick()

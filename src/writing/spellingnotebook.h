@@ -3,13 +3,10 @@
 // begin like the word being typed or, with the phonetic help on, sound like
 // it; a double click puts the chosen word into the text.
 //
-// Wiring in the main window:
-//   m_notebook = new TSpellingNotebook(lbSpellingschrift, session, this);
-//   m_notebook->SetLists(&m_wordList, &m_phoneticKeys, &m_exceptions);
-//   m_notebook->SetEditor(editor);             // key releases without Alt refill it
-//   m_notebook->SetButtons(btSpeakWordSpellingSchrift, sbFoneticCheck);
-//   m_notebook->SetHeading(pnSpellingsSchrift, pnHelpWindows, lbPlaatjes);
-//   m_notebook->Speech = {add-to-SpeechQueue, SpeakNext, Stop1Click};
+// The main window makes it with its list, the session and the speech queue
+// (the "speak" button stops what sounds and says the chosen word), then
+// gives it the word lists (SetLists), the editor, whose key releases without
+// Alt refill it (SetEditor), its buttons and its heading.
 // MaxSuggestions and SuggestWordsAtLength are the session's pupil settings.
 // While the phonetic key list grows in idle time, calling SyncIndex() after
 // each new key keeps the search index complete, so no key release has to
@@ -32,7 +29,8 @@ class TSpellingNotebook : public QObject
 {
     Q_OBJECT
 public:
-    TSpellingNotebook(QListWidget *lbSpellingschrift, TSession *session, QObject *parent = nullptr);
+    TSpellingNotebook(QListWidget *lbSpellingschrift, TSession *session, TSpeechHost &speech,
+                      QObject *parent = nullptr);
 
     // The main window's lists; they must outlive the notebook. Word list
     // lines hold five unused characters and then the word; entry i of the
@@ -53,7 +51,6 @@ public:
     // The pupil's settings, from the session.
     int MaxSuggestions() const;
     int SuggestWordsAtLength() const;
-    TSpeechHooks Speech;
 
     bool PhoneticHelp() const { return m_phoneticHelp; }
     void SetPhoneticHelp(bool on);
@@ -92,6 +89,7 @@ private:
     void updateHint();
 
     QPointer<QListWidget> m_list;
+    TSpeechHost &m_speech;
     QPointer<TSession> m_session;
     QPointer<TEditor> m_editor;
     QPointer<QAbstractButton> m_btSpeak;

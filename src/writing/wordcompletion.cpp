@@ -6,7 +6,6 @@
 #include "core/session.h"
 
 #include "platform/editor.h"
-#include "platform/installfolder.h"
 #include "platform/pictureloader.h"
 #include "platform/rtf/rtf.h"
 #include "core/toolicons.h"
@@ -42,11 +41,13 @@ int CountWords(const QString &text)
     return count;
 }
 
-TWordCompletion::TWordCompletion(TEditor *editor, TSession *session, QObject *parent)
+TWordCompletion::TWordCompletion(TEditor *editor, TSession *session, TSpeechHost &speech,
+                                 TWordCompletionHost &host, QObject *parent)
     : QObject(parent)
-    , AutoPictureFolder(InstallPath(QStringLiteral("\\plaatjes\\standaard")))
     , m_editor(editor)
     , m_session(session)
+    , m_speech(speech)
+    , m_host(host)
 {
     if (editor) {
         connect(editor, &TEditor::AfterCompleteWord, this,
@@ -60,22 +61,6 @@ bool TWordCompletion::InsertImages() const
     return m_session && m_session->InsertImages();
 }
 
-void TWordCompletion::countWords()
-{
-    if (UpdateWordCounter)
-        UpdateWordCounter();
-    else
-        ReportUnconnectedHook("UpdateWordCounter");
-}
-
-void TWordCompletion::revealSecretWord(const QString &word)
-{
-    if (RevealSecretWord)
-        RevealSecretWord(word);
-    else
-        ReportUnconnectedHook("RevealSecretWord");
-}
-
 void TWordCompletion::EditorAfterCompleteWordEvent(QChar d)
 {
     if (!m_editor)
@@ -83,21 +68,21 @@ void TWordCompletion::EditorAfterCompleteWordEvent(QChar d)
     QTextDocument *doc = m_editor->document();
     const int pos = m_editor->textCursor().position();
     const QString word = WordBefore(doc, pos);
-    const bool speakWord = m_session && m_session->SpeakEveryWord() && !CardNoWordSpeech;
+    const bool speakWord = m_session && m_session->SpeakEveryWord() && !m_session->CardNoWordSpeech();
 
     if (EndsSentence(d)) {
-        revealSecretWord(word);
-        countWords();
+        m_host.RevealSecretWord(word);
+        m_host.UpdateWordCounter();
         if (speakWord)
-            Speech.Say(QStringLiteral("nomarking:") + word);
+            m_speech.Say(QStringLiteral("nomarking:") + word);
         const QString sentence = SentenceBefore(doc, pos);
-        if (!sentence.isEmpty() && m_session && m_session->SpeakEverySentence() && !CardNoSentenceSpeech)
-            Speech.Say(QStringLiteral("nomarking:") + sentence + d);
+        if (!sentence.isEmpty() && m_session && m_session->SpeakEverySentence() && !m_session->CardNoSentenceSpeech())
+            m_speech.Say(QStringLiteral("nomarking:") + sentence + d);
     } else {
-        revealSecretWord(word);
-        countWords();
+        m_host.RevealSecretWord(word);
+        m_host.UpdateWordCounter();
         if (!word.isEmpty() && speakWord)
-            Speech.Say(QStringLiteral("nomarking:") + word);
+            m_speech.Say(QStringLiteral("nomarking:") + word);
     }
 
     if (InsertImages() && (d == u' ' || EndsSentence(d) || IsLineBreak(d)))
@@ -126,7 +111,7 @@ bool TWordCompletion::InsertAutoPicture(const QString &word)
 {
     if (!m_editor)
         return false;
-    const QString file = FindAutoPicture(AutoPictureFolder, word);
+    const QString file = FindAutoPicture(m_session ? m_session->AutoPictureFolder() : QString(), word);
     if (file.isEmpty())
         return false;
 
@@ -152,11 +137,11 @@ bool TWordCompletion::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
-                countWords();
+                m_host.UpdateWordCounter();
         } else if (event->type() == QEvent::KeyRelease) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
-                countWords();
+                m_host.UpdateWordCounter();
         }
     }
     return QObject::eventFilter(watched, event);

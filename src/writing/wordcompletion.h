@@ -3,16 +3,13 @@
 // sentence, revealing secret words, refreshing the word counter and putting
 // the word's picture into the text (automatic pictures).
 //
-// Wiring in the main window:
-//   m_completion = new TWordCompletion(editor, session, this);
-//   m_completion->Speech = {add-to-SpeechQueue, SpeakNext, Stop1Click, QueueWordsSeparately};
-//   m_completion->RevealSecretWord = [..](const QString &w) { cellActions->RevealSecretWord(w); };
-//   m_completion->UpdateWordCounter = [..] { cellActions->UpdateWordCounter(); };
-// and keep the two card flags and AutoPictureFolder (card load) up to date;
-// the pupil's settings are read from the session. The editor's AfterCompleteWord
-// signal is connected by the constructor, and it watches the editor's
-// keys for the word counter (Space and Enter pressed, Backspace and Delete
-// released). The card's Enter button (cards/cellactions.h) calls
+// The constructor takes the speech queue and the host that shows the card's
+// secret words and word counter. The pupil's settings, the shown card's
+// speech flags and the folder of the automatic pictures are read from the
+// session when a word is finished. The constructor connects the editor's
+// AfterCompleteWord signal and watches the editor's keys for the word
+// counter (Space and Enter pressed, Backspace and Delete released). The
+// card's Enter button (cards/cellactions.h) calls
 // EditorAfterCompleteWordEvent(QChar(13)) itself.
 #include "platform/editorwords.h"
 #include "writing/speechhooks.h"
@@ -21,7 +18,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <functional>
 
 class TSession;
 class QImage;
@@ -34,23 +30,27 @@ class TEditor;
 // a control character, space, "!", ",", "." or "?".
 int CountWords(const QString &text);
 
+// What a finished word changes on the shown card.
+class TWordCompletionHost
+{
+public:
+    virtual ~TWordCompletionHost() = default;
+    // Shows the word on the secret-word cells that hide it.
+    virtual void RevealSecretWord(const QString &word) = 0;
+    // The word-counter cell shows the number of words in the text.
+    virtual void UpdateWordCounter() = 0;
+};
+
 class TWordCompletion : public QObject
 {
     Q_OBJECT
 public:
     // Reads the pupil's settings (SpeakEveryWord, SpeakEverySentence,
-    // InsertImages) from the session when a word is finished.
-    TWordCompletion(TEditor *editor, TSession *session, QObject *parent = nullptr);
+    // InsertImages), the card's CardNoWordSpeech and CardNoSentenceSpeech
+    // and the AutoPictureFolder from the session when a word is finished.
+    TWordCompletion(TEditor *editor, TSession *session, TSpeechHost &speech, TWordCompletionHost &host,
+                    QObject *parent = nullptr);
 
-    // The card's settings (set when a card is loaded or its properties change).
-    bool CardNoWordSpeech = false;
-    bool CardNoSentenceSpeech = false;
-    // Folder of the automatic pictures (native path).
-    QString AutoPictureFolder;
-
-    TSpeechHooks Speech;
-    std::function<void(const QString &word)> RevealSecretWord;
-    std::function<void()> UpdateWordCounter;
     // The automatic pictures switch (the session's InsertImages).
     bool InsertImages() const;
 
@@ -70,9 +70,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void countWords();
-    void revealSecretWord(const QString &word);
 
     QPointer<TEditor> m_editor;
     QPointer<TSession> m_session;
+    TSpeechHost &m_speech;
+    TWordCompletionHost &m_host;
 };

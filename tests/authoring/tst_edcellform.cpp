@@ -13,6 +13,7 @@
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
 #include "support/testcellhost.h"
+#include "support/speechrecorder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -414,10 +415,10 @@ TClickResult clickCell(TCardPanel &panel, TSession &session)
         void OpenInternetAddress(const QString &) override {}
     } host(&r.calls);
     TErrorCalls errors(&r.calls);
-    TCellActions actions(&panel, &editor, &session, host);
-    actions.Speech.Add = [&r](const QString &e) { r.calls << "say " + e; };
-    actions.Speech.SpeakNext = [] {};
-    actions.Speech.QueueWordsSeparately = [&r](const QString &t) { r.calls << "words " + t; };
+    TSpeechRecorder speech;
+    speech.OnAdd = [&r](const QString &e) { r.calls << "say " + e; };
+    speech.OnQueueWordsSeparately = [&r](const QString &t) { r.calls << "words " + t; };
+    TCellActions actions(&panel, &editor, &session, host, speech);
     for (TWordBankCell *c : panel.Cells())
         if (c->Tag() == 1)
             panel.SetCurrentCell(c);

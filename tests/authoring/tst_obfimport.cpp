@@ -10,6 +10,7 @@
 #include "support/fixture.h"
 #include "support/testcellhost.h"
 #include "support/messagerecorder.h"
+#include "support/speechrecorder.h"
 #include "transferfixture.h"
 
 #include <QJsonArray>
@@ -261,9 +262,9 @@ private Q_SLOTS:
         QStringList calls;
         TestCellActionsHost cellHost(&calls);
         cellHost.soundPrefix = QStringLiteral("geluid ");
-        TCellActions actions(&p.panel, &editor, &p.session, cellHost);
-        actions.Speech.Add = [&](const QString &e) { calls << "zeg " + e; };
-        actions.Speech.SpeakNext = [] {};
+        TSpeechRecorder speech;
+        speech.OnAdd = [&](const QString &e) { calls << "zeg " + e; };
+        TCellActions actions(&p.panel, &editor, &p.session, cellHost, speech);
         actions.Attach();
         QSignalSpy done(&actions, &TCellActions::CellActivated);
         p.panel.OpenTabPage(school + "/Start.tb");

@@ -9,6 +9,7 @@
 #include "core/session.h"
 #include "core/utils.h"
 #include "support/fixture.h"
+#include "support/helprecorder.h"
 #include "support/messagerecorder.h"
 #include "support/testcardhost.h"
 
@@ -139,7 +140,8 @@ void TestPickKaartForm::listingRules()
         QVERIFY(!names(f).contains("temp"));
         QVERIFY(names(f).contains("dieren"));
         // Nor in the folder picker of a new card or tab page.
-        TPickMapForm folders(inst->path("taalkaarten"), session);
+        THelpRecorder help;
+        TPickMapForm folders(inst->path("taalkaarten"), session, help);
         QStringList shown;
         for (int i = 0; i < folders.ListBox2->count(); ++i)
             shown << folders.ListBox2->item(i)->text();

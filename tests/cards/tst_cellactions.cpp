@@ -8,6 +8,7 @@
 #include "support/messagerecorder.h"
 #include "support/testcellhost.h"
 #include "support/testcardhost.h"
+#include "support/speechrecorder.h"
 #include "writing/wordcompletion.h"
 
 #include <QMediaDevices>
@@ -64,6 +65,8 @@ class TestCellActions : public QObject
     std::unique_ptr<TTestCardHost> host;
     std::unique_ptr<TCardPanel> panel;
     std::unique_ptr<TEditor> editor;
+    TSpeechRecorder speech;
+    TSpeechRecorder quiet; // for actions whose speech no test looks at
     std::unique_ptr<TCellActions> actions;
     QStringList calls; // everything the activation asked for, in order
     TSession session;
@@ -92,11 +95,7 @@ class TestCellActions : public QObject
     void makeActions(TWordCompletion *completion = nullptr)
     {
         actions.reset();
-        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session, *cellHost, completion);
-        TCellActions &a = *actions;
-        a.Speech.Add = [this](const QString &e) { calls << "say " + e; };
-        a.Speech.SpeakNext = [this] { calls << "next"; };
-        a.Speech.QueueWordsSeparately = [this](const QString &t) { calls << "words " + t; };
+        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session, *cellHost, speech, completion);
     }
 
 private slots:
@@ -112,6 +111,9 @@ private slots:
         panel = std::make_unique<TCardPanel>(host.get());
         panel->resize(800, 209);
         editor = std::make_unique<TEditor>();
+        speech.OnAdd = [this](const QString &e) { calls << "say " + e; };
+        speech.OnSpeakNext = [this] { calls << "next"; };
+        speech.OnQueueWordsSeparately = [this](const QString &t) { calls << "words " + t; };
         messages = std::make_unique<CallMessages>(&calls);
         cellHost = std::make_unique<CellHost>(&calls);
         cellHost->panel = panel.get();
@@ -249,7 +251,7 @@ private slots:
         CallMessages errorMessages(&errors);
         ExampleHost exampleHost(nullptr);
         actions.reset();
-        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session, exampleHost);
+        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session, exampleHost, quiet);
         editor->setPlainText("mijn tekst");
         loadCard({"[cel 1]", "openen sjabloon=teksten\\voorbeeld.rtf", "tekst openen in voorbeeldvenster=true",
                   "[cel 2]", "openen sjabloon=teksten\\weg.rtf", "tekst openen in voorbeeldvenster=true"});
@@ -396,11 +398,16 @@ private slots:
         settings.SpeakEveryWord = true;
         settings.InsertImages = true;
         session.SetSettings(settings);
-        TWordCompletion completion(editor.get(), &session);
+        struct Counter : TWordCompletionHost
+        {
+            TCellActions *actions = nullptr;
+            void RevealSecretWord(const QString &) override {}
+            void UpdateWordCounter() override { actions->UpdateWordCounter(); }
+        } counter;
+        TWordCompletion completion(editor.get(), &session, speech, counter);
+        session.SetAutoPictureFolder(inst->path("plaatjes"));
         makeActions(&completion);
-        completion.Speech = actions->Speech;
-        completion.UpdateWordCounter = [this] { actions->UpdateWordCounter(); };
-        completion.AutoPictureFolder = inst->path("plaatjes");
+        counter.actions = actions.get();
         actions->Attach();
         loadCard({"[cel 1]", "tekst=0", "[cel 2]", "rol=2", "tekst=0"});
         actions->UpdateWordCounter(); // a card without text shows nothing new
@@ -465,7 +472,7 @@ private slots:
         TestMessages messages;
         Sound sound(&session);
         SoundHost soundHost(&calls, sound);
-        TCellActions real(panel.get(), editor.get(), &session, soundHost);
+        TCellActions real(panel.get(), editor.get(), &session, soundHost, quiet);
         const QString told = "zeg: " + kNoSoundCaption + ": " + kNoSoundMessage;
         // Qt's own device list, as the program asks it: on a machine
         // without sound (as the tests run) the pupil is told.

@@ -15,6 +15,7 @@
 #include "support/messagerecorder.h"
 #include "support/testcellhost.h"
 #include "support/testcardhost.h"
+#include "support/speechrecorder.h"
 
 #include <QEventLoop>
 #include <QRandomGenerator>
@@ -43,6 +44,7 @@ class TestCellStress : public QObject
     std::unique_ptr<TCardPanel> panel;
     std::unique_ptr<TEditor> editor;
     TSession session;
+    TSpeechRecorder speech;
     std::unique_ptr<TCellActions> actions;
     // The sounds played, by file name; other host calls are not kept.
     QStringList sounds;
@@ -147,12 +149,12 @@ private Q_SLOTS:
         messages = std::make_unique<TestMessages>();
         sounds.clear();
         cellHost = std::make_unique<SoundHost>(&sounds);
-        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session, *cellHost);
+        actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session, *cellHost, speech);
         spoken.clear();
         modalOnSpeech = false;
         activations = 0;
-        actions->Speech.Add = [this](const QString &e) { spoken << e; };
-        actions->Speech.SpeakNext = [this] {
+        speech.OnAdd = [this](const QString &e) { spoken << e; };
+        speech.OnSpeakNext = [this] {
             if (modalOnSpeech)
                 nestedEventLoop();
         };

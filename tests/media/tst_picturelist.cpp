@@ -8,6 +8,7 @@
 #include "media/picturemodel.h"
 #include "media/thumbnails.h"
 #include "support/fixture.h"
+#include "support/helprecorder.h"
 #include "support/messagerecorder.h"
 
 #include <QBuffer>
@@ -42,6 +43,13 @@ QString trashFolder()
 // A picture list as the main window builds it, over a folder of its own.
 struct TListStand
 {
+    // No manual, and a tick count the test sets.
+    struct Host : TPictureListHost
+    {
+        quint32 ticks = 0;
+        void ShowHelp(const QString &) override {}
+        quint32 TickCount() override { return ticks; }
+    } host;
     TSession session;
     QWidget window;
     QLabel *header = new QLabel(&window);
@@ -61,7 +69,7 @@ struct TListStand
         v->addWidget(view, 1);
         v->addWidget(editor, 1);
         window.resize(300, 600);
-        list = new TPictureList(view, header, info, label, &session, false, editor, &window);
+        list = new TPictureList(view, header, info, label, &session, false, editor, host, &window);
         session.SetPictureFolder(folder);
     }
     int state(int row) const { return view->model()->index(row, 0).data(TPictureModel::StateRole).toInt(); }
@@ -415,7 +423,7 @@ private Q_SLOTS:
         TestInstallation inst;
         inst.makeDir("p");
         TListStand stand(inst.path("p"));
-        stand.list->TickCount = [] { return 0xABCDEFu; };
+        stand.host.ticks = 0xABCDEF;
         if (clip == "picture") {
             QImage img(30, 20, QImage::Format_ARGB32);
             img.fill(QColor(0, 128, 0, 255));
@@ -443,7 +451,7 @@ private Q_SLOTS:
         TestInstallation inst;
         inst.makeDir("p");
         TListStand stand(inst.path("p"));
-        stand.list->TickCount = [] { return 0x1234u; };
+        stand.host.ticks = 0x1234;
         QImage red(10, 10, QImage::Format_RGB32);
         red.fill(Qt::red);
         QApplication::clipboard()->setImage(red);
@@ -702,7 +710,8 @@ private Q_SLOTS:
         pv->addWidget(view, 1);
         splitter->addWidget(spellBox);
         splitter->addWidget(picBox);
-        TPictureList list(view, header, nullptr, nullptr, &session, false, nullptr);
+        TListStand::Host host;
+        TPictureList list(view, header, nullptr, nullptr, &session, false, nullptr, host);
         list.SetHelpWindows(&helpWindows, spellHeading, spellList);
         header->setFixedHeight(20);
         helpWindows.resize(240, 700);
@@ -737,8 +746,9 @@ private Q_SLOTS:
         inst.makeDir("plaatjes/_import-Ab12Cd.tkm");
         TSession session;
         TestMessages messages;
+        THelpRecorder help;
         {
-            TPickMapForm pupil(inst.path("plaatjes"), &session);
+            TPickMapForm pupil(inst.path("plaatjes"), &session, help);
             QCOMPARE(pupil.ListBox2->count(), 3);
             QCOMPARE(pupil.ListBox2->item(1)->text(), QStringLiteral("fruit"));
             QCOMPARE(pupil.ListBox2->currentRow(), 0);
@@ -750,7 +760,7 @@ private Q_SLOTS:
             QCOMPARE(pupil.result(), int(QDialog::Accepted));
         }
         session.SetTeacherMode(true);
-        TPickMapForm picker(inst.path("plaatjes"), &session);
+        TPickMapForm picker(inst.path("plaatjes"), &session, help);
         QVERIFY(picker.btNewMap->isEnabled());
         QVERIFY(picker.btDelete->isEnabled());
         messages.typedAnswers = {"-", "dieren", "zee"};

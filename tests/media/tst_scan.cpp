@@ -133,7 +133,12 @@ private Q_SLOTS:
         auto *label = new QLabel(info);
         auto *view = new TPictureView(&w);
         auto *editor = new QTextEdit(&w);
-        TPictureList list(view, header, info, label, &session, false, editor);
+        struct : TPictureListHost
+        {
+            void ShowHelp(const QString &) override {}
+            quint32 TickCount() override { return 0; }
+        } host;
+        TPictureList list(view, header, info, label, &session, false, editor, host);
         session.SetPictureFolder(inst.path("gebruikers/7/plaatjes"));
         messages.typedAnswers = {"gescand"};
         list.Plakken5Click();

@@ -169,7 +169,7 @@ void TestAuthoringWiring::newCardSpeaksAsANewCard()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.CardPanel->LoadCard(inst.path("taalkaarten/dieren/stil.tk")));
-    QVERIFY(form.Completion->CardNoWordSpeech && form.Completion->CardNoSentenceSpeech);
+    QVERIFY(form.Session->CardNoWordSpeech() && form.Session->CardNoSentenceSpeech());
     form.btTeacher->click();
     QVERIFY(form.Session->CardEditMode());
     // The folder picker of the new card: "dieren".
@@ -185,8 +185,8 @@ void TestAuthoringWiring::newCardSpeaksAsANewCard()
     messages.typedAnswers = {"nieuw"};
     form.CardEditor->MakeNewCard();
     QVERIFY(form.CardPanel->CardFileName().endsWith("nieuw.tk"));
-    QVERIFY(!form.Completion->CardNoWordSpeech);
-    QVERIFY(!form.Completion->CardNoSentenceSpeech);
+    QVERIFY(!form.Session->CardNoWordSpeech());
+    QVERIFY(!form.Session->CardNoSentenceSpeech());
 }
 
 // "Sluit je werk af" in teacher mode ends it: whoever picks the teacher

@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(form.Session->Options().StartURL, QStringLiteral("https://example.org"));
         // The writing help looks for automatic pictures in the standard folder
         // from the start, not only after a card names a folder.
-        QCOMPARE(form.Completion->AutoPictureFolder, inst.path("plaatjes/standaard"));
+        QCOMPARE(form.Session->AutoPictureFolder(), inst.path("plaatjes/standaard"));
         QCOMPARE(form.Editor->MarginLeft(), 1000);
         QCOMPARE(form.Editor->MarginTop(), 800);
         QVERIFY(form.MainMenu1->isHidden());

@@ -21,10 +21,13 @@
 #include "support/messagerecorder.h"
 #include "support/testmainhost.h"
 #include "writing/formatbar.h"
+#include "writing/tableedit.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QFontDatabase>
 #include <QRandomGenerator>
 #include <QTextBlock>
@@ -32,6 +35,7 @@
 #include <QTextImageFormat>
 #include <QTextList>
 #include <QTextTable>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -47,6 +51,22 @@ const quint32 kKeptSeeds[] = {1, 7, 42, 1000, 1011};
 constexpr int kUsualSeeds = 200;
 
 // The format the pupil chose, as far as the pupil can see and choose it.
+// Answers the next dialog of that type the program opens modally, once it
+// shows.
+template <typename Dialog, typename Answer>
+void answerNextDialog(Answer answer)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+        if (auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
+            poll->deleteLater();
+            poll->stop();
+            answer(d);
+        }
+    });
+    poll->start(5);
+}
+
 struct TLook
 {
     QString family;
@@ -320,7 +340,10 @@ void TPlayedSession::step()
     case 10: {
         const QColor c = colours.at(pick(colours.size()));
         m_steps << QStringLiteral("letterkleur %1").arg(c.name());
-        bar()->AskColour = [c](const QColor &, const QString &) { return c; };
+        answerNextDialog<QColorDialog>([c](QColorDialog *d) {
+            d->setCurrentColor(c);
+            d->accept();
+        });
         bar()->SpeedButton1->click();
         m_look.colour = c;
         break;
@@ -381,11 +404,11 @@ void TPlayedSession::step()
         if (editor()->textCursor().currentTable())
             break;
         m_steps << QStringLiteral("tabel");
-        bar()->AskTable = [](int *columns, int *rows) {
-            *columns = 2;
-            *rows = 1;
-            return true;
-        };
+        answerNextDialog<TInsertTableForm>([](TInsertTableForm *d) {
+            d->edColumnCount->setText(QStringLiteral("2"));
+            d->edRowCount->setText(QStringLiteral("1"));
+            d->accept();
+        });
         bar()->sbTable->click();
         if (!editor()->textCursor().currentTable()) {
             fail(QStringLiteral("de cursor staat niet in de nieuwe tabel"));

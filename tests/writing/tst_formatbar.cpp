@@ -39,6 +39,27 @@ QTextTable *firstTable(const QTextDocument *doc)
     return nullptr;
 }
 
+// The bar's and the page settings' questions, answered by the functions the
+// test sets; an unset one cancels.
+struct Answers : TFormatBarHost, TSetUpPageHost
+{
+    std::function<QString(const QString &caption, const QString &folder, const QString &filter)> file;
+    std::function<QColor(const QColor &current, const QString &caption)> colour;
+    std::function<bool(int *columns, int *rows)> table;
+    std::function<QColor(const QColor &current)> paper;
+
+    QString AskFile(QWidget *, const QString &caption, const QString &folder, const QString &filter) override
+    {
+        return file ? file(caption, folder, filter) : QString();
+    }
+    QColor AskColour(QWidget *, const QColor &current, const QString &caption) override
+    {
+        return colour ? colour(current, caption) : QColor();
+    }
+    bool AskTable(QWidget *, int *columns, int *rows) override { return table && table(columns, rows); }
+    QColor AskColour(QWidget *, const QColor &current) override { return paper ? paper(current) : QColor(); }
+};
+
 } // namespace
 
 class TestFormatBar : public QObject
@@ -48,6 +69,7 @@ private:
     TestInstallation m_install;
     TestMessages m_messages;
     QTemporaryDir m_dir;
+    Answers m_answers;
     std::unique_ptr<QWidget> m_window;
     TEditor *m_editor = nullptr;
     TFormatBar *m_bar = nullptr;
@@ -57,11 +79,12 @@ private:
 private slots:
     void init()
     {
+        m_answers = Answers();
         m_window = std::make_unique<QWidget>();
         auto *v = new QVBoxLayout(m_window.get());
         m_editor = new TEditor(m_window.get());
-        m_bar = new TFormatBar(m_editor, m_window.get());
-        m_page = new TSetUpPageForm(m_editor, m_window.get());
+        m_bar = new TFormatBar(m_editor, m_answers, m_window.get());
+        m_page = new TSetUpPageForm(m_editor, m_answers, m_window.get());
         m_lines = new TTableLinesForm(m_editor, m_window.get());
         m_bar->SetToolWindows(m_page, m_lines);
         v->addWidget(m_bar);
@@ -186,7 +209,7 @@ private slots:
         m_bar->btBold->click();
         m_bar->btUnderline->click();
         m_bar->btRightJustify->click();
-        m_bar->AskColour = [](const QColor &, const QString &caption) {
+        m_answers.colour = [](const QColor &, const QString &caption) {
             return caption == "Letterkleur" ? QColor(200, 10, 30) : QColor(255, 255, 0);
         };
         m_bar->SpeedButton1->click();
@@ -229,7 +252,7 @@ private slots:
         img.fill(Qt::darkCyan);
         QVERIFY(img.save(good, "JPEG"));
         QString asked;
-        m_bar->AskFile = [&](const QString &, const QString &folder, const QString &) {
+        m_answers.file = [&](const QString &, const QString &folder, const QString &) {
             asked = folder;
             return good;
         };
@@ -241,7 +264,7 @@ private slots:
         QCOMPARE(QDir::fromNativeSeparators(m_bar->PictureFolder()), m_dir.filePath("plaatjes"));
 
         // in a table cell the picture stands in the line
-        m_bar->AskTable = [](int *cols, int *rows) { *cols = 2; *rows = 1; return true; };
+        m_answers.table = [](int *cols, int *rows) { *cols = 2; *rows = 1; return true; };
         m_bar->sbTable->click();
         QVERIFY(m_editor->textCursor().currentTable());
         m_bar->btInsertImage->click();
@@ -255,7 +278,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("tekst");
         f.close();
-        m_bar->AskFile = [&](const QString &, const QString &, const QString &) { return bad; };
+        m_answers.file = [&](const QString &, const QString &, const QString &) { return bad; };
         m_bar->btInsertImage->click();
         QCOMPARE(pictureCount(m_editor->document()), 2);
         QVERIFY(m_messages.contains("kapot.jpg"));
@@ -279,7 +302,7 @@ private slots:
         QFETCH(int, rows);
         QFETCH(int, wantCols);
         QFETCH(int, wantRows);
-        m_bar->AskTable = [&](int *c, int *r) { *c = cols; *r = rows; return true; };
+        m_answers.table = [&](int *c, int *r) { *c = cols; *r = rows; return true; };
         m_bar->sbTable->click();
         QTextTable *t = firstTable(m_editor->document());
         if (wantRows == 0) {
@@ -303,7 +326,7 @@ private slots:
         QImage img(40, 60, QImage::Format_RGB32);
         img.fill(Qt::blue);
         QVERIFY(img.save(sea, "JPEG"));
-        m_bar->AskFile = [&](const QString &, const QString &, const QString &filter) {
+        m_answers.file = [&](const QString &, const QString &, const QString &filter) {
             return filter.contains("*.jpg") ? sea : QString();
         };
         m_bar->sbSetUpPage->click();
@@ -323,7 +346,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("geen jpeg");
         f.close();
-        m_bar->AskFile = [&](const QString &, const QString &, const QString &) { return bad; };
+        m_answers.file = [&](const QString &, const QString &, const QString &) { return bad; };
         m_bar->sbSetUpPage->click();
         QCOMPARE(m_editor->DocVar("achtergrond"), QString());
         QCOMPARE(m_messages.log.size(), 1);
@@ -347,7 +370,7 @@ private slots:
         m_page->btNormaal->click();
         QCOMPARE(m_editor->Zoom(), 100);
 
-        m_page->AskColour = [](const QColor &) { return QColor(255, 238, 204); };
+        m_answers.paper = [](const QColor &) { return QColor(255, 238, 204); };
         m_page->SpeedButton1->click();
         QCOMPARE(m_editor->PageColor(), QColor(255, 238, 204));
         QVERIFY(m_editor->document()->isModified());
@@ -478,17 +501,17 @@ private slots:
         QImage camera(3000, 2000, QImage::Format_RGB32);
         camera.fill(QColor(120, 80, 40));
         QVERIFY(camera.save(photo, "JPEG"));
-        m_bar->AskFile = [&](const QString &, const QString &, const QString &filter) {
+        m_answers.file = [&](const QString &, const QString &, const QString &filter) {
             return filter.startsWith("JPEG") ? sea : photo;
         };
-        m_bar->AskTable = [](int *c, int *r) { *c = 3; *r = 2; return true; };
+        m_answers.table = [](int *c, int *r) { *c = 3; *r = 2; return true; };
         m_editor->textCursor().insertText("Mijn vakantie");
         m_bar->btInsertImage->click();
         m_bar->sbTable->click();
         m_editor->textCursor().insertText("cel");
         m_lines->LinesClick(5); // the first cell without lines
         m_bar->sbSetUpPage->click();
-        m_page->AskColour = [](const QColor &) { return QColor(204, 238, 255); };
+        m_answers.paper = [](const QColor &) { return QColor(204, 238, 255); };
         m_page->SpeedButton1->click();
 
         const QString file = m_dir.filePath("vakantie.rtf");

@@ -1,6 +1,7 @@
 // Labels: db
 #include "core/database.h"
 #include "support/fixture.h"
+#include "support/helprecorder.h"
 #include "support/messagerecorder.h"
 #include "writing/speechengine.h"
 #include "writing/speechsettings.h"
@@ -168,7 +169,7 @@ private slots:
         TestMessages messages;
         setRecord("VoiceNo = 1, Volume = 0, Pitch = 4, Speed = 6");
         m_fake.reset();
-        auto *form = new TSetSpeechForm;
+        auto *form = new TSetSpeechForm(m_help);
         QCOMPARE(form->windowTitle(), QString("Spraakinstellingen"));
         QCOMPARE(form->lbNote->text(), QString("De leerlingen kunnen de instellingen individueel aanpassen."));
         QStringList voices;
@@ -221,7 +222,7 @@ private slots:
         SNR_SetPitch(6);
         SNR_SetVolume(8);
         {
-            TSetSpeechForm form;
+            TSetSpeechForm form(m_help);
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.tbSpeed->setValue(9);
@@ -249,7 +250,7 @@ private slots:
         QCOMPARE(SNR_Init(SpeechInitConstant), 0);
         QList<double> pitch;
         {
-            TSetSpeechForm form;
+            TSetSpeechForm form(m_help);
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.tbSpeed->setValue(10);
@@ -279,6 +280,7 @@ private slots:
 
 private:
     FakeSpeechModule m_fake;
+    THelpRecorder m_help;
 };
 
 QTEST_MAIN(TestSpeechSettings)

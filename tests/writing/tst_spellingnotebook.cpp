@@ -1,5 +1,6 @@
 #include "core/session.h"
 #include "platform/editor.h"
+#include "support/speechrecorder.h"
 #include "writing/phonetic.h"
 #include "writing/spellingnotebook.h"
 
@@ -67,6 +68,7 @@ class TestSpellingNotebook : public QObject
     Q_OBJECT
 private:
     TSession m_session;
+    TSpeechRecorder m_speech;
     // The notebook's two settings in the session.
     void setSettings(int maxSuggestions, int atLength)
     {
@@ -148,7 +150,7 @@ private slots:
         const QStringList lines = wordLines(words);
         const QStringList keys = keysFor(words, keyed);
         QListWidget list;
-        TSpellingNotebook nb(&list, &m_session);
+        TSpellingNotebook nb(&list, &m_session, m_speech);
         nb.SetLists(&lines, &keys, &exceptions);
         nb.SetPhoneticHelp(phonetic);
         setSettings(max, 1);
@@ -173,7 +175,7 @@ private slots:
         QStringList keys = keysFor(words, 1000);
         const QStringList exceptions{"gekat=gekkat"};
         QListWidget list;
-        TSpellingNotebook nb(&list, &m_session);
+        TSpellingNotebook nb(&list, &m_session, m_speech);
         nb.SetLists(&lines, &keys, &exceptions);
         const QStringList typed{"g", "ge", "gek", "gekat", "vers", "kaT", "K", "ooch", "beten", "x"};
         for (int round = 0; round < 3; ++round) {
@@ -199,7 +201,7 @@ private slots:
         QListWidget list;
         QToolButton speak, fonetic;
         TEditor editor;
-        TSpellingNotebook nb(&list, &m_session);
+        TSpellingNotebook nb(&list, &m_session, m_speech);
         nb.SetLists(&lines, &keys, &none);
         nb.SetEditor(&editor);
         nb.SetButtons(&speak, &fonetic);
@@ -254,7 +256,7 @@ private slots:
         QFETCH(int, cursorAfter);
         QListWidget list;
         TEditor editor;
-        TSpellingNotebook nb(&list, &m_session);
+        TSpellingNotebook nb(&list, &m_session, m_speech);
         nb.SetEditor(&editor);
         editor.setPlainText(text);
         QTextCursor c = editor.textCursor();
@@ -271,7 +273,7 @@ private slots:
     {
         QListWidget list;
         TEditor editor;
-        TSpellingNotebook nb(&list, &m_session);
+        TSpellingNotebook nb(&list, &m_session, m_speech);
         nb.SetEditor(&editor);
         editor.setPlainText("ho");
         list.addItem("hond");
@@ -283,12 +285,13 @@ private slots:
     {
         QListWidget list;
         QToolButton speak, fonetic;
-        TSpellingNotebook nb(&list, &m_session);
-        nb.SetButtons(&speak, &fonetic);
         QStringList calls;
-        nb.Speech.Add = [&](const QString &e) { calls << "add " + e; };
-        nb.Speech.SpeakNext = [&] { calls << "next"; };
-        nb.Speech.Stop = [&] { calls << "stop"; };
+        TSpeechRecorder speech;
+        speech.OnAdd = [&](const QString &e) { calls << "add " + e; };
+        speech.OnSpeakNext = [&] { calls << "next"; };
+        speech.OnStop = [&] { calls << "stop"; };
+        TSpellingNotebook nb(&list, &m_session, speech);
+        nb.SetButtons(&speak, &fonetic);
         nb.btSpeakWordSpellingSchriftClick();
         QVERIFY(calls.isEmpty());
         list.addItem("kat");
@@ -312,7 +315,7 @@ private slots:
         layout->addWidget(heading);
         layout->addWidget(list);
         pnHelpWindows.show();
-        TSpellingNotebook nb(list, &m_session);
+        TSpellingNotebook nb(list, &m_session, m_speech);
         nb.SetHeading(heading, &pnHelpWindows, lbPlaatjes);
         QTest::mouseDClick(label, Qt::LeftButton);
         QTRY_COMPARE(lbPlaatjes->height(), 1);
@@ -348,7 +351,7 @@ private slots:
         splitter->addWidget(picBox);
         pnHelpWindows.show();
         QTRY_VERIFY(lbPlaatjes->height() > 50);
-        TSpellingNotebook nb(list, &m_session);
+        TSpellingNotebook nb(list, &m_session, m_speech);
         nb.SetHeading(heading, &pnHelpWindows, lbPlaatjes);
         QTest::mouseDClick(heading, Qt::LeftButton);
         QTRY_COMPARE(lbPlaatjes->height(), 1);

@@ -1,7 +1,9 @@
 #include "core/session.h"
 #include "platform/editor.h"
+#include "platform/installfolder.h"
 #include "support/messagerecorder.h"
 #include "support/fixture.h"
+#include "support/speechrecorder.h"
 #include "writing/speechengine.h"
 #include "writing/speechqueue.h"
 #include "writing/wordcompletion.h"
@@ -17,12 +19,13 @@
 
 namespace {
 
-// The session (automatic pictures on, nothing spoken) and what the word
-// completion did.
-struct Recorder
+// The session (automatic pictures on from the standard folder, as the main
+// window starts, nothing spoken) and what the word completion did.
+struct Recorder : TWordCompletionHost
 {
     TSession session;
     TestMessages messages;
+    TSpeechRecorder speech;
     QStringList spoken;
     QStringList revealed;
     int counted = 0;
@@ -32,14 +35,11 @@ struct Recorder
         TPupilSettings settings;
         settings.InsertImages = true;
         session.SetSettings(settings);
+        session.SetAutoPictureFolder(InstallPath(QStringLiteral("\\plaatjes\\standaard")));
+        speech.OnAdd = [this](const QString &e) { spoken << e; };
     }
-    void attach(TWordCompletion &wc)
-    {
-        wc.Speech.Add = [this](const QString &e) { spoken << e; };
-        wc.Speech.SpeakNext = [] {};
-        wc.RevealSecretWord = [this](const QString &w) { revealed << w; };
-        wc.UpdateWordCounter = [this] { ++counted; };
-    }
+    void RevealSecretWord(const QString &w) override { revealed << w; }
+    void UpdateWordCounter() override { ++counted; }
     QStringList errors() const { return messages.log.filter(QStringLiteral("fout: ")); }
 };
 
@@ -129,14 +129,12 @@ private slots:
         TestInstallation inst;
         TEditor editor;
         Recorder rec;
-        TWordCompletion wc(&editor, &rec.session);
-        rec.attach(wc);
+        TWordCompletion wc(&editor, &rec.session, rec.speech, rec);
         TPupilSettings settings = rec.session.Settings();
         settings.SpeakEveryWord = everyWord;
         settings.SpeakEverySentence = everySentence;
         rec.session.SetSettings(settings);
-        wc.CardNoWordSpeech = cardNoWord;
-        wc.CardNoSentenceSpeech = cardNoSentence;
+        rec.session.SetCardSpeechFlags(cardNoWord, cardNoSentence);
         for (const QChar c : typed) {
             if (c == u'\r')
                 QTest::keyClick(&editor, Qt::Key_Return);
@@ -165,9 +163,12 @@ private slots:
         settings.SpeakEverySentence = true;
         session.SetSettings(settings);
         TSpeechQueue queue(&editor, &session);
-        TWordCompletion wc(&editor, &session);
-        wc.Speech.Add = [&](const QString &e) { queue.Add(e); };
-        wc.Speech.SpeakNext = [&] { queue.SpeakNext(); };
+        struct : TWordCompletionHost
+        {
+            void RevealSecretWord(const QString &) override {}
+            void UpdateWordCounter() override {}
+        } noCard;
+        TWordCompletion wc(&editor, &session, queue, noCard);
         QTest::keyClicks(&editor, "De kat.");
         QCOMPARE(fake.said(), QList<QByteArray>({"De"}));
         fake.open();
@@ -182,7 +183,7 @@ private slots:
         // A card that keeps finished words quiet still lets the sentence speak.
         QTRY_VERIFY(!queue.SpeechBusy);
         fake.reset();
-        wc.CardNoWordSpeech = true;
+        session.SetCardSpeechFlags(true, false);
         QTest::keyClicks(&editor, " Ja!");
         QCOMPARE(fake.said(), QList<QByteArray>({" Ja!"}));
         fake.open();
@@ -194,8 +195,7 @@ private slots:
         TestInstallation inst;
         TEditor editor;
         Recorder rec;
-        TWordCompletion wc(&editor, &rec.session);
-        rec.attach(wc);
+        TWordCompletion wc(&editor, &rec.session, rec.speech, rec);
         // Each step must refresh the counter; letters must not.
         const auto refreshes = [&](auto step) {
             const int before = rec.counted;
@@ -269,8 +269,7 @@ private slots:
         }
         TEditor editor;
         Recorder rec;
-        TWordCompletion wc(&editor, &rec.session);
-        rec.attach(wc);
+        TWordCompletion wc(&editor, &rec.session, rec.speech, rec);
         rec.session.SetInsertImages(switchOn);
         for (const QChar c : typed) {
             if (c == u'\r')
@@ -299,8 +298,7 @@ private slots:
         inst.writeBytes("plaatjes/standaard/kat.bmp", "geen plaatje");
         TEditor editor;
         Recorder rec;
-        TWordCompletion wc(&editor, &rec.session);
-        rec.attach(wc);
+        TWordCompletion wc(&editor, &rec.session, rec.speech, rec);
         QTest::keyClicks(&editor, "kat ");
         QCOMPARE(rec.errors().size(), 1);
         QVERIFY(rec.errors()[0].contains("kat.bmp"));
@@ -313,9 +311,8 @@ private slots:
         inst.writePicture("kaartplaatjes/boom.jpg", 12, 12);
         TEditor editor;
         Recorder rec;
-        TWordCompletion wc(&editor, &rec.session);
-        rec.attach(wc);
-        wc.AutoPictureFolder = inst.path("kaartplaatjes");
+        TWordCompletion wc(&editor, &rec.session, rec.speech, rec);
+        rec.session.SetAutoPictureFolder(inst.path("kaartplaatjes"));
         QTest::keyClicks(&editor, "boom ");
         QCOMPARE(pictureSizes(editor.document()).size(), 1);
     }

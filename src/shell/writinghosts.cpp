@@ -1,0 +1,48 @@
+#include "shell/writinghosts.h"
+
+#include "cards/cellactions.h"
+#include "core/session.h"
+#include "media/pickmapform.h"
+#include "shell/help.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+void TMainHelpHost::ShowHelp(const QString &topic)
+{
+    OpenHelp(topic);
+}
+
+void TMainWordCompletionHost::RevealSecretWord(const QString &word)
+{
+    if (m_cells)
+        m_cells->RevealSecretWord(word);
+}
+
+void TMainWordCompletionHost::UpdateWordCounter()
+{
+    if (m_cells)
+        m_cells->UpdateWordCounter();
+}
+
+QString TMainFormatBarHost::AskFile(QWidget *parent, const QString &caption, const QString &folder,
+                                    const QString &filter)
+{
+    const TPupil &pupil = m_session->Pupil();
+    if (caption != QLatin1String("Invoegen plaatje") || m_session->TeacherMode() || pupil.PupilNo == 0)
+        return TFormatBarDialogs::AskFile(parent, caption, folder, filter);
+    return AskPupilPictureFile(parent, caption, folder, QDir(pupil.UserFolder).filePath(QStringLiteral("plaatjes")),
+                               filter);
+}
+
+void TMainPictureListHost::ShowHelp(const QString &topic)
+{
+    OpenHelp(topic);
+}
+
+quint32 TMainPictureListHost::TickCount()
+{
+    QElapsedTimer t;
+    t.start();
+    return quint32(t.msecsSinceReference());
+}
