@@ -71,7 +71,7 @@ void prepare()
     g_session->SetCardEditMode(true);
     g_host = new BenchHost;
     g_host->session = g_session;
-    g_panel = new TCardPanel(g_host);
+    g_panel = new TCardPanel(*g_host, *g_session);
     g_host->panel = g_panel;
     g_panel->resize(640, 520);
     g_editor = new TCardEditor(g_panel, g_session, g_panel);

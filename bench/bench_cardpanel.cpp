@@ -4,6 +4,7 @@
 // area.
 #include "cards/cardpanel.h"
 #include "cards/picturecache.h"
+#include "core/session.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -84,7 +85,8 @@ void loadAndPaint(benchmark::State &state, bool cold)
 {
     const QString &cardPath = g_card[state.range(0)];
     BenchHost host;
-    TCardPanel panel(&host);
+    TSession session;
+    TCardPanel panel(host, session);
     host.panel = &panel;
     panel.resize(700, 480);
     panel.show();
@@ -121,7 +123,8 @@ void BM_LoadCardColdWarm(benchmark::State &state)
 {
     const QString &cardPath = g_card[state.range(0)];
     BenchHost host;
-    TCardPanel panel(&host);
+    TSession session;
+    TCardPanel panel(host, session);
     host.panel = &panel;
     panel.resize(700, 480);
     panel.show();
@@ -151,7 +154,8 @@ BENCHMARK(BM_LoadCardColdWarm)->ArgName("natural")->Arg(0)->Arg(1)->Unit(benchma
 void BM_PaintCardArea(benchmark::State &state)
 {
     BenchHost host;
-    TCardPanel panel(&host);
+    TSession session;
+    TCardPanel panel(host, session);
     host.panel = &panel;
     panel.resize(700, 480);
     panel.show();

@@ -1,6 +1,7 @@
 #include "cards/cardpanel.h"
 
 #include "core/messages.h"
+#include "core/session.h"
 #include "core/toolicons.h"
 
 #include "cards/cardformat.h"
@@ -35,16 +36,6 @@ void TCardPanelHost::UpdateEditStatus() {}
 void TCardPanelHost::ShowErrorMessage(const QString &text)
 {
     ::ShowError(text);
-}
-
-QString TCardPanelHost::LastOpenedCard() const
-{
-    return m_lastOpenedCard;
-}
-
-void TCardPanelHost::SetLastOpenedCard(const QString &path)
-{
-    m_lastOpenedCard = path;
 }
 
 void TCardPanelHost::ShowHelp(const QString &)
@@ -273,8 +264,8 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent *e)
 
 // ---------------------------------------------------------------- panel
 
-TCardPanel::TCardPanel(TCardPanelHost *host, QWidget *parent)
-    : QWidget(parent), m_host(host)
+TCardPanel::TCardPanel(TCardPanelHost &host, TSession &session, QWidget *parent)
+    : QWidget(parent), m_host(host), m_session(session)
 {
     setObjectName(QStringLiteral("pnWordBanks"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -309,6 +300,87 @@ TCardPanel::TCardPanel(TCardPanelHost *host, QWidget *parent)
 
     resize(TCardArea::CardWidth + 2 * BevelWidth + 4, 285);
     UpdateButtons();
+
+    ShowTeacherControls(m_session.TeacherMode());
+    ShowCardEditControls(m_session.CardEditMode());
+    connect(&m_session, &TSession::teacherModeChanged, this, &TCardPanel::ShowTeacherControls);
+    connect(&m_session, &TSession::cardEditModeChanged, this, &TCardPanel::ShowCardEditControls);
+}
+
+void TCardPanel::ShowTeacherControls(bool on)
+{
+    for (QWidget *w : {static_cast<QWidget *>(m_lbHoogte), static_cast<QWidget *>(m_lbTips), m_bvTips})
+        w->setVisible(on);
+}
+
+void TCardPanel::ShowCardEditControls(bool on)
+{
+    for (QWidget *w : {static_cast<QWidget *>(m_btIncHeight), static_cast<QWidget *>(m_btDecHeight), m_editBank})
+        w->setVisible(on);
+}
+
+// ---------------------------------------------------------------- session
+
+void TCardPanel::PublishShownCard()
+{
+    m_session.SetShownCard(m_document.CardFileName(), m_document.TabPageFileName());
+}
+
+void TCardPanel::SetTabPageFileName(const QString &path)
+{
+    m_document.SetTabPageFileName(path);
+    PublishShownCard();
+}
+
+QString TCardPanel::CardLinkedToText() const
+{
+    return m_session.CardLinkedToText();
+}
+
+void TCardPanel::SetCardLinkedToText(const QString &path)
+{
+    m_session.SetCardLinkedToText(path);
+}
+
+QString TCardPanel::LastOpenedCard() const
+{
+    return m_session.LastOpenedCard();
+}
+
+void TCardPanel::SetLastOpenedCard(const QString &path)
+{
+    m_session.SetLastOpenedCard(path);
+}
+
+TWordBankCell *TCardPanel::CurrentCell() const
+{
+    const int number = m_session.CurrentCell();
+    return number > 0 ? CellByNumber(number) : nullptr;
+}
+
+void TCardPanel::SetCurrentCell(TWordBankCell *cell)
+{
+    m_session.SetCurrentCell(cell ? cell->Tag() : 0);
+}
+
+bool TCardPanel::CardNoWordSpeech() const
+{
+    return m_session.CardNoWordSpeech();
+}
+
+bool TCardPanel::CardNoSentenceSpeech() const
+{
+    return m_session.CardNoSentenceSpeech();
+}
+
+QString TCardPanel::AutoPictureFolder() const
+{
+    return m_session.AutoPictureFolder();
+}
+
+void TCardPanel::SetAutoPictureFolder(const QString &folder)
+{
+    m_session.SetAutoPictureFolder(folder);
 }
 
 TCardPanel::~TCardPanel()
@@ -442,12 +514,12 @@ bool TCardPanel::TabsVisible() const
 
 bool TCardPanel::LoadCard(const QString &path)
 {
-    if (m_host->CardEditMode() && m_currentCell) {
+    if (m_host.CardEditMode() && CurrentCell()) {
         if (!SaveBeforeLeaving())
             return false;
-        if (m_currentCell)
-            m_currentCell->setHasEditFocus(false);
-        m_currentCell = nullptr;
+        if (TWordBankCell *current = CurrentCell())
+            current->setHasEditFocus(false);
+        SetCurrentCell(nullptr);
     }
 
     // The new card is read into the card file only once it will be shown:
@@ -458,13 +530,13 @@ bool TCardPanel::LoadCard(const QString &path)
     bool startText = false;
     if (exists && m_openedThroughPicker && !ReadStartText(path).isEmpty()) {
         startText = true;
-        if (m_host->AskSaveText())
-            m_host->NewText();
+        if (m_host.AskSaveText())
+            m_host.NewText();
         else
             refused = true;
     }
 
-    m_host->SetEditorRedraw(false);
+    m_host.SetEditorRedraw(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool shown = false;
     if (exists && !refused) {
@@ -472,15 +544,15 @@ bool TCardPanel::LoadCard(const QString &path)
         ClearCard();
         BuildCard();
         if (startText)
-            m_host->CaretToTextStart();
-        m_currentCell = FirstCell();
+            m_host.CaretToTextStart();
+        SetCurrentCell(FirstCell());
         UpdateEditStatus();
         shown = true;
     }
     QApplication::restoreOverrideCursor();
-    m_host->SetEditorRedraw(true);
+    m_host.SetEditorRedraw(true);
     if (!exists)
-        m_host->ShowErrorMessage(QStringLiteral("Ik kan de taalkaart %1 niet vinden.").arg(path));
+        m_host.ShowErrorMessage(QStringLiteral("Ik kan de taalkaart %1 niet vinden.").arg(path));
     UpdateEditStatus();
     if (shown)
         Q_EMIT cardLoaded(path);
@@ -492,12 +564,14 @@ void TCardPanel::BuildCard()
     // The card's own settings come from the card format's reader, read
     // again here so that a rebuilt card shows its file as it is now.
     const TCardSettings settings = m_document.ReadSettings();
+    PublishShownCard();
+    m_session.SetCardSpeechFlags(settings.noWordSpeech, settings.noSentenceSpeech);
     m_area->hide();
     m_area->SetColour(settings.backColour);
     ApplyCardHeight();
 
     if (!settings.startText.isEmpty() && m_openedThroughPicker && FileExists(settings.startText))
-        m_host->LoadStartText(settings.startText);
+        m_host.LoadStartText(settings.startText);
 
     if (settings.backPicture.isEmpty()) {
         m_area->SetPicture(QPixmap());
@@ -510,7 +584,7 @@ void TCardPanel::BuildCard()
     if (!settings.browseFolder.isEmpty() && QFileInfo(settings.browseFolder).isDir())
         ShowPictureFolder(settings.browseFolder);
     if (!settings.insertFolder.isEmpty() && QFileInfo(settings.insertFolder).isDir())
-        m_autoPictureFolder = settings.insertFolder;
+        m_session.SetAutoPictureFolder(settings.insertFolder);
 
     QList<TWordBankCell *> cells;
     const TXMemIniFile &cardFile = m_document.CardFile();
@@ -543,7 +617,7 @@ void TCardPanel::ClearCard()
     }
     m_cells.clear();
     m_area->SetPicture(QPixmap());
-    m_currentCell = nullptr;
+    SetCurrentCell(nullptr);
 }
 
 TWordBankCell *TCardPanel::CreateCell(int number)
@@ -556,15 +630,15 @@ TWordBankCell *TCardPanel::CreateCell(int number)
     // A right press on a cell opens the cell menu itself: the card area's
     // menu must not open as well.
     cell->setContextMenuPolicy(Qt::PreventContextMenu);
-    const bool editing = m_host->CardEditMode();
+    const bool editing = m_host.CardEditMode();
     if (editing) {
         cell->setCanMove(true);
         cell->setSizable(true);
     }
     cell->setTag(number > 0 ? number : next);
-    if (editing && m_currentCell)
-        m_currentCell->setHasEditFocus(false);
-    m_currentCell = cell;
+    if (TWordBankCell *current = CurrentCell(); editing && current && current != cell)
+        current->setHasEditFocus(false);
+    SetCurrentCell(cell);
     m_cells.append(cell);
     cell->show();
     return cell;
@@ -594,8 +668,8 @@ void TCardPanel::DeleteCell(TWordBankCell *cell)
     if (!cell || cell->parent() != m_area)
         return;
     m_document.CardFile().EraseSection(CellSectionName(cell->Tag()));
-    if (m_currentCell == cell)
-        m_currentCell = nullptr;
+    if (CurrentCell() == cell)
+        SetCurrentCell(nullptr);
     m_cells.removeAll(cell);
     cell->hide();
     cell->disconnect(this);
@@ -607,9 +681,9 @@ void TCardPanel::RebuildCells()
 {
     ClearCard();
     BuildCard();
-    if (m_currentCell)
-        m_currentCell->setHasEditFocus(false);
-    m_currentCell = nullptr;
+    if (TWordBankCell *current = CurrentCell())
+        current->setHasEditFocus(false);
+    SetCurrentCell(nullptr);
 }
 
 QList<TWordBankCell *> TCardPanel::Cells() const
@@ -657,8 +731,9 @@ void TCardPanel::ResolveChangedOnDisk(bool rebuild)
         const QString copy = TCardDocument::FreeCopyName(path);
         if (::Confirm(ChangedOnDiskQuestion(path, copy))) {
             m_document.RenameCard(copy);
-            if (m_cardLinkedToText.compare(path, Qt::CaseInsensitive) == 0)
-                m_cardLinkedToText = copy;
+            if (CardLinkedToText().compare(path, Qt::CaseInsensitive) == 0)
+                SetCardLinkedToText(copy);
+            PublishShownCard();
         } else {
             m_document.ReloadCard();
             if (rebuild)
@@ -671,6 +746,7 @@ void TCardPanel::ResolveChangedOnDisk(bool rebuild)
         const QString copy = TCardDocument::FreeCopyName(path);
         if (::Confirm(ChangedOnDiskQuestion(path, copy))) {
             m_document.RenameTabPage(copy);
+            PublishShownCard();
         } else {
             m_document.ReloadTabPage();
             if (rebuild && TabsVisible())
@@ -690,7 +766,7 @@ bool TCardPanel::SaveCardFiles()
         if (m_toldSaveErrors.contains(e))
             continue;
         m_toldSaveErrors << e;
-        m_host->ShowErrorMessage(e);
+        m_host.ShowErrorMessage(e);
     }
     if (ok)
         m_toldSaveErrors.clear();
@@ -737,12 +813,12 @@ void TCardPanel::OpenCardOrTabPage(const QString &path)
         m_openedThroughPicker = true;
         HideTabs();
         LoadCard(path);
-        m_cardLinkedToText = CardFileName();
-        m_document.SetTabPageFileName(QString());
+        SetCardLinkedToText(CardFileName());
+        SetTabPageFileName(QString());
         m_openedThroughPicker = false;
     } else if (HasSuffix(path, QStringLiteral("tb"))) {
         OpenTabPage(path);
-        m_cardLinkedToText = TabPageFileName();
+        SetCardLinkedToText(TabPageFileName());
     }
     UpdateEditStatus();
 }
@@ -754,10 +830,11 @@ void TCardPanel::OpenTabPage(const QString &path)
     if (!FileExists(path))
         return;
     // The edits of the card being left are kept before its cells go.
-    if (m_host->CardEditMode() && !SaveBeforeLeaving())
+    if (m_host.CardEditMode() && !SaveBeforeLeaving())
         return;
     ClearCard();
     m_document.OpenTabPage(path);
+    PublishShownCard();
     ShowTabs();
     if (TabCount(m_document.TabFile()) >= 1) {
         SelectTabQuietly(0);
@@ -777,6 +854,7 @@ void TCardPanel::SelectTabQuietly(int index)
 
 void TCardPanel::ShowTabs()
 {
+    PublishShownCard();
     m_tabPage->show();
     LayoutCardArea();
     const QList<TTabLine> tabs = ReadTabLines(m_document.TabFile());
@@ -805,7 +883,7 @@ void TCardPanel::ShowTabs()
 
 void TCardPanel::HideTabs()
 {
-    m_document.SetTabPageFileName(QString());
+    SetTabPageFileName(QString());
     const bool was = m_quietTabChange;
     m_quietTabChange = true;
     while (m_tabBar->count() > 0)
@@ -844,7 +922,7 @@ void TCardPanel::nbTabPageChange(int index)
     }
     // A card that cannot be written is left only when the teacher says so;
     // otherwise its tab is chosen again and the edits stay on the screen.
-    if (m_host->CardEditMode() && !SaveBeforeLeaving()) {
+    if (m_host.CardEditMode() && !SaveBeforeLeaving()) {
         SelectTabQuietly(m_shownTab);
         return;
     }
@@ -927,14 +1005,14 @@ void TCardPanel::btHomeWordBank()
 void TCardPanel::Panel4Click()
 {
     LoadCard(HomeCardPath());
-    m_cardLinkedToText = CardFileName();
-    m_document.SetTabPageFileName(QString());
+    SetCardLinkedToText(CardFileName());
+    SetTabPageFileName(QString());
 }
 
 void TCardPanel::lbTipsClick()
 {
     // The tips for making cards: the manual's part on changing cards.
-    m_host->ShowHelp(QStringLiteral("leerkrachten#kaarten"));
+    m_host.ShowHelp(QStringLiteral("leerkrachten#kaarten"));
 }
 
 void TCardPanel::btOpenTaalkaartClick()
@@ -975,7 +1053,7 @@ QString TCardPanel::DefaultPicker(const QString &startDir)
         const QString chosen = QDir::toNativeSeparators(files.first());
         if (inside(chosen))
             return chosen;
-        m_host->ShowErrorMessage(QStringLiteral("Kies een taalkaart uit de map taalkaarten."));
+        m_host.ShowErrorMessage(QStringLiteral("Kies een taalkaart uit de map taalkaarten."));
         dlg.setDirectory(library);
     }
     return QString();
@@ -990,7 +1068,7 @@ void TCardPanel::ShowPictureFolder(const QString &path)
 void TCardPanel::UpdateEditStatus()
 {
     RefreshHeightLabel();
-    m_host->UpdateEditStatus();
+    m_host.UpdateEditStatus();
 }
 
 void TCardPanel::RefreshHeightLabel()
@@ -1002,12 +1080,12 @@ void TCardPanel::RefreshHeightLabel()
 
 void TCardPanel::ApplyCardHeight()
 {
-    if (!m_host->FirstLoginDone())
+    if (!m_host.FirstLoginDone())
         return;
     // Read from the card file as it is now: card editing changes the height.
     const TCardSettings settings = ReadCardSettings(m_document.CardFile());
     if (settings.fill) {
-        SlideCardPanel(m_host->FullCardHeight());
+        SlideCardPanel(m_host.FullCardHeight());
         LayoutCardArea();
     } else if (!CardHidden()) {
         SlideCardPanel(settings.height);
@@ -1023,7 +1101,7 @@ void TCardPanel::SlideCardPanel(int target)
     // the main window's client height.
     if (target < 1)
         target = 1;
-    const int most = m_host->MaxCardHeight();
+    const int most = m_host.MaxCardHeight();
     if (most > 0 && target > most)
         target = most;
     if (!m_slideTimer.isActive())
@@ -1045,7 +1123,7 @@ void TCardPanel::SlideStep()
         if (qAbs(remaining) < SlideStepSize)
             step = remaining < 0 ? -1 : 1;
         m_slideHeight += step;
-        m_host->SetCardPanelHeight(m_slideHeight);
+        m_host.SetCardPanelHeight(m_slideHeight);
     }
     if (m_slideHeight == m_slideTarget) {
         m_slideTimer.stop();
@@ -1059,10 +1137,10 @@ void TCardPanel::ChangeCardHeightBy(int delta)
         return;
     m_slideTimer.stop();
     int h = qMax(1, height() + delta);
-    const int most = m_host->MaxCardHeight();
+    const int most = m_host.MaxCardHeight();
     if (most > 0 && h > most)
         h = most;
-    m_host->SetCardPanelHeight(h);
+    m_host.SetCardPanelHeight(h);
     // As when the splitter above the panel is dragged.
     spEditScreenMoved();
 }
@@ -1120,7 +1198,7 @@ void TCardPanel::Splitter2Moved()
 
 void TCardPanel::spEditScreenMoved()
 {
-    if (m_host->CardEditMode())
+    if (m_host.CardEditMode())
         m_document.CardFile().WriteString(card::General, card::KeyHeight, QString::number(height()));
     RefreshHeightLabel();
 }

@@ -5,8 +5,8 @@
 // of 600 pixels centred in the panel, and the back and forward history.
 //
 // How the main window wires it:
-//  - TMainFormVuk implements TCardPanelHost and creates the panel with
-//    `new TCardPanel(this, spEditScreen)`, below the editor in the splitter.
+//  - The main window implements TCardPanelHost and creates the panel with
+//    its session, below the editor in the splitter.
 //    The panel's height is the splitter's share: the panel asks for a height
 //    with TCardPanelHost::SetCardPanelHeight and the main window sets the
 //    splitter sizes (and repaints the editor).
@@ -21,14 +21,18 @@
 //  - btBackSpace and btEntere are created here; the main window connects
 //    their clicked signals. pnMediaPlayerButtons and pnEditBank are empty
 //    rows of the top bar that the film and card editing code fill.
-//  - Teacher mode shows lbHoogteTaalkaart, lbTips with bvTips, the height
-//    buttons and pnEditBank; all are hidden at first.
+//  - The panel follows the session: teacher mode shows lbHoogteTaalkaart and
+//    lbTips with bvTips, card edit mode the height buttons and pnEditBank.
+//    The shown card and tab page, the linked card, the current cell, the
+//    card's speech flags and its automatic-picture folder are the session's.
 //  - Until the card library brings its picker, the open button offers a
 //    plain file choice inside the card library; SetCardPicker replaces it.
 #include "cards/carddocument.h"
 #include "cards/cardhistory.h"
 #include "cards/wordbankcell.h"
 #include "platform/xmeminifile.h"
+
+class TSession;
 
 #include <QColor>
 #include <QLabel>
@@ -80,13 +84,6 @@ public:
     virtual void ShowErrorMessage(const QString &text);
     // Opens the manual at a topic ("page" or "page#part"), in front.
     virtual void ShowHelp(const QString &topic);
-    // The last opened card, where the card picker starts (the program keeps
-    // it in its session; by default the host keeps it itself).
-    virtual QString LastOpenedCard() const;
-    virtual void SetLastOpenedCard(const QString &path);
-
-private:
-    QString m_lastOpenedCard;
 };
 
 // The card area pnWordBanksBottom: the card's background colour, the
@@ -155,7 +152,7 @@ class TCardPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TCardPanel(TCardPanelHost *host, QWidget *parent = nullptr);
+    TCardPanel(TCardPanelHost &host, TSession &session, QWidget *parent = nullptr);
     ~TCardPanel() override;
 
     // Fixed places below the installation folder.
@@ -171,14 +168,18 @@ public:
     TXMemIniFile &TabFile() { return m_document.TabFile(); }
     QString CardFileName() const { return m_document.CardFileName(); }
     QString TabPageFileName() const { return m_document.TabPageFileName(); }
-    void SetTabPageFileName(const QString &path) { m_document.SetTabPageFileName(path); }
-    QString CardLinkedToText() const { return m_cardLinkedToText; }
-    void SetCardLinkedToText(const QString &path) { m_cardLinkedToText = path; }
-    // Where the card picker starts: the host's (the session's) last opened card.
-    QString LastOpenedCard() const { return m_host->LastOpenedCard(); }
-    void SetLastOpenedCard(const QString &path) { m_host->SetLastOpenedCard(path); }
-    TWordBankCell *CurrentCell() const { return m_currentCell; }
-    void SetCurrentCell(TWordBankCell *cell) { m_currentCell = cell; }
+    void SetTabPageFileName(const QString &path);
+    TSession &Session() const { return m_session; }
+    // The session's card linked to the text.
+    QString CardLinkedToText() const;
+    void SetCardLinkedToText(const QString &path);
+    // Where the card picker starts: the session's last opened card.
+    QString LastOpenedCard() const;
+    void SetLastOpenedCard(const QString &path);
+    // The cell of the session's current cell number on the card area; none
+    // for 0 or a number no shown cell has.
+    TWordBankCell *CurrentCell() const;
+    void SetCurrentCell(TWordBankCell *cell);
     const TCardHistory &History() const { return m_history; }
     bool OpenedThroughPicker() const { return m_openedThroughPicker; }
     bool CardHeightFrozen() const { return m_heightFrozen; }
@@ -186,11 +187,12 @@ public:
     bool SkipHeightOnce() const { return m_skipHeightOnce; }
     void SetSkipHeightOnce(bool skip) { m_skipHeightOnce = skip; }
     int SavedCardHeight() const { return m_savedCardHeight; }
-    // The shown card's two speech flags, as read when it was built.
-    bool CardNoWordSpeech() const { return m_document.Settings().noWordSpeech; }
-    bool CardNoSentenceSpeech() const { return m_document.Settings().noSentenceSpeech; }
-    QString AutoPictureFolder() const { return m_autoPictureFolder; }
-    void SetAutoPictureFolder(const QString &folder) { m_autoPictureFolder = folder; }
+    // The shown card's two speech flags and automatic-picture folder (the
+    // session's, set when a card is built).
+    bool CardNoWordSpeech() const;
+    bool CardNoSentenceSpeech() const;
+    QString AutoPictureFolder() const;
+    void SetAutoPictureFolder(const QString &folder);
     // The picture folder the card last asked to show.
     QString PictureFolder() const { return m_pictureFolder; }
     // Whether the card is hidden (only the top bar shows).
@@ -334,14 +336,16 @@ private:
     void RefreshHeightLabel();
     QString DefaultPicker(const QString &startDir);
     void ConnectCell(TWordBankCell *cell);
+    // Tells the session which card and tab page show now.
+    void PublishShownCard();
+    void ShowTeacherControls(bool on);
+    void ShowCardEditControls(bool on);
 
-    TCardPanelHost *m_host;
+    TCardPanelHost &m_host;
+    TSession &m_session;
 
     TCardDocument m_document;
-    QString m_cardLinkedToText;
     QString m_pictureFolder;
-    QString m_autoPictureFolder;
-    QPointer<TWordBankCell> m_currentCell;
     QList<QPointer<TWordBankCell>> m_cells;
     TCardHistory m_history;
     bool m_openedThroughPicker = false;

@@ -104,16 +104,12 @@ bool TTeacherMode::Enter()
     if (!CheckPassword())
         return false;
     // 2.
-    panel->lbHoogteTaalkaart()->show();
     if (TWordBankCell *cell = panel->CurrentCell()) {
         if (QFileInfo(panel->CardFileName()).fileName().compare(QLatin1String("naamloos.tk"), Qt::CaseInsensitive)
             != 0)
             cell->setHasEditFocus(true);
     }
     // 3.
-    panel->sbDecWordBankHeight()->show();
-    panel->sbIncWordBankHeight()->show();
-    panel->pnEditBank()->show();
     session->SetTeacherMode(true);
     session->SetCardEditMode(true);
     // 4. the menu bar follows teacher mode (the main window shows it)
@@ -135,9 +131,6 @@ bool TTeacherMode::Enter()
     if (m_host.Pictures)
         m_host.Pictures->UpdateLabel();
     // 8.
-    panel->lbTips()->show();
-    panel->bvTips()->show();
-    // 9.
     panel->SetCellsEditable(true);
     return true;
 }
@@ -149,7 +142,6 @@ void TTeacherMode::Leave()
     if (!session->TeacherMode())
         return;
     // 1.
-    panel->lbHoogteTaalkaart()->hide();
     m_host.MainMenu1->setVisible(false);
     // 2.
     if (TWordBankCell *cell = panel->CurrentCell()) {
@@ -159,9 +151,6 @@ void TTeacherMode::Leave()
     // 3.
     panel->SaveCardFiles();
     // 4.
-    panel->sbDecWordBankHeight()->hide();
-    panel->sbIncWordBankHeight()->hide();
-    panel->pnEditBank()->hide();
     session->SetTeacherMode(false);   // card edit mode goes with it
     panel->UpdateEditStatus();
     // 5.
@@ -178,9 +167,6 @@ void TTeacherMode::Leave()
     session->SetPictureFolder(pictures);
     if (m_host.Pictures)
         m_host.Pictures->UpdateLabel();
-    // 8.
-    panel->lbTips()->hide();
-    panel->bvTips()->hide();
 }
 
 void TTeacherMode::Wachtwoord1Click()

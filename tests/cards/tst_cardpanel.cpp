@@ -4,6 +4,7 @@
 #include "cards/cardpanel.h"
 #include "cards/tabbar.h"
 #include "cards/wordbankcell.h"
+#include "core/session.h"
 #include "platform/cp1252.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
@@ -87,6 +88,7 @@ private:
     QList<TWordBankCell *> shownCells() const;
 
     std::unique_ptr<TestInstallation> inst;
+    std::unique_ptr<TSession> session;
     std::unique_ptr<FakeHost> host;
     std::unique_ptr<TCardPanel> panel;
 };
@@ -95,8 +97,9 @@ void TestCardPanel::init()
 {
     inst = std::make_unique<TestInstallation>();
     QVERIFY(inst->isValid());
+    session = std::make_unique<TSession>();
     host = std::make_unique<FakeHost>();
-    panel = std::make_unique<TCardPanel>(host.get());
+    panel = std::make_unique<TCardPanel>(*host, *session);
     host->panel = panel.get();
     panel->resize(800, 209);
     panel->show();
@@ -486,7 +489,8 @@ void TestCardPanel::changedOnAnotherComputer()
     inst->writeText("taalkaarten/deel/Dieren (2).tk", {"[algemeen]"});
     QVERIFY(panel->LoadCard(p));
     FakeHost otherHost;
-    TCardPanel other(&otherHost);
+    TSession otherSession;
+    TCardPanel other(otherHost, otherSession);
     otherHost.panel = &other;
     QVERIFY(other.LoadCard(p));
 

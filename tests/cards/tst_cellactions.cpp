@@ -45,12 +45,12 @@ class TestCellActions : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestInstallation> inst;
+    TSession session;
     std::unique_ptr<Host> host;
     std::unique_ptr<TCardPanel> panel;
     std::unique_ptr<TEditor> editor;
     std::unique_ptr<TCellActions> actions;
     QStringList calls; // everything the activation asked for, in order
-    TSession session;
     bool shift = false;
     bool saveAnswer = true;
 
@@ -81,7 +81,7 @@ private slots:
         inst->writeText("taalkaarten/test/ander.tk", {"[algemeen]", "[cel 1]", "tekst=ander"});
         inst->writeText("taalkaarten/test/tabs.tb", {"[tabs]"});
         host = std::make_unique<Host>();
-        panel = std::make_unique<TCardPanel>(host.get());
+        panel = std::make_unique<TCardPanel>(*host, session);
         panel->resize(800, 209);
         editor = std::make_unique<TEditor>();
         actions = std::make_unique<TCellActions>(panel.get(), editor.get(), &session);

@@ -63,10 +63,10 @@ class TestCellStress : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestInstallation> inst;
+    TSession session;
     std::unique_ptr<Host> host;
     std::unique_ptr<TCardPanel> panel;
     std::unique_ptr<TEditor> editor;
-    TSession session;
     std::unique_ptr<TCellActions> actions;
     QStringList spoken;
     bool modalOnSpeech = false; // SpeakNext shows a message window
@@ -143,7 +143,7 @@ private Q_SLOTS:
                          "openen taalkaart=taalkaarten\\test\\start.tk", "[cel 4]", "tekst=zon", "x=390", "y=0",
                          "plaatje=plaatjes\\kat.bmp", "achtergrond doorzichtig=true", "invoegen cursor=true"});
         host = std::make_unique<Host>();
-        panel = std::make_unique<TCardPanel>(host.get());
+        panel = std::make_unique<TCardPanel>(*host, session);
         panel->resize(800, 209);
         editor = std::make_unique<TEditor>();
         TPupilSettings settings;
