@@ -4,7 +4,6 @@
 // Runs against whatever database db::Open connects to (SQLite by default).
 #include "cards/cardformat.h"
 #include "cards/cardpanel.h"
-#include "cards/cellscript.h"
 #include "cards/wordbankcell.h"
 #include "core/database.h"
 #include "core/pupils.h"
@@ -158,9 +157,6 @@ private slots:
     void cellsLightUp()
     {
         TestInstallation inst;
-        TCellScriptInterpreter interpreter;
-        TWordBankCell::SetScriptEngine(&interpreter);
-        const auto uninstall = qScopeGuard([] { TWordBankCell::SetScriptEngine(nullptr); });
         TMainFormVuk form;
         TLogInForm login(form.UserSetup.get());
         for (TWordBankCell *cell : {login.WordBankCell2, login.WordBankCell1, login.cellStop}) {
