@@ -5,6 +5,7 @@
 #include "core/toolicons.h"
 
 #include "cards/cardformat.h"
+#include "cards/cellscript.h"
 #include "cards/picturecache.h"
 #include "cards/tabbar.h"
 #include "cards/wordbankcell.h"
@@ -56,11 +57,6 @@ constexpr int SlideInterval = 10;
 constexpr int TabRowHeight = 33;
 constexpr int BevelWidth = 7;
 constexpr int HeightButtonStep = 8;
-
-bool HasSuffix(const QString &path, const QString &suffix)
-{
-    return QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0;
-}
 
 bool FileExists(const QString &path)
 {
@@ -265,7 +261,7 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent *e)
 // ---------------------------------------------------------------- panel
 
 TCardPanel::TCardPanel(TCardPanelHost &host, TSession &session, QWidget *parent)
-    : QWidget(parent), m_host(host), m_session(session)
+    : QWidget(parent), m_host(host), m_session(session), m_script(std::make_unique<TCellScriptInterpreter>())
 {
     setObjectName(QStringLiteral("pnWordBanks"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -303,6 +299,7 @@ TCardPanel::TCardPanel(TCardPanelHost &host, TSession &session, QWidget *parent)
 
     ShowTeacherControls(m_session.TeacherMode());
     ShowCardEditControls(m_session.CardEditMode());
+    connect(&m_model, &TCardModel::cellChanged, this, &TCardPanel::ShowCellValues);
     connect(&m_session, &TSession::teacherModeChanged, this, &TCardPanel::ShowTeacherControls);
     connect(&m_session, &TSession::cardEditModeChanged, this, &TCardPanel::ShowCardEditControls);
 }
@@ -528,7 +525,7 @@ bool TCardPanel::LoadCard(const QString &path)
     const bool exists = FileExists(path);
     bool refused = false;
     bool startText = false;
-    if (exists && m_openedThroughPicker && !ReadStartText(path).isEmpty()) {
+    if (exists && OpenedThroughPicker() && !ReadStartText(path).isEmpty()) {
         startText = true;
         if (m_host.AskSaveText())
             m_host.NewText();
@@ -570,7 +567,7 @@ void TCardPanel::BuildCard()
     m_area->SetColour(settings.backColour);
     ApplyCardHeight();
 
-    if (!settings.startText.isEmpty() && m_openedThroughPicker && FileExists(settings.startText))
+    if (!settings.startText.isEmpty() && OpenedThroughPicker() && FileExists(settings.startText))
         m_host.LoadStartText(settings.startText);
 
     if (settings.backPicture.isEmpty()) {
@@ -587,10 +584,10 @@ void TCardPanel::BuildCard()
         m_session.SetAutoPictureFolder(settings.insertFolder);
 
     QList<TWordBankCell *> cells;
-    const TXMemIniFile &cardFile = m_document.CardFile();
-    for (int n : ShownCellNumbers(cardFile)) {
+    m_model.Load();
+    for (int n : m_model.Numbers()) {
         TWordBankCell *cell = CreateCell(n);
-        const TCellValues values = ReadCellValues(cardFile, n);
+        const TCellValues &values = m_model.Values(n);
         cell->LoadValues(values);
         cell->setCursor(CellCursor(CountCellActions(values)));
         cell->raise();
@@ -616,13 +613,14 @@ void TCardPanel::ClearCard()
         cell->deleteLater();
     }
     m_cells.clear();
+    m_model.Clear();
     m_area->SetPicture(QPixmap());
     SetCurrentCell(nullptr);
 }
 
 TWordBankCell *TCardPanel::CreateCell(int number)
 {
-    auto *cell = new TWordBankCell(m_area);
+    auto *cell = new TWordBankCell(m_area, m_script.get());
     const int next = HighestCellNumber() + 1;
     cell->setObjectName(QStringLiteral("WordBankCell%1").arg(next));
     ConnectCell(cell);
@@ -667,7 +665,7 @@ void TCardPanel::DeleteCell(TWordBankCell *cell)
 {
     if (!cell || cell->parent() != m_area)
         return;
-    m_document.CardFile().EraseSection(CellSectionName(cell->Tag()));
+    m_model.Remove(cell->Tag());
     if (CurrentCell() == cell)
         SetCurrentCell(nullptr);
     m_cells.removeAll(cell);
@@ -716,75 +714,41 @@ int TCardPanel::HighestCellNumber() const
     return highest;
 }
 
-QString TCardPanel::ChangedOnDiskQuestion(const QString &path, const QString &copy)
-{
-    return QStringLiteral("\"%1\" is veranderd op een andere computer sinds u het hier opende.\n\n"
-                          "Ja: uw versie bewaren als \"%2\" (de andere versie blijft zoals ze is).\n"
-                          "Nee: de andere versie laden; uw wijzigingen vervallen.")
-        .arg(QFileInfo(path).fileName(), QFileInfo(copy).fileName());
-}
-
-void TCardPanel::ResolveChangedOnDisk(bool rebuild)
-{
-    if (m_document.CardChanged() && m_document.CardChangedOnDisk()) {
-        const QString path = m_document.CardFileName();
-        const QString copy = TCardDocument::FreeCopyName(path);
-        if (::Confirm(ChangedOnDiskQuestion(path, copy))) {
-            m_document.RenameCard(copy);
-            if (CardLinkedToText().compare(path, Qt::CaseInsensitive) == 0)
-                SetCardLinkedToText(copy);
-            PublishShownCard();
-        } else {
-            m_document.ReloadCard();
-            if (rebuild)
-                RebuildCells();
-        }
-        UpdateEditStatus();
-    }
-    if (m_document.TabPageChanged() && m_document.TabPageChangedOnDisk()) {
-        const QString path = m_document.TabPageFileName();
-        const QString copy = TCardDocument::FreeCopyName(path);
-        if (::Confirm(ChangedOnDiskQuestion(path, copy))) {
-            m_document.RenameTabPage(copy);
-            PublishShownCard();
-        } else {
-            m_document.ReloadTabPage();
-            if (rebuild && TabsVisible())
-                ShowTabs();
-        }
-    }
-}
-
 bool TCardPanel::SaveCardFiles()
 {
-    ResolveChangedOnDisk(true);
-    QStringList errors;
-    const bool ok = m_document.SaveCardFiles(&errors);
-    // A file that cannot be written (a read-only share) is reported once,
-    // not at every later moment of writing; the edits stay in memory.
-    for (const QString &e : errors) {
-        if (m_toldSaveErrors.contains(e))
-            continue;
-        m_toldSaveErrors << e;
-        m_host.ShowErrorMessage(e);
-    }
-    if (ok)
-        m_toldSaveErrors.clear();
-    return ok;
+    return m_navigator.SaveCardFiles();
 }
 
 bool TCardPanel::SaveBeforeLeaving()
 {
-    ResolveChangedOnDisk(false);
-    QStringList errors;
-    if (m_document.SaveCardFiles(&errors)) {
-        m_toldSaveErrors.clear();
-        return true;
-    }
-    return ::Confirm(errors.join(QLatin1Char('\n'))
-                     + QStringLiteral("\n\nDe wijzigingen aan deze taalkaart zijn niet opgeslagen. Wilt u toch "
-                                      "verder gaan? Dan gaan de wijzigingen verloren. Kies Nee om op deze "
-                                      "taalkaart te blijven."));
+    return m_navigator.SaveBeforeLeaving();
+}
+
+void TCardPanel::ShowSaveError(const QString &text)
+{
+    m_host.ShowErrorMessage(text);
+}
+
+void TCardPanel::ShowReloadedCard()
+{
+    RebuildCells();
+}
+
+void TCardPanel::ShowReloadedTabPage()
+{
+    if (TabsVisible())
+        ShowTabs();
+}
+
+void TCardPanel::CardRenamedOrReloaded()
+{
+    PublishShownCard();
+    UpdateEditStatus();
+}
+
+void TCardPanel::TabPageRenamed()
+{
+    PublishShownCard();
 }
 
 void TCardPanel::SetCellsEditable(bool on)
@@ -800,23 +764,37 @@ void TCardPanel::ReapplyCell(TWordBankCell *cell)
     if (!cell || cell->parent() != m_area)
         return;
     const QRect bounds = cell->geometry();
-    const TCellValues values = ReadCellValues(m_document.CardFile(), cell->Tag());
-    cell->LoadValues(values);
+    m_model.Reread(cell->Tag());
     cell->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+}
+
+void TCardPanel::ApplyCellSection(TWordBankCell *cell)
+{
+    if (cell && cell->parent() == m_area)
+        m_model.Reread(cell->Tag());
+}
+
+void TCardPanel::ShowCellValues(int number)
+{
+    TWordBankCell *cell = CellByNumber(number);
+    if (!cell)
+        return;
+    const TCellValues &values = m_model.Values(number);
+    cell->LoadValues(values);
     cell->setCursor(CellCursor(CountCellActions(values)));
     cell->update();
 }
 
 void TCardPanel::OpenCardOrTabPage(const QString &path)
 {
-    if (HasSuffix(path, QStringLiteral("tk"))) {
-        m_openedThroughPicker = true;
+    if (TCardNavigator::IsCard(path)) {
+        m_navigator.SetOpenedThroughPicker(true);
         HideTabs();
         LoadCard(path);
         SetCardLinkedToText(CardFileName());
         SetTabPageFileName(QString());
-        m_openedThroughPicker = false;
-    } else if (HasSuffix(path, QStringLiteral("tb"))) {
+        m_navigator.SetOpenedThroughPicker(false);
+    } else if (TCardNavigator::IsTabPage(path)) {
         OpenTabPage(path);
         SetCardLinkedToText(TabPageFileName());
     }
@@ -830,16 +808,16 @@ void TCardPanel::OpenTabPage(const QString &path)
     if (!FileExists(path))
         return;
     // The edits of the card being left are kept before its cells go.
-    if (m_host.CardEditMode() && !SaveBeforeLeaving())
+    if (!m_navigator.MayLeave(m_host.CardEditMode()))
         return;
     ClearCard();
     m_document.OpenTabPage(path);
     PublishShownCard();
     ShowTabs();
-    if (TabCount(m_document.TabFile()) >= 1) {
+    const QString first = m_navigator.FirstTabCard(PlaceholderCardPath());
+    if (!first.isEmpty()) {
         SelectTabQuietly(0);
-        const QString cardPath = ReadTabLine(m_document.TabFile(), 1).cardPath();
-        LoadCard(FileExists(cardPath) ? cardPath : PlaceholderCardPath());
+        LoadCard(first);
     }
 }
 
@@ -848,7 +826,7 @@ void TCardPanel::SelectTabQuietly(int index)
     const bool was = m_quietTabChange;
     m_quietTabChange = true;
     m_tabBar->setCurrentIndex(index);
-    m_shownTab = index;
+    m_navigator.SetShownTab(index);
     m_quietTabChange = was;
 }
 
@@ -876,7 +854,7 @@ void TCardPanel::ShowTabs()
     for (const TTabLine &tab : tabs)
         m_tabBar->addTab(QLatin1Char(' ') + tab.title + QLatin1Char(' '));
     m_tabBar->setCurrentIndex(selected);
-    m_shownTab = selected;
+    m_navigator.SetShownTab(selected);
     m_quietTabChange = was;
     m_tabBar->update();
 }
@@ -917,55 +895,46 @@ void TCardPanel::DrawTab(QPainter &p, int index, const QRect &rect, bool selecte
 void TCardPanel::nbTabPageChange(int index)
 {
     if (m_quietTabChange) {
-        m_shownTab = index;
+        m_navigator.SetShownTab(index);
         return;
     }
     // A card that cannot be written is left only when the teacher says so;
     // otherwise its tab is chosen again and the edits stay on the screen.
-    if (m_host.CardEditMode() && !SaveBeforeLeaving()) {
-        SelectTabQuietly(m_shownTab);
+    if (!m_navigator.MayLeave(m_host.CardEditMode())) {
+        SelectTabQuietly(m_navigator.ShownTab());
         return;
     }
-    m_shownTab = index;
-    if (m_tabBar->count() > 0 && index >= 0 && index < TabCount(m_document.TabFile())) {
+    m_navigator.SetShownTab(index);
+    if (m_tabBar->count() > 0 && m_navigator.HasTab(index)) {
         ClearCard();
-        const QString cardPath = ReadTabLine(m_document.TabFile(), index + 1).cardPath();
-        if (FileExists(cardPath))
+        const QString cardPath = m_navigator.TabCard(index);
+        if (!cardPath.isEmpty())
             LoadCard(cardPath);
     }
 }
 
 // ---------------------------------------------------------------- history
 
-QString TCardPanel::CardBeingLeft() const
-{
-    // The tab row can stay visible after the home card was loaded from the
-    // top bar, with no tab page open: then the card itself is remembered.
-    if (TabsVisible() && !TabPageFileName().isEmpty())
-        return TabPageFileName();
-    return CardFileName();
-}
-
 void TCardPanel::TruncateHistory()
 {
-    m_history.Truncate();
+    m_navigator.TruncateHistory();
 }
 
 void TCardPanel::PushHistory()
 {
-    m_history.Push(CardBeingLeft());
+    m_navigator.PushHistory(TabsVisible());
     UpdateButtons();
 }
 
 void TCardPanel::UpdateButtons()
 {
-    m_btPrevious->setEnabled(m_history.CanGoBack());
-    m_btNext->setEnabled(m_history.CanGoForward());
+    m_btPrevious->setEnabled(History().CanGoBack());
+    m_btNext->setEnabled(History().CanGoForward());
 }
 
 void TCardPanel::OpenHistoryEntry(const QString &path)
 {
-    if (HasSuffix(path, QStringLiteral("tk")))
+    if (TCardNavigator::IsCard(path))
         LoadCard(path);
     else
         OpenTabPage(path);
@@ -973,9 +942,9 @@ void TCardPanel::OpenHistoryEntry(const QString &path)
 
 void TCardPanel::btPreviousClick()
 {
-    if (!m_history.CanGoBack())
+    if (!History().CanGoBack())
         return;
-    const QString path = m_history.Back(CardBeingLeft());
+    const QString path = m_navigator.Back(TabsVisible());
     HideTabs();
     OpenHistoryEntry(path);
     UpdateButtons();
@@ -983,9 +952,9 @@ void TCardPanel::btPreviousClick()
 
 void TCardPanel::btNextClick()
 {
-    if (!m_history.CanGoForward())
+    if (!History().CanGoForward())
         return;
-    const QString path = m_history.Forward();
+    const QString path = m_navigator.Forward();
     HideTabs();
     OpenHistoryEntry(path);
     UpdateButtons();
@@ -998,7 +967,7 @@ void TCardPanel::btHomeWordBank()
     m_tabPage->hide();
     LayoutCardArea();
     LoadCard(HomeCardPath());
-    m_history.Clear();
+    m_navigator.ClearHistory();
     UpdateButtons();
 }
 

@@ -29,6 +29,8 @@
 //    plain file choice inside the card library; SetCardPicker replaces it.
 #include "cards/carddocument.h"
 #include "cards/cardhistory.h"
+#include "cards/cardmodel.h"
+#include "cards/cardnavigator.h"
 #include "cards/wordbankcell.h"
 #include "platform/xmeminifile.h"
 
@@ -42,8 +44,10 @@ class TSession;
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QRubberBand;
+class TCellScriptInterpreter;
 class QToolButton;
 class TTabBar;
 
@@ -148,7 +152,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
-class TCardPanel : public QWidget
+class TCardPanel : public QWidget, private TCardNavigatorHost
 {
     Q_OBJECT
 public:
@@ -166,6 +170,12 @@ public:
     TXMemIniFile &CardFile() { return m_document.CardFile(); }
     const TXMemIniFile &CardFile() const { return m_document.CardFile(); }
     TXMemIniFile &TabFile() { return m_document.TabFile(); }
+    // The shown card's cells as values, read when the card was built.
+    TCardModel &Model() { return m_model; }
+    const TCardModel &Model() const { return m_model; }
+    // A snapshot of one cell's values (the defaults for a cell the card
+    // does not have).
+    const TCellValues &CellValues(int number) const { return m_model.Values(number); }
     QString CardFileName() const { return m_document.CardFileName(); }
     QString TabPageFileName() const { return m_document.TabPageFileName(); }
     void SetTabPageFileName(const QString &path);
@@ -180,8 +190,10 @@ public:
     // for 0 or a number no shown cell has.
     TWordBankCell *CurrentCell() const;
     void SetCurrentCell(TWordBankCell *cell);
-    const TCardHistory &History() const { return m_history; }
-    bool OpenedThroughPicker() const { return m_openedThroughPicker; }
+    // History, tabs and the rules for leaving a card.
+    TCardNavigator &Navigator() { return m_navigator; }
+    const TCardHistory &History() const { return m_navigator.History(); }
+    bool OpenedThroughPicker() const { return m_navigator.OpenedThroughPicker(); }
     bool CardHeightFrozen() const { return m_heightFrozen; }
     void SetCardHeightFrozen(bool frozen) { m_heightFrozen = frozen; }
     bool SkipHeightOnce() const { return m_skipHeightOnce; }
@@ -234,12 +246,18 @@ public:
     // edits under a new name ("dieren (2).tk", which is shown from then on),
     // or load the other version (these edits go). rebuild: show a loaded
     // version (not when the card is being left anyway).
-    void ResolveChangedOnDisk(bool rebuild);
-    static QString ChangedOnDiskQuestion(const QString &path, const QString &copy);
+    void ResolveChangedOnDisk(bool rebuild) { m_navigator.ResolveChangedOnDisk(rebuild); }
+    static QString ChangedOnDiskQuestion(const QString &path, const QString &copy)
+    {
+        return TCardNavigator::ChangedOnDiskQuestion(path, copy);
+    }
     void SetCellsEditable(bool on);
     // Applies the cell's section of the card file to the cell again (after
     // its properties were edited), keeping its place and size.
     void ReapplyCell(TWordBankCell *cell);
+    // Reads the cell's section of the card file again and shows it on the
+    // cell, bounds included (a cell just made or pasted).
+    void ApplyCellSection(TWordBankCell *cell);
     void ApplyCardHeight();
     // Slides the panel to the height step by step on a timer; returns at once.
     void SlideCardPanel(int height);
@@ -328,7 +346,6 @@ private:
     void BuildTopBar();
     void LayoutCardArea();
     int CardAreaTop() const;
-    QString CardBeingLeft() const;
     void OpenHistoryEntry(const QString &path);
     void SelectTabQuietly(int index);
     void DrawTab(QPainter &p, int index, const QRect &rect, bool selected);
@@ -336,26 +353,33 @@ private:
     void RefreshHeightLabel();
     QString DefaultPicker(const QString &startDir);
     void ConnectCell(TWordBankCell *cell);
+    // Shows the model's values of that cell on its cell.
+    void ShowCellValues(int number);
     // Tells the session which card and tab page show now.
     void PublishShownCard();
     void ShowTeacherControls(bool on);
     void ShowCardEditControls(bool on);
+    // TCardNavigatorHost
+    void ShowSaveError(const QString &text) override;
+    void ShowReloadedCard() override;
+    void ShowReloadedTabPage() override;
+    void CardRenamedOrReloaded() override;
+    void TabPageRenamed() override;
 
     TCardPanelHost &m_host;
     TSession &m_session;
 
     TCardDocument m_document;
+    TCardModel m_model{m_document.CardFile()};
+    TCardNavigator m_navigator{m_document, m_session, *this};
+    // Runs the scripts of the cells made here.
+    std::unique_ptr<TCellScriptInterpreter> m_script;
     QString m_pictureFolder;
     QList<QPointer<TWordBankCell>> m_cells;
-    TCardHistory m_history;
-    bool m_openedThroughPicker = false;
     bool m_skipHeightOnce = false;
     bool m_heightFrozen = false;
     int m_savedCardHeight = 0;
     bool m_quietTabChange = false;
-    int m_shownTab = -1;   // the tab whose card shows
-    // Save failures already told, so that a read-only card is reported once.
-    QStringList m_toldSaveErrors;
 
     QTimer m_slideTimer;
     int m_slideTarget = 0;
