@@ -23,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRubberBand>
 #include <QToolButton>
 
 // ---------------------------------------------------------------- host
@@ -52,8 +51,6 @@ const QColor ButtonShadowColour(160, 160, 160);
 const QString HeightCaption = QStringLiteral("Hoogte taalkaart: %1");
 const QString HideCaption = QStringLiteral("Verberg deze taalkaart");
 const QString ShowCaption = QStringLiteral("Laat de taalkaart zien");
-constexpr int SlideStepSize = 12;
-constexpr int SlideInterval = 10;
 constexpr int TabRowHeight = 33;
 constexpr int BevelWidth = 7;
 constexpr int HeightButtonStep = 8;
@@ -137,127 +134,6 @@ QWidget *ColouredPanel(QWidget *parent, const QColor &c)
 
 } // namespace
 
-// ---------------------------------------------------------------- card area
-
-TCardArea::TCardArea(QWidget *parent)
-    : QWidget(parent), m_colour(ReadHexColour(card::DefaultBackColourText, Qt::white))
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    m_lbXY = new QLabel(this);
-    m_lbXY->setObjectName(QStringLiteral("lbXY"));
-    m_lbXY->hide();
-}
-
-void TCardArea::SetColour(const QColor &c)
-{
-    if (c == m_colour)
-        return;
-    m_colour = c;
-    update();
-}
-
-void TCardArea::SetPicture(const QPixmap &picture)
-{
-    m_picture = picture;
-    m_scaled = QPixmap();
-    update();
-}
-
-void TCardArea::paintEvent(QPaintEvent *event)
-{
-    QPainter p(this);
-    if (m_picture.isNull()) {
-        p.fillRect(event->rect(), m_colour);
-        return;
-    }
-    if (m_scaled.size() != size())
-        m_scaled = m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    p.drawPixmap(event->rect(), m_scaled, event->rect());
-}
-
-void TCardArea::resizeEvent(QResizeEvent *)
-{
-    // pnWordBanksBottomResize: the status line stays 20 pixels above the bottom.
-    m_lbXY->move(m_lbXY->x(), height() - 20);
-}
-
-void TCardArea::SetRubberBandEnabled(bool on)
-{
-    m_bandEnabled = on;
-    if (!on) {
-        m_banding = false;
-        if (m_band)
-            m_band->hide();
-    }
-}
-
-QRect TCardArea::RubberBandRect() const
-{
-    return m_band && m_band->isVisible() ? m_band->geometry() : QRect();
-}
-
-void TCardArea::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_bandEnabled || event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    event->accept();
-    m_banding = true;
-    m_bandStart = event->position().toPoint();
-    if (!m_band)
-        m_band = new QRubberBand(QRubberBand::Rectangle, this);
-    m_band->setGeometry(QRect(m_bandStart, QSize()));
-    m_band->hide();
-}
-
-void TCardArea::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_banding) {
-        QWidget::mouseMoveEvent(event);
-        return;
-    }
-    event->accept();
-    const QRect r = QRect(m_bandStart, event->position().toPoint()).normalized().intersected(rect());
-    m_band->setGeometry(r);
-    if (!m_band->isVisible() && (r.width() > 2 || r.height() > 2)) {
-        m_band->show();
-        m_band->raise();
-    }
-}
-
-void TCardArea::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_banding || event->button() != Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    event->accept();
-    m_banding = false;
-    const QRect band = m_band->isVisible() ? m_band->geometry() : QRect();
-    m_band->hide();
-    Q_EMIT rubberBandSelected(band, event->modifiers());
-}
-
-// ---------------------------------------------------------------- labels
-
-TClickLabel::TClickLabel(const QString &text, QWidget *parent)
-    : QLabel(text, parent)
-{
-}
-
-void TClickLabel::mousePressEvent(QMouseEvent *e)
-{
-    e->accept();
-}
-
-void TClickLabel::mouseReleaseEvent(QMouseEvent *e)
-{
-    e->accept();
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        Q_EMIT clicked();
-}
-
 // ---------------------------------------------------------------- panel
 
 TCardPanel::TCardPanel(TCardPanelHost &host, TSession &session, QWidget *parent)
@@ -291,8 +167,7 @@ TCardPanel::TCardPanel(TCardPanelHost &host, TSession &session, QWidget *parent)
 
     m_document.LoadTabFile(InstallPath(card::PlaceholderTabPage));
 
-    m_slideTimer.setInterval(SlideInterval);
-    connect(&m_slideTimer, &QTimer::timeout, this, &TCardPanel::SlideStep);
+    connect(&m_height, &TCardHeight::slideFinished, this, &TCardPanel::slideFinished);
 
     resize(TCardArea::CardWidth + 2 * BevelWidth + 4, 285);
     UpdateButtons();
@@ -382,7 +257,7 @@ void TCardPanel::SetAutoPictureFolder(const QString &folder)
 
 TCardPanel::~TCardPanel()
 {
-    m_slideTimer.stop();
+    m_height.Stop();
 }
 
 void TCardPanel::BuildTopBar()
@@ -1053,63 +928,26 @@ void TCardPanel::ApplyCardHeight()
         return;
     // Read from the card file as it is now: card editing changes the height.
     const TCardSettings settings = ReadCardSettings(m_document.CardFile());
-    if (settings.fill) {
-        SlideCardPanel(m_host.FullCardHeight());
+    const std::optional<int> target = m_height.CardTarget(settings, CardHidden());
+    if (!target)
+        return;
+    SlideCardPanel(*target);
+    if (settings.fill)
         LayoutCardArea();
-    } else if (!CardHidden()) {
-        SlideCardPanel(settings.height);
-    }
 }
 
 void TCardPanel::SlideCardPanel(int target)
 {
-    if (m_heightFrozen)
+    if (m_height.Frozen())
         return;
     LayoutCardArea();
-    // 0 (and any height below it) is one pixel; the panel cannot grow beyond
-    // the main window's client height.
-    if (target < 1)
-        target = 1;
-    const int most = m_host.MaxCardHeight();
-    if (most > 0 && target > most)
-        target = most;
-    if (!m_slideTimer.isActive())
-        m_slideHeight = height();
-    m_slideTarget = target;
-    if (m_slideHeight == target) {
-        m_slideTimer.stop();
-        return;
-    }
-    if (!m_slideTimer.isActive())
-        m_slideTimer.start();
-}
-
-void TCardPanel::SlideStep()
-{
-    const int remaining = m_slideTarget - m_slideHeight;
-    if (remaining != 0) {
-        int step = remaining < 0 ? -SlideStepSize : SlideStepSize;
-        if (qAbs(remaining) < SlideStepSize)
-            step = remaining < 0 ? -1 : 1;
-        m_slideHeight += step;
-        m_host.SetCardPanelHeight(m_slideHeight);
-    }
-    if (m_slideHeight == m_slideTarget) {
-        m_slideTimer.stop();
-        Q_EMIT slideFinished();
-    }
+    m_height.Slide(target, height());
 }
 
 void TCardPanel::ChangeCardHeightBy(int delta)
 {
-    if (m_heightFrozen)
+    if (!m_height.ChangeBy(delta, height()))
         return;
-    m_slideTimer.stop();
-    int h = qMax(1, height() + delta);
-    const int most = m_host.MaxCardHeight();
-    if (most > 0 && h > most)
-        h = most;
-    m_host.SetCardPanelHeight(h);
     // As when the splitter above the panel is dragged.
     spEditScreenMoved();
 }
@@ -1117,12 +955,12 @@ void TCardPanel::ChangeCardHeightBy(int delta)
 void TCardPanel::lbHideCardClick()
 {
     if (m_lbHideCard->Tag == 1) {
-        m_savedCardHeight = m_slideTimer.isActive() ? m_slideTarget : height();
+        m_height.Remember(height());
         SlideCardPanel(HiddenCardHeight);
         m_lbHideCard->Tag = 2;
         m_lbHideCard->setText(ShowCaption);
     } else {
-        SlideCardPanel(m_savedCardHeight);
+        SlideCardPanel(m_height.Saved());
         m_lbHideCard->Tag = 1;
         m_lbHideCard->setText(HideCaption);
     }
@@ -1153,15 +991,14 @@ void TCardPanel::LayoutCardArea()
 
 void TCardPanel::FormResize()
 {
-    if (!m_skipHeightOnce)
+    if (m_height.TakeApplyOnResize())
         ApplyCardHeight();
-    m_skipHeightOnce = false;
     LayoutCardArea();
 }
 
 void TCardPanel::Splitter2Moved()
 {
-    m_skipHeightOnce = true;
+    m_height.SetSkipOnce(true);
     FormResize();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The card panel pnWordBanks: the strip below the editor that shows the
 // current language card as a page of cells, with its top bar (home, open,
-// back, forward, hide, tips), the tab row of an open tab page, the card area
-// of 600 pixels centred in the panel, and the back and forward history.
+// back, forward, hide, tips), the tab row of an open tab page and the card
+// area of 600 pixels centred in the panel. The card's files are its document
+// (TCardDocument), its cells' values the model (TCardModel), history, tabs
+// and the rules for leaving a card the navigator (TCardNavigator), and the
+// height rules and the slide TCardHeight; the panel shows them.
 //
 // How the main window wires it:
 //  - The main window implements TCardPanelHost and creates the panel with
@@ -27,130 +30,26 @@
 //    card's speech flags and its automatic-picture folder are the session's.
 //  - Until the card library brings its picker, the open button offers a
 //    plain file choice inside the card library; SetCardPicker replaces it.
+#include "cards/cardarea.h"
 #include "cards/carddocument.h"
+#include "cards/cardheight.h"
 #include "cards/cardhistory.h"
 #include "cards/cardmodel.h"
 #include "cards/cardnavigator.h"
+#include "cards/cardpanelhost.h"
 #include "cards/wordbankcell.h"
 #include "platform/xmeminifile.h"
 
-class TSession;
-
-#include <QColor>
-#include <QLabel>
 #include <QMimeData>
-#include <QPixmap>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
-class QRubberBand;
-class TCellScriptInterpreter;
 class QToolButton;
+class TCellScriptInterpreter;
+class TSession;
 class TTabBar;
-
-// What the card panel needs from the main window.
-class TCardPanelHost
-{
-public:
-    virtual ~TCardPanelHost();
-
-    virtual bool CardEditMode() const = 0;
-    // Set once the first login has run; before it a card's height is not
-    // applied.
-    virtual bool FirstLoginDone() const = 0;
-    // The height of the whole writing area for a card that fills it: the
-    // client height minus the two tool bars and the splitter, minus 2.
-    virtual int FullCardHeight() const = 0;
-    // The main window's client height: the panel never grows beyond it.
-    virtual int MaxCardHeight() const = 0;
-    // Gives the card panel this height and repaints the editor.
-    virtual void SetCardPanelHeight(int height) = 0;
-
-    // The save question for the pupil's text; false means "Annuleer".
-    virtual bool AskSaveText() = 0;
-    // Closes the current text as for a new text.
-    virtual void NewText() = 0;
-    // Loads a card's start text into the editor as the text, named "nieuw"
-    // and marked unchanged.
-    virtual void LoadStartText(const QString &path) = 0;
-    // Puts the editor's insertion point at the start of the text.
-    virtual void CaretToTextStart() = 0;
-
-    // Stops and restarts the editor's redrawing while a card is built.
-    virtual void SetEditorRedraw(bool on);
-    // The card editing status (status line, menu states); the panel has
-    // already refreshed its height label.
-    virtual void UpdateEditStatus();
-    // An error message for the teacher (caption "Fout", button OK).
-    virtual void ShowErrorMessage(const QString &text);
-    // Opens the manual at a topic ("page" or "page#part"), in front.
-    virtual void ShowHelp(const QString &topic);
-};
-
-// The card area pnWordBanksBottom: the card's background colour, the
-// stretched background picture imWordBank behind the cells, and the status
-// line lbXY.
-class TCardArea : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit TCardArea(QWidget *parent = nullptr);
-
-    QColor Colour() const { return m_colour; }
-    void SetColour(const QColor &c);
-    // The background picture; a null pixmap clears it.
-    void SetPicture(const QPixmap &picture);
-    bool HasPicture() const { return !m_picture.isNull(); }
-    QLabel *lbXY() const { return m_lbXY; }
-
-    // Card editing: a left drag over the background draws a rubber band;
-    // its release reports the band (an empty rectangle for a plain click).
-    void SetRubberBandEnabled(bool on);
-    bool RubberBandEnabled() const { return m_bandEnabled; }
-    // The band being drawn; empty when none.
-    QRect RubberBandRect() const;
-
-    static constexpr int CardWidth = 600;
-
-Q_SIGNALS:
-    void rubberBandSelected(const QRect &band, Qt::KeyboardModifiers modifiers);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QColor m_colour;
-    QPixmap m_picture;
-    mutable QPixmap m_scaled;
-    QLabel *m_lbXY;
-    bool m_bandEnabled = false;
-    bool m_banding = false;
-    QPoint m_bandStart;
-    QRubberBand *m_band = nullptr;
-};
-
-// A label that takes its own clicks (so a click on it does not reach the bar
-// beneath).
-class TClickLabel : public QLabel
-{
-    Q_OBJECT
-public:
-    explicit TClickLabel(const QString &text, QWidget *parent = nullptr);
-    int Tag = 0;
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-};
 
 class TCardPanel : public QWidget, private TCardNavigatorHost
 {
@@ -194,11 +93,13 @@ public:
     TCardNavigator &Navigator() { return m_navigator; }
     const TCardHistory &History() const { return m_navigator.History(); }
     bool OpenedThroughPicker() const { return m_navigator.OpenedThroughPicker(); }
-    bool CardHeightFrozen() const { return m_heightFrozen; }
-    void SetCardHeightFrozen(bool frozen) { m_heightFrozen = frozen; }
-    bool SkipHeightOnce() const { return m_skipHeightOnce; }
-    void SetSkipHeightOnce(bool skip) { m_skipHeightOnce = skip; }
-    int SavedCardHeight() const { return m_savedCardHeight; }
+    // The height rules and the slide.
+    TCardHeight &Height() { return m_height; }
+    bool CardHeightFrozen() const { return m_height.Frozen(); }
+    void SetCardHeightFrozen(bool frozen) { m_height.SetFrozen(frozen); }
+    bool SkipHeightOnce() const { return m_height.SkipOnce(); }
+    void SetSkipHeightOnce(bool skip) { m_height.SetSkipOnce(skip); }
+    int SavedCardHeight() const { return m_height.Saved(); }
     // The shown card's two speech flags and automatic-picture folder (the
     // session's, set when a card is built).
     bool CardNoWordSpeech() const;
@@ -261,7 +162,7 @@ public:
     void ApplyCardHeight();
     // Slides the panel to the height step by step on a timer; returns at once.
     void SlideCardPanel(int height);
-    bool Sliding() const { return m_slideTimer.isActive(); }
+    bool Sliding() const { return m_height.Sliding(); }
     void TruncateHistory();
     void PushHistory();
     void UpdateButtons();
@@ -349,7 +250,6 @@ private:
     void OpenHistoryEntry(const QString &path);
     void SelectTabQuietly(int index);
     void DrawTab(QPainter &p, int index, const QRect &rect, bool selected);
-    void SlideStep();
     void RefreshHeightLabel();
     QString DefaultPicker(const QString &startDir);
     void ConnectCell(TWordBankCell *cell);
@@ -376,14 +276,9 @@ private:
     std::unique_ptr<TCellScriptInterpreter> m_script;
     QString m_pictureFolder;
     QList<QPointer<TWordBankCell>> m_cells;
-    bool m_skipHeightOnce = false;
-    bool m_heightFrozen = false;
-    int m_savedCardHeight = 0;
     bool m_quietTabChange = false;
 
-    QTimer m_slideTimer;
-    int m_slideTarget = 0;
-    int m_slideHeight = 0;
+    TCardHeight m_height{m_host};
 
     CardPicker m_picker;
 
