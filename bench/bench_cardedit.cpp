@@ -51,7 +51,7 @@ void prepare()
     g_host->session = g_session;
     g_host->fullHeight = 480;
     g_host->maxHeight = 800;
-    g_panel = new TCardPanel(g_host);
+    g_panel = new TCardPanel(*g_host, *g_session);
     g_host->panel = g_panel;
     g_panel->resize(640, 520);
     static TTestCardEditorHost editorHost;

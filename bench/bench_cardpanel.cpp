@@ -4,6 +4,7 @@
 // area.
 #include "cards/cardpanel.h"
 #include "cards/picturecache.h"
+#include "core/session.h"
 #include "support/fixture.h"
 #include "support/testcardhost.h"
 
@@ -70,7 +71,8 @@ void loadAndPaint(benchmark::State &state, bool cold)
     TTestCardHost host;
     host.fullHeight = 480;
     host.maxHeight = 800;
-    TCardPanel panel(&host);
+    TSession session;
+    TCardPanel panel(host, session);
     host.panel = &panel;
     panel.resize(700, 480);
     panel.show();
@@ -109,7 +111,8 @@ void BM_LoadCardColdWarm(benchmark::State &state)
     TTestCardHost host;
     host.fullHeight = 480;
     host.maxHeight = 800;
-    TCardPanel panel(&host);
+    TSession session;
+    TCardPanel panel(host, session);
     host.panel = &panel;
     panel.resize(700, 480);
     panel.show();
@@ -141,7 +144,8 @@ void BM_PaintCardArea(benchmark::State &state)
     TTestCardHost host;
     host.fullHeight = 480;
     host.maxHeight = 800;
-    TCardPanel panel(&host);
+    TSession session;
+    TCardPanel panel(host, session);
     host.panel = &panel;
     panel.resize(700, 480);
     panel.show();

@@ -1,7 +1,6 @@
 // Taveno 3: program entry. Start-up order: installation folder, random
 // seed, speech engine; then the main window, the data module and the speech
 // window; the message loop; shutdown with the speech engine unloaded last.
-#include "cards/cellscript.h"
 #include "platform/editor.h"
 #include "platform/fontsetup.h"
 #include "platform/installfolder.h"
@@ -38,7 +37,6 @@ int main(int argc, char *argv[])
     InstallFolder();
     std::srand(QRandomGenerator::system()->generate());
     SpeechEngineStartup();
-    InstallCellScript();
 
     // 2.
     QApplication::setApplicationDisplayName(QString());

@@ -79,6 +79,7 @@ void cardsetup::EditCardProperties(const TCardSetupContext &context)
         // The card's settings as written: the speaking of typed words and
         // sentences follows the new flags at once.
         const TCardSettings &settings = panel->Document().ReadSettings();
+        panel->Session().SetCardSpeechFlags(settings.noWordSpeech, settings.noSentenceSpeech);
         if (context.setCardSpeechFlags)
             context.setCardSpeechFlags(settings.noWordSpeech, settings.noSentenceSpeech);
         else

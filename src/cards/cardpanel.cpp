@@ -1,9 +1,11 @@
 #include "cards/cardpanel.h"
 
 #include "core/messages.h"
+#include "core/session.h"
 #include "core/toolicons.h"
 
 #include "cards/cardformat.h"
+#include "cards/cellscript.h"
 #include "cards/picturecache.h"
 #include "cards/tabbar.h"
 #include "cards/wordbankcell.h"
@@ -21,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRubberBand>
 #include <QToolButton>
 
 // ---------------------------------------------------------------- host
@@ -37,16 +38,6 @@ void TCardPanelHost::ShowErrorMessage(const QString &text)
     ::ShowError(text);
 }
 
-QString TCardPanelHost::LastOpenedCard() const
-{
-    return m_lastOpenedCard;
-}
-
-void TCardPanelHost::SetLastOpenedCard(const QString &path)
-{
-    m_lastOpenedCard = path;
-}
-
 void TCardPanelHost::ShowHelp(const QString &)
 {
     ReportUnconnectedHook("TCardPanelHost::ShowHelp");
@@ -60,16 +51,9 @@ const QColor ButtonShadowColour(160, 160, 160);
 const QString HeightCaption = QStringLiteral("Hoogte taalkaart: %1");
 const QString HideCaption = QStringLiteral("Verberg deze taalkaart");
 const QString ShowCaption = QStringLiteral("Laat de taalkaart zien");
-constexpr int SlideStepSize = 12;
-constexpr int SlideInterval = 10;
 constexpr int TabRowHeight = 33;
 constexpr int BevelWidth = 7;
 constexpr int HeightButtonStep = 8;
-
-bool HasSuffix(const QString &path, const QString &suffix)
-{
-    return QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0;
-}
 
 bool FileExists(const QString &path)
 {
@@ -150,131 +134,10 @@ QWidget *ColouredPanel(QWidget *parent, const QColor &c)
 
 } // namespace
 
-// ---------------------------------------------------------------- card area
-
-TCardArea::TCardArea(QWidget *parent)
-    : QWidget(parent), m_colour(ReadHexColour(card::DefaultBackColourText, Qt::white))
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    m_lbXY = new QLabel(this);
-    m_lbXY->setObjectName(QStringLiteral("lbXY"));
-    m_lbXY->hide();
-}
-
-void TCardArea::SetColour(const QColor &c)
-{
-    if (c == m_colour)
-        return;
-    m_colour = c;
-    update();
-}
-
-void TCardArea::SetPicture(const QPixmap &picture)
-{
-    m_picture = picture;
-    m_scaled = QPixmap();
-    update();
-}
-
-void TCardArea::paintEvent(QPaintEvent *event)
-{
-    QPainter p(this);
-    if (m_picture.isNull()) {
-        p.fillRect(event->rect(), m_colour);
-        return;
-    }
-    if (m_scaled.size() != size())
-        m_scaled = m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    p.drawPixmap(event->rect(), m_scaled, event->rect());
-}
-
-void TCardArea::resizeEvent(QResizeEvent *)
-{
-    // pnWordBanksBottomResize: the status line stays 20 pixels above the bottom.
-    m_lbXY->move(m_lbXY->x(), height() - 20);
-}
-
-void TCardArea::SetRubberBandEnabled(bool on)
-{
-    m_bandEnabled = on;
-    if (!on) {
-        m_banding = false;
-        if (m_band)
-            m_band->hide();
-    }
-}
-
-QRect TCardArea::RubberBandRect() const
-{
-    return m_band && m_band->isVisible() ? m_band->geometry() : QRect();
-}
-
-void TCardArea::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_bandEnabled || event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    event->accept();
-    m_banding = true;
-    m_bandStart = event->position().toPoint();
-    if (!m_band)
-        m_band = new QRubberBand(QRubberBand::Rectangle, this);
-    m_band->setGeometry(QRect(m_bandStart, QSize()));
-    m_band->hide();
-}
-
-void TCardArea::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_banding) {
-        QWidget::mouseMoveEvent(event);
-        return;
-    }
-    event->accept();
-    const QRect r = QRect(m_bandStart, event->position().toPoint()).normalized().intersected(rect());
-    m_band->setGeometry(r);
-    if (!m_band->isVisible() && (r.width() > 2 || r.height() > 2)) {
-        m_band->show();
-        m_band->raise();
-    }
-}
-
-void TCardArea::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_banding || event->button() != Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    event->accept();
-    m_banding = false;
-    const QRect band = m_band->isVisible() ? m_band->geometry() : QRect();
-    m_band->hide();
-    Q_EMIT rubberBandSelected(band, event->modifiers());
-}
-
-// ---------------------------------------------------------------- labels
-
-TClickLabel::TClickLabel(const QString &text, QWidget *parent)
-    : QLabel(text, parent)
-{
-}
-
-void TClickLabel::mousePressEvent(QMouseEvent *e)
-{
-    e->accept();
-}
-
-void TClickLabel::mouseReleaseEvent(QMouseEvent *e)
-{
-    e->accept();
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        Q_EMIT clicked();
-}
-
 // ---------------------------------------------------------------- panel
 
-TCardPanel::TCardPanel(TCardPanelHost *host, QWidget *parent)
-    : QWidget(parent), m_host(host)
+TCardPanel::TCardPanel(TCardPanelHost &host, TSession &session, QWidget *parent)
+    : QWidget(parent), m_host(host), m_session(session), m_script(std::make_unique<TCellScriptInterpreter>())
 {
     setObjectName(QStringLiteral("pnWordBanks"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -304,16 +167,97 @@ TCardPanel::TCardPanel(TCardPanelHost *host, QWidget *parent)
 
     m_document.LoadTabFile(InstallPath(card::PlaceholderTabPage));
 
-    m_slideTimer.setInterval(SlideInterval);
-    connect(&m_slideTimer, &QTimer::timeout, this, &TCardPanel::SlideStep);
+    connect(&m_height, &TCardHeight::slideFinished, this, &TCardPanel::slideFinished);
 
     resize(TCardArea::CardWidth + 2 * BevelWidth + 4, 285);
     UpdateButtons();
+
+    ShowTeacherControls(m_session.TeacherMode());
+    ShowCardEditControls(m_session.CardEditMode());
+    connect(&m_model, &TCardModel::cellChanged, this, &TCardPanel::ShowCellValues);
+    connect(&m_session, &TSession::teacherModeChanged, this, &TCardPanel::ShowTeacherControls);
+    connect(&m_session, &TSession::cardEditModeChanged, this, &TCardPanel::ShowCardEditControls);
+}
+
+void TCardPanel::ShowTeacherControls(bool on)
+{
+    for (QWidget *w : {static_cast<QWidget *>(m_lbHoogte), static_cast<QWidget *>(m_lbTips), m_bvTips})
+        w->setVisible(on);
+}
+
+void TCardPanel::ShowCardEditControls(bool on)
+{
+    for (QWidget *w : {static_cast<QWidget *>(m_btIncHeight), static_cast<QWidget *>(m_btDecHeight), m_editBank})
+        w->setVisible(on);
+}
+
+// ---------------------------------------------------------------- session
+
+void TCardPanel::PublishShownCard()
+{
+    m_session.SetShownCard(m_document.CardFileName(), m_document.TabPageFileName());
+}
+
+void TCardPanel::SetTabPageFileName(const QString &path)
+{
+    m_document.SetTabPageFileName(path);
+    PublishShownCard();
+}
+
+QString TCardPanel::CardLinkedToText() const
+{
+    return m_session.CardLinkedToText();
+}
+
+void TCardPanel::SetCardLinkedToText(const QString &path)
+{
+    m_session.SetCardLinkedToText(path);
+}
+
+QString TCardPanel::LastOpenedCard() const
+{
+    return m_session.LastOpenedCard();
+}
+
+void TCardPanel::SetLastOpenedCard(const QString &path)
+{
+    m_session.SetLastOpenedCard(path);
+}
+
+TWordBankCell *TCardPanel::CurrentCell() const
+{
+    const int number = m_session.CurrentCell();
+    return number > 0 ? CellByNumber(number) : nullptr;
+}
+
+void TCardPanel::SetCurrentCell(TWordBankCell *cell)
+{
+    m_session.SetCurrentCell(cell ? cell->Tag() : 0);
+}
+
+bool TCardPanel::CardNoWordSpeech() const
+{
+    return m_session.CardNoWordSpeech();
+}
+
+bool TCardPanel::CardNoSentenceSpeech() const
+{
+    return m_session.CardNoSentenceSpeech();
+}
+
+QString TCardPanel::AutoPictureFolder() const
+{
+    return m_session.AutoPictureFolder();
+}
+
+void TCardPanel::SetAutoPictureFolder(const QString &folder)
+{
+    m_session.SetAutoPictureFolder(folder);
 }
 
 TCardPanel::~TCardPanel()
 {
-    m_slideTimer.stop();
+    m_height.Stop();
 }
 
 void TCardPanel::BuildTopBar()
@@ -442,12 +386,12 @@ bool TCardPanel::TabsVisible() const
 
 bool TCardPanel::LoadCard(const QString &path)
 {
-    if (m_host->CardEditMode() && m_currentCell) {
+    if (m_host.CardEditMode() && CurrentCell()) {
         if (!SaveBeforeLeaving())
             return false;
-        if (m_currentCell)
-            m_currentCell->setHasEditFocus(false);
-        m_currentCell = nullptr;
+        if (TWordBankCell *current = CurrentCell())
+            current->setHasEditFocus(false);
+        SetCurrentCell(nullptr);
     }
 
     // The new card is read into the card file only once it will be shown:
@@ -456,15 +400,15 @@ bool TCardPanel::LoadCard(const QString &path)
     const bool exists = FileExists(path);
     bool refused = false;
     bool startText = false;
-    if (exists && m_openedThroughPicker && !ReadStartText(path).isEmpty()) {
+    if (exists && OpenedThroughPicker() && !ReadStartText(path).isEmpty()) {
         startText = true;
-        if (m_host->AskSaveText())
-            m_host->NewText();
+        if (m_host.AskSaveText())
+            m_host.NewText();
         else
             refused = true;
     }
 
-    m_host->SetEditorRedraw(false);
+    m_host.SetEditorRedraw(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool shown = false;
     if (exists && !refused) {
@@ -472,15 +416,15 @@ bool TCardPanel::LoadCard(const QString &path)
         ClearCard();
         BuildCard();
         if (startText)
-            m_host->CaretToTextStart();
-        m_currentCell = FirstCell();
+            m_host.CaretToTextStart();
+        SetCurrentCell(FirstCell());
         UpdateEditStatus();
         shown = true;
     }
     QApplication::restoreOverrideCursor();
-    m_host->SetEditorRedraw(true);
+    m_host.SetEditorRedraw(true);
     if (!exists)
-        m_host->ShowErrorMessage(QStringLiteral("Ik kan de taalkaart %1 niet vinden.").arg(path));
+        m_host.ShowErrorMessage(QStringLiteral("Ik kan de taalkaart %1 niet vinden.").arg(path));
     UpdateEditStatus();
     if (shown)
         Q_EMIT cardLoaded(path);
@@ -492,12 +436,14 @@ void TCardPanel::BuildCard()
     // The card's own settings come from the card format's reader, read
     // again here so that a rebuilt card shows its file as it is now.
     const TCardSettings settings = m_document.ReadSettings();
+    PublishShownCard();
+    m_session.SetCardSpeechFlags(settings.noWordSpeech, settings.noSentenceSpeech);
     m_area->hide();
     m_area->SetColour(settings.backColour);
     ApplyCardHeight();
 
-    if (!settings.startText.isEmpty() && m_openedThroughPicker && FileExists(settings.startText))
-        m_host->LoadStartText(settings.startText);
+    if (!settings.startText.isEmpty() && OpenedThroughPicker() && FileExists(settings.startText))
+        m_host.LoadStartText(settings.startText);
 
     if (settings.backPicture.isEmpty()) {
         m_area->SetPicture(QPixmap());
@@ -510,13 +456,13 @@ void TCardPanel::BuildCard()
     if (!settings.browseFolder.isEmpty() && QFileInfo(settings.browseFolder).isDir())
         ShowPictureFolder(settings.browseFolder);
     if (!settings.insertFolder.isEmpty() && QFileInfo(settings.insertFolder).isDir())
-        m_autoPictureFolder = settings.insertFolder;
+        m_session.SetAutoPictureFolder(settings.insertFolder);
 
     QList<TWordBankCell *> cells;
-    const TXMemIniFile &cardFile = m_document.CardFile();
-    for (int n : ShownCellNumbers(cardFile)) {
+    m_model.Load();
+    for (int n : m_model.Numbers()) {
         TWordBankCell *cell = CreateCell(n);
-        const TCellValues values = ReadCellValues(cardFile, n);
+        const TCellValues &values = m_model.Values(n);
         cell->LoadValues(values);
         cell->setCursor(CellCursor(CountCellActions(values)));
         cell->raise();
@@ -542,13 +488,14 @@ void TCardPanel::ClearCard()
         cell->deleteLater();
     }
     m_cells.clear();
+    m_model.Clear();
     m_area->SetPicture(QPixmap());
-    m_currentCell = nullptr;
+    SetCurrentCell(nullptr);
 }
 
 TWordBankCell *TCardPanel::CreateCell(int number)
 {
-    auto *cell = new TWordBankCell(m_area);
+    auto *cell = new TWordBankCell(m_area, m_script.get());
     const int next = HighestCellNumber() + 1;
     cell->setObjectName(QStringLiteral("WordBankCell%1").arg(next));
     ConnectCell(cell);
@@ -556,15 +503,15 @@ TWordBankCell *TCardPanel::CreateCell(int number)
     // A right press on a cell opens the cell menu itself: the card area's
     // menu must not open as well.
     cell->setContextMenuPolicy(Qt::PreventContextMenu);
-    const bool editing = m_host->CardEditMode();
+    const bool editing = m_host.CardEditMode();
     if (editing) {
         cell->setCanMove(true);
         cell->setSizable(true);
     }
     cell->setTag(number > 0 ? number : next);
-    if (editing && m_currentCell)
-        m_currentCell->setHasEditFocus(false);
-    m_currentCell = cell;
+    if (TWordBankCell *current = CurrentCell(); editing && current && current != cell)
+        current->setHasEditFocus(false);
+    SetCurrentCell(cell);
     m_cells.append(cell);
     cell->show();
     return cell;
@@ -593,9 +540,9 @@ void TCardPanel::DeleteCell(TWordBankCell *cell)
 {
     if (!cell || cell->parent() != m_area)
         return;
-    m_document.CardFile().EraseSection(CellSectionName(cell->Tag()));
-    if (m_currentCell == cell)
-        m_currentCell = nullptr;
+    m_model.Remove(cell->Tag());
+    if (CurrentCell() == cell)
+        SetCurrentCell(nullptr);
     m_cells.removeAll(cell);
     cell->hide();
     cell->disconnect(this);
@@ -607,9 +554,9 @@ void TCardPanel::RebuildCells()
 {
     ClearCard();
     BuildCard();
-    if (m_currentCell)
-        m_currentCell->setHasEditFocus(false);
-    m_currentCell = nullptr;
+    if (TWordBankCell *current = CurrentCell())
+        current->setHasEditFocus(false);
+    SetCurrentCell(nullptr);
 }
 
 QList<TWordBankCell *> TCardPanel::Cells() const
@@ -642,73 +589,41 @@ int TCardPanel::HighestCellNumber() const
     return highest;
 }
 
-QString TCardPanel::ChangedOnDiskQuestion(const QString &path, const QString &copy)
-{
-    return QStringLiteral("\"%1\" is veranderd op een andere computer sinds u het hier opende.\n\n"
-                          "Ja: uw versie bewaren als \"%2\" (de andere versie blijft zoals ze is).\n"
-                          "Nee: de andere versie laden; uw wijzigingen vervallen.")
-        .arg(QFileInfo(path).fileName(), QFileInfo(copy).fileName());
-}
-
-void TCardPanel::ResolveChangedOnDisk(bool rebuild)
-{
-    if (m_document.CardChanged() && m_document.CardChangedOnDisk()) {
-        const QString path = m_document.CardFileName();
-        const QString copy = TCardDocument::FreeCopyName(path);
-        if (::Confirm(ChangedOnDiskQuestion(path, copy))) {
-            m_document.RenameCard(copy);
-            if (m_cardLinkedToText.compare(path, Qt::CaseInsensitive) == 0)
-                m_cardLinkedToText = copy;
-        } else {
-            m_document.ReloadCard();
-            if (rebuild)
-                RebuildCells();
-        }
-        UpdateEditStatus();
-    }
-    if (m_document.TabPageChanged() && m_document.TabPageChangedOnDisk()) {
-        const QString path = m_document.TabPageFileName();
-        const QString copy = TCardDocument::FreeCopyName(path);
-        if (::Confirm(ChangedOnDiskQuestion(path, copy))) {
-            m_document.RenameTabPage(copy);
-        } else {
-            m_document.ReloadTabPage();
-            if (rebuild && TabsVisible())
-                ShowTabs();
-        }
-    }
-}
-
 bool TCardPanel::SaveCardFiles()
 {
-    ResolveChangedOnDisk(true);
-    QStringList errors;
-    const bool ok = m_document.SaveCardFiles(&errors);
-    // A file that cannot be written (a read-only share) is reported once,
-    // not at every later moment of writing; the edits stay in memory.
-    for (const QString &e : errors) {
-        if (m_toldSaveErrors.contains(e))
-            continue;
-        m_toldSaveErrors << e;
-        m_host->ShowErrorMessage(e);
-    }
-    if (ok)
-        m_toldSaveErrors.clear();
-    return ok;
+    return m_navigator.SaveCardFiles();
 }
 
 bool TCardPanel::SaveBeforeLeaving()
 {
-    ResolveChangedOnDisk(false);
-    QStringList errors;
-    if (m_document.SaveCardFiles(&errors)) {
-        m_toldSaveErrors.clear();
-        return true;
-    }
-    return ::Confirm(errors.join(QLatin1Char('\n'))
-                     + QStringLiteral("\n\nDe wijzigingen aan deze taalkaart zijn niet opgeslagen. Wilt u toch "
-                                      "verder gaan? Dan gaan de wijzigingen verloren. Kies Nee om op deze "
-                                      "taalkaart te blijven."));
+    return m_navigator.SaveBeforeLeaving();
+}
+
+void TCardPanel::ShowSaveError(const QString &text)
+{
+    m_host.ShowErrorMessage(text);
+}
+
+void TCardPanel::ShowReloadedCard()
+{
+    RebuildCells();
+}
+
+void TCardPanel::ShowReloadedTabPage()
+{
+    if (TabsVisible())
+        ShowTabs();
+}
+
+void TCardPanel::CardRenamedOrReloaded()
+{
+    PublishShownCard();
+    UpdateEditStatus();
+}
+
+void TCardPanel::TabPageRenamed()
+{
+    PublishShownCard();
 }
 
 void TCardPanel::SetCellsEditable(bool on)
@@ -724,25 +639,39 @@ void TCardPanel::ReapplyCell(TWordBankCell *cell)
     if (!cell || cell->parent() != m_area)
         return;
     const QRect bounds = cell->geometry();
-    const TCellValues values = ReadCellValues(m_document.CardFile(), cell->Tag());
-    cell->LoadValues(values);
+    m_model.Reread(cell->Tag());
     cell->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+}
+
+void TCardPanel::ApplyCellSection(TWordBankCell *cell)
+{
+    if (cell && cell->parent() == m_area)
+        m_model.Reread(cell->Tag());
+}
+
+void TCardPanel::ShowCellValues(int number)
+{
+    TWordBankCell *cell = CellByNumber(number);
+    if (!cell)
+        return;
+    const TCellValues &values = m_model.Values(number);
+    cell->LoadValues(values);
     cell->setCursor(CellCursor(CountCellActions(values)));
     cell->update();
 }
 
 void TCardPanel::OpenCardOrTabPage(const QString &path)
 {
-    if (HasSuffix(path, QStringLiteral("tk"))) {
-        m_openedThroughPicker = true;
+    if (TCardNavigator::IsCard(path)) {
+        m_navigator.SetOpenedThroughPicker(true);
         HideTabs();
         LoadCard(path);
-        m_cardLinkedToText = CardFileName();
-        m_document.SetTabPageFileName(QString());
-        m_openedThroughPicker = false;
-    } else if (HasSuffix(path, QStringLiteral("tb"))) {
+        SetCardLinkedToText(CardFileName());
+        SetTabPageFileName(QString());
+        m_navigator.SetOpenedThroughPicker(false);
+    } else if (TCardNavigator::IsTabPage(path)) {
         OpenTabPage(path);
-        m_cardLinkedToText = TabPageFileName();
+        SetCardLinkedToText(TabPageFileName());
     }
     UpdateEditStatus();
 }
@@ -754,15 +683,16 @@ void TCardPanel::OpenTabPage(const QString &path)
     if (!FileExists(path))
         return;
     // The edits of the card being left are kept before its cells go.
-    if (m_host->CardEditMode() && !SaveBeforeLeaving())
+    if (!m_navigator.MayLeave(m_host.CardEditMode()))
         return;
     ClearCard();
     m_document.OpenTabPage(path);
+    PublishShownCard();
     ShowTabs();
-    if (TabCount(m_document.TabFile()) >= 1) {
+    const QString first = m_navigator.FirstTabCard(PlaceholderCardPath());
+    if (!first.isEmpty()) {
         SelectTabQuietly(0);
-        const QString cardPath = ReadTabLine(m_document.TabFile(), 1).cardPath();
-        LoadCard(FileExists(cardPath) ? cardPath : PlaceholderCardPath());
+        LoadCard(first);
     }
 }
 
@@ -771,12 +701,13 @@ void TCardPanel::SelectTabQuietly(int index)
     const bool was = m_quietTabChange;
     m_quietTabChange = true;
     m_tabBar->setCurrentIndex(index);
-    m_shownTab = index;
+    m_navigator.SetShownTab(index);
     m_quietTabChange = was;
 }
 
 void TCardPanel::ShowTabs()
 {
+    PublishShownCard();
     m_tabPage->show();
     LayoutCardArea();
     const QList<TTabLine> tabs = ReadTabLines(m_document.TabFile());
@@ -798,14 +729,14 @@ void TCardPanel::ShowTabs()
     for (const TTabLine &tab : tabs)
         m_tabBar->addTab(QLatin1Char(' ') + tab.title + QLatin1Char(' '));
     m_tabBar->setCurrentIndex(selected);
-    m_shownTab = selected;
+    m_navigator.SetShownTab(selected);
     m_quietTabChange = was;
     m_tabBar->update();
 }
 
 void TCardPanel::HideTabs()
 {
-    m_document.SetTabPageFileName(QString());
+    SetTabPageFileName(QString());
     const bool was = m_quietTabChange;
     m_quietTabChange = true;
     while (m_tabBar->count() > 0)
@@ -839,55 +770,46 @@ void TCardPanel::DrawTab(QPainter &p, int index, const QRect &rect, bool selecte
 void TCardPanel::nbTabPageChange(int index)
 {
     if (m_quietTabChange) {
-        m_shownTab = index;
+        m_navigator.SetShownTab(index);
         return;
     }
     // A card that cannot be written is left only when the teacher says so;
     // otherwise its tab is chosen again and the edits stay on the screen.
-    if (m_host->CardEditMode() && !SaveBeforeLeaving()) {
-        SelectTabQuietly(m_shownTab);
+    if (!m_navigator.MayLeave(m_host.CardEditMode())) {
+        SelectTabQuietly(m_navigator.ShownTab());
         return;
     }
-    m_shownTab = index;
-    if (m_tabBar->count() > 0 && index >= 0 && index < TabCount(m_document.TabFile())) {
+    m_navigator.SetShownTab(index);
+    if (m_tabBar->count() > 0 && m_navigator.HasTab(index)) {
         ClearCard();
-        const QString cardPath = ReadTabLine(m_document.TabFile(), index + 1).cardPath();
-        if (FileExists(cardPath))
+        const QString cardPath = m_navigator.TabCard(index);
+        if (!cardPath.isEmpty())
             LoadCard(cardPath);
     }
 }
 
 // ---------------------------------------------------------------- history
 
-QString TCardPanel::CardBeingLeft() const
-{
-    // The tab row can stay visible after the home card was loaded from the
-    // top bar, with no tab page open: then the card itself is remembered.
-    if (TabsVisible() && !TabPageFileName().isEmpty())
-        return TabPageFileName();
-    return CardFileName();
-}
-
 void TCardPanel::TruncateHistory()
 {
-    m_history.Truncate();
+    m_navigator.TruncateHistory();
 }
 
 void TCardPanel::PushHistory()
 {
-    m_history.Push(CardBeingLeft());
+    m_navigator.PushHistory(TabsVisible());
     UpdateButtons();
 }
 
 void TCardPanel::UpdateButtons()
 {
-    m_btPrevious->setEnabled(m_history.CanGoBack());
-    m_btNext->setEnabled(m_history.CanGoForward());
+    m_btPrevious->setEnabled(History().CanGoBack());
+    m_btNext->setEnabled(History().CanGoForward());
 }
 
 void TCardPanel::OpenHistoryEntry(const QString &path)
 {
-    if (HasSuffix(path, QStringLiteral("tk")))
+    if (TCardNavigator::IsCard(path))
         LoadCard(path);
     else
         OpenTabPage(path);
@@ -895,9 +817,9 @@ void TCardPanel::OpenHistoryEntry(const QString &path)
 
 void TCardPanel::btPreviousClick()
 {
-    if (!m_history.CanGoBack())
+    if (!History().CanGoBack())
         return;
-    const QString path = m_history.Back(CardBeingLeft());
+    const QString path = m_navigator.Back(TabsVisible());
     HideTabs();
     OpenHistoryEntry(path);
     UpdateButtons();
@@ -905,9 +827,9 @@ void TCardPanel::btPreviousClick()
 
 void TCardPanel::btNextClick()
 {
-    if (!m_history.CanGoForward())
+    if (!History().CanGoForward())
         return;
-    const QString path = m_history.Forward();
+    const QString path = m_navigator.Forward();
     HideTabs();
     OpenHistoryEntry(path);
     UpdateButtons();
@@ -920,21 +842,21 @@ void TCardPanel::btHomeWordBank()
     m_tabPage->hide();
     LayoutCardArea();
     LoadCard(HomeCardPath());
-    m_history.Clear();
+    m_navigator.ClearHistory();
     UpdateButtons();
 }
 
 void TCardPanel::Panel4Click()
 {
     LoadCard(HomeCardPath());
-    m_cardLinkedToText = CardFileName();
-    m_document.SetTabPageFileName(QString());
+    SetCardLinkedToText(CardFileName());
+    SetTabPageFileName(QString());
 }
 
 void TCardPanel::lbTipsClick()
 {
     // The tips for making cards: the manual's part on changing cards.
-    m_host->ShowHelp(QStringLiteral("leerkrachten#kaarten"));
+    m_host.ShowHelp(QStringLiteral("leerkrachten#kaarten"));
 }
 
 void TCardPanel::btOpenTaalkaartClick()
@@ -975,7 +897,7 @@ QString TCardPanel::DefaultPicker(const QString &startDir)
         const QString chosen = QDir::toNativeSeparators(files.first());
         if (inside(chosen))
             return chosen;
-        m_host->ShowErrorMessage(QStringLiteral("Kies een taalkaart uit de map taalkaarten."));
+        m_host.ShowErrorMessage(QStringLiteral("Kies een taalkaart uit de map taalkaarten."));
         dlg.setDirectory(library);
     }
     return QString();
@@ -990,7 +912,7 @@ void TCardPanel::ShowPictureFolder(const QString &path)
 void TCardPanel::UpdateEditStatus()
 {
     RefreshHeightLabel();
-    m_host->UpdateEditStatus();
+    m_host.UpdateEditStatus();
 }
 
 void TCardPanel::RefreshHeightLabel()
@@ -1002,67 +924,30 @@ void TCardPanel::RefreshHeightLabel()
 
 void TCardPanel::ApplyCardHeight()
 {
-    if (!m_host->FirstLoginDone())
+    if (!m_host.FirstLoginDone())
         return;
     // Read from the card file as it is now: card editing changes the height.
     const TCardSettings settings = ReadCardSettings(m_document.CardFile());
-    if (settings.fill) {
-        SlideCardPanel(m_host->FullCardHeight());
+    const std::optional<int> target = m_height.CardTarget(settings, CardHidden());
+    if (!target)
+        return;
+    SlideCardPanel(*target);
+    if (settings.fill)
         LayoutCardArea();
-    } else if (!CardHidden()) {
-        SlideCardPanel(settings.height);
-    }
 }
 
 void TCardPanel::SlideCardPanel(int target)
 {
-    if (m_heightFrozen)
+    if (m_height.Frozen())
         return;
     LayoutCardArea();
-    // 0 (and any height below it) is one pixel; the panel cannot grow beyond
-    // the main window's client height.
-    if (target < 1)
-        target = 1;
-    const int most = m_host->MaxCardHeight();
-    if (most > 0 && target > most)
-        target = most;
-    if (!m_slideTimer.isActive())
-        m_slideHeight = height();
-    m_slideTarget = target;
-    if (m_slideHeight == target) {
-        m_slideTimer.stop();
-        return;
-    }
-    if (!m_slideTimer.isActive())
-        m_slideTimer.start();
-}
-
-void TCardPanel::SlideStep()
-{
-    const int remaining = m_slideTarget - m_slideHeight;
-    if (remaining != 0) {
-        int step = remaining < 0 ? -SlideStepSize : SlideStepSize;
-        if (qAbs(remaining) < SlideStepSize)
-            step = remaining < 0 ? -1 : 1;
-        m_slideHeight += step;
-        m_host->SetCardPanelHeight(m_slideHeight);
-    }
-    if (m_slideHeight == m_slideTarget) {
-        m_slideTimer.stop();
-        Q_EMIT slideFinished();
-    }
+    m_height.Slide(target, height());
 }
 
 void TCardPanel::ChangeCardHeightBy(int delta)
 {
-    if (m_heightFrozen)
+    if (!m_height.ChangeBy(delta, height()))
         return;
-    m_slideTimer.stop();
-    int h = qMax(1, height() + delta);
-    const int most = m_host->MaxCardHeight();
-    if (most > 0 && h > most)
-        h = most;
-    m_host->SetCardPanelHeight(h);
     // As when the splitter above the panel is dragged.
     spEditScreenMoved();
 }
@@ -1070,12 +955,12 @@ void TCardPanel::ChangeCardHeightBy(int delta)
 void TCardPanel::lbHideCardClick()
 {
     if (m_lbHideCard->Tag == 1) {
-        m_savedCardHeight = m_slideTimer.isActive() ? m_slideTarget : height();
+        m_height.Remember(height());
         SlideCardPanel(HiddenCardHeight);
         m_lbHideCard->Tag = 2;
         m_lbHideCard->setText(ShowCaption);
     } else {
-        SlideCardPanel(m_savedCardHeight);
+        SlideCardPanel(m_height.Saved());
         m_lbHideCard->Tag = 1;
         m_lbHideCard->setText(HideCaption);
     }
@@ -1106,21 +991,20 @@ void TCardPanel::LayoutCardArea()
 
 void TCardPanel::FormResize()
 {
-    if (!m_skipHeightOnce)
+    if (m_height.TakeApplyOnResize())
         ApplyCardHeight();
-    m_skipHeightOnce = false;
     LayoutCardArea();
 }
 
 void TCardPanel::Splitter2Moved()
 {
-    m_skipHeightOnce = true;
+    m_height.SetSkipOnce(true);
     FormResize();
 }
 
 void TCardPanel::spEditScreenMoved()
 {
-    if (m_host->CardEditMode())
+    if (m_host.CardEditMode())
         m_document.CardFile().WriteString(card::General, card::KeyHeight, QString::number(height()));
     RefreshHeightLabel();
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The card panel pnWordBanks: the strip below the editor that shows the
 // current language card as a page of cells, with its top bar (home, open,
-// back, forward, hide, tips), the tab row of an open tab page, the card area
-// of 600 pixels centred in the panel, and the back and forward history.
+// back, forward, hide, tips), the tab row of an open tab page and the card
+// area of 600 pixels centred in the panel. The card's files are its document
+// (TCardDocument), its cells' values the model (TCardModel), history, tabs
+// and the rules for leaving a card the navigator (TCardNavigator), and the
+// height rules and the slide TCardHeight; the panel shows them.
 //
 // How the main window wires it:
-//  - TMainFormVuk implements TCardPanelHost and creates the panel with
-//    `new TCardPanel(this, spEditScreen)`, below the editor in the splitter.
+//  - The main window implements TCardPanelHost and creates the panel with
+//    its session, below the editor in the splitter.
 //    The panel's height is the splitter's share: the panel asks for a height
 //    with TCardPanelHost::SetCardPanelHeight and the main window sets the
 //    splitter sizes (and repaints the editor).
@@ -21,141 +24,38 @@
 //  - btBackSpace and btEntere are created here; the main window connects
 //    their clicked signals. pnMediaPlayerButtons and pnEditBank are empty
 //    rows of the top bar that the film and card editing code fill.
-//  - Teacher mode shows lbHoogteTaalkaart, lbTips with bvTips, the height
-//    buttons and pnEditBank; all are hidden at first.
+//  - The panel follows the session: teacher mode shows lbHoogteTaalkaart and
+//    lbTips with bvTips, card edit mode the height buttons and pnEditBank.
+//    The shown card and tab page, the linked card, the current cell, the
+//    card's speech flags and its automatic-picture folder are the session's.
 //  - Until the card library brings its picker, the open button offers a
 //    plain file choice inside the card library; SetCardPicker replaces it.
+#include "cards/cardarea.h"
 #include "cards/carddocument.h"
+#include "cards/cardheight.h"
 #include "cards/cardhistory.h"
+#include "cards/cardmodel.h"
+#include "cards/cardnavigator.h"
+#include "cards/cardpanelhost.h"
 #include "cards/wordbankcell.h"
 #include "platform/xmeminifile.h"
 
-#include <QColor>
-#include <QLabel>
 #include <QMimeData>
-#include <QPixmap>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
-class QRubberBand;
 class QToolButton;
+class TCellScriptInterpreter;
+class TSession;
 class TTabBar;
 
-// What the card panel needs from the main window.
-class TCardPanelHost
-{
-public:
-    virtual ~TCardPanelHost();
-
-    virtual bool CardEditMode() const = 0;
-    // Set once the first login has run; before it a card's height is not
-    // applied.
-    virtual bool FirstLoginDone() const = 0;
-    // The height of the whole writing area for a card that fills it: the
-    // client height minus the two tool bars and the splitter, minus 2.
-    virtual int FullCardHeight() const = 0;
-    // The main window's client height: the panel never grows beyond it.
-    virtual int MaxCardHeight() const = 0;
-    // Gives the card panel this height and repaints the editor.
-    virtual void SetCardPanelHeight(int height) = 0;
-
-    // The save question for the pupil's text; false means "Annuleer".
-    virtual bool AskSaveText() = 0;
-    // Closes the current text as for a new text.
-    virtual void NewText() = 0;
-    // Loads a card's start text into the editor as the text, named "nieuw"
-    // and marked unchanged.
-    virtual void LoadStartText(const QString &path) = 0;
-    // Puts the editor's insertion point at the start of the text.
-    virtual void CaretToTextStart() = 0;
-
-    // Stops and restarts the editor's redrawing while a card is built.
-    virtual void SetEditorRedraw(bool on);
-    // The card editing status (status line, menu states); the panel has
-    // already refreshed its height label.
-    virtual void UpdateEditStatus();
-    // An error message for the teacher (caption "Fout", button OK).
-    virtual void ShowErrorMessage(const QString &text);
-    // Opens the manual at a topic ("page" or "page#part"), in front.
-    virtual void ShowHelp(const QString &topic);
-    // The last opened card, where the card picker starts (the program keeps
-    // it in its session; by default the host keeps it itself).
-    virtual QString LastOpenedCard() const;
-    virtual void SetLastOpenedCard(const QString &path);
-
-private:
-    QString m_lastOpenedCard;
-};
-
-// The card area pnWordBanksBottom: the card's background colour, the
-// stretched background picture imWordBank behind the cells, and the status
-// line lbXY.
-class TCardArea : public QWidget
+class TCardPanel : public QWidget, private TCardNavigatorHost
 {
     Q_OBJECT
 public:
-    explicit TCardArea(QWidget *parent = nullptr);
-
-    QColor Colour() const { return m_colour; }
-    void SetColour(const QColor &c);
-    // The background picture; a null pixmap clears it.
-    void SetPicture(const QPixmap &picture);
-    bool HasPicture() const { return !m_picture.isNull(); }
-    QLabel *lbXY() const { return m_lbXY; }
-
-    // Card editing: a left drag over the background draws a rubber band;
-    // its release reports the band (an empty rectangle for a plain click).
-    void SetRubberBandEnabled(bool on);
-    bool RubberBandEnabled() const { return m_bandEnabled; }
-    // The band being drawn; empty when none.
-    QRect RubberBandRect() const;
-
-    static constexpr int CardWidth = 600;
-
-Q_SIGNALS:
-    void rubberBandSelected(const QRect &band, Qt::KeyboardModifiers modifiers);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QColor m_colour;
-    QPixmap m_picture;
-    mutable QPixmap m_scaled;
-    QLabel *m_lbXY;
-    bool m_bandEnabled = false;
-    bool m_banding = false;
-    QPoint m_bandStart;
-    QRubberBand *m_band = nullptr;
-};
-
-// A label that takes its own clicks (so a click on it does not reach the bar
-// beneath).
-class TClickLabel : public QLabel
-{
-    Q_OBJECT
-public:
-    explicit TClickLabel(const QString &text, QWidget *parent = nullptr);
-    int Tag = 0;
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-};
-
-class TCardPanel : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit TCardPanel(TCardPanelHost *host, QWidget *parent = nullptr);
+    TCardPanel(TCardPanelHost &host, TSession &session, QWidget *parent = nullptr);
     ~TCardPanel() override;
 
     // Fixed places below the installation folder.
@@ -169,28 +69,43 @@ public:
     TXMemIniFile &CardFile() { return m_document.CardFile(); }
     const TXMemIniFile &CardFile() const { return m_document.CardFile(); }
     TXMemIniFile &TabFile() { return m_document.TabFile(); }
+    // The shown card's cells as values, read when the card was built.
+    TCardModel &Model() { return m_model; }
+    const TCardModel &Model() const { return m_model; }
+    // A snapshot of one cell's values (the defaults for a cell the card
+    // does not have).
+    const TCellValues &CellValues(int number) const { return m_model.Values(number); }
     QString CardFileName() const { return m_document.CardFileName(); }
     QString TabPageFileName() const { return m_document.TabPageFileName(); }
-    void SetTabPageFileName(const QString &path) { m_document.SetTabPageFileName(path); }
-    QString CardLinkedToText() const { return m_cardLinkedToText; }
-    void SetCardLinkedToText(const QString &path) { m_cardLinkedToText = path; }
-    // Where the card picker starts: the host's (the session's) last opened card.
-    QString LastOpenedCard() const { return m_host->LastOpenedCard(); }
-    void SetLastOpenedCard(const QString &path) { m_host->SetLastOpenedCard(path); }
-    TWordBankCell *CurrentCell() const { return m_currentCell; }
-    void SetCurrentCell(TWordBankCell *cell) { m_currentCell = cell; }
-    const TCardHistory &History() const { return m_history; }
-    bool OpenedThroughPicker() const { return m_openedThroughPicker; }
-    bool CardHeightFrozen() const { return m_heightFrozen; }
-    void SetCardHeightFrozen(bool frozen) { m_heightFrozen = frozen; }
-    bool SkipHeightOnce() const { return m_skipHeightOnce; }
-    void SetSkipHeightOnce(bool skip) { m_skipHeightOnce = skip; }
-    int SavedCardHeight() const { return m_savedCardHeight; }
-    // The shown card's two speech flags, as read when it was built.
-    bool CardNoWordSpeech() const { return m_document.Settings().noWordSpeech; }
-    bool CardNoSentenceSpeech() const { return m_document.Settings().noSentenceSpeech; }
-    QString AutoPictureFolder() const { return m_autoPictureFolder; }
-    void SetAutoPictureFolder(const QString &folder) { m_autoPictureFolder = folder; }
+    void SetTabPageFileName(const QString &path);
+    TSession &Session() const { return m_session; }
+    // The session's card linked to the text.
+    QString CardLinkedToText() const;
+    void SetCardLinkedToText(const QString &path);
+    // Where the card picker starts: the session's last opened card.
+    QString LastOpenedCard() const;
+    void SetLastOpenedCard(const QString &path);
+    // The cell of the session's current cell number on the card area; none
+    // for 0 or a number no shown cell has.
+    TWordBankCell *CurrentCell() const;
+    void SetCurrentCell(TWordBankCell *cell);
+    // History, tabs and the rules for leaving a card.
+    TCardNavigator &Navigator() { return m_navigator; }
+    const TCardHistory &History() const { return m_navigator.History(); }
+    bool OpenedThroughPicker() const { return m_navigator.OpenedThroughPicker(); }
+    // The height rules and the slide.
+    TCardHeight &Height() { return m_height; }
+    bool CardHeightFrozen() const { return m_height.Frozen(); }
+    void SetCardHeightFrozen(bool frozen) { m_height.SetFrozen(frozen); }
+    bool SkipHeightOnce() const { return m_height.SkipOnce(); }
+    void SetSkipHeightOnce(bool skip) { m_height.SetSkipOnce(skip); }
+    int SavedCardHeight() const { return m_height.Saved(); }
+    // The shown card's two speech flags and automatic-picture folder (the
+    // session's, set when a card is built).
+    bool CardNoWordSpeech() const;
+    bool CardNoSentenceSpeech() const;
+    QString AutoPictureFolder() const;
+    void SetAutoPictureFolder(const QString &folder);
     // The picture folder the card last asked to show.
     QString PictureFolder() const { return m_pictureFolder; }
     // Whether the card is hidden (only the top bar shows).
@@ -232,16 +147,22 @@ public:
     // edits under a new name ("dieren (2).tk", which is shown from then on),
     // or load the other version (these edits go). rebuild: show a loaded
     // version (not when the card is being left anyway).
-    void ResolveChangedOnDisk(bool rebuild);
-    static QString ChangedOnDiskQuestion(const QString &path, const QString &copy);
+    void ResolveChangedOnDisk(bool rebuild) { m_navigator.ResolveChangedOnDisk(rebuild); }
+    static QString ChangedOnDiskQuestion(const QString &path, const QString &copy)
+    {
+        return TCardNavigator::ChangedOnDiskQuestion(path, copy);
+    }
     void SetCellsEditable(bool on);
     // Applies the cell's section of the card file to the cell again (after
     // its properties were edited), keeping its place and size.
     void ReapplyCell(TWordBankCell *cell);
+    // Reads the cell's section of the card file again and shows it on the
+    // cell, bounds included (a cell just made or pasted).
+    void ApplyCellSection(TWordBankCell *cell);
     void ApplyCardHeight();
     // Slides the panel to the height step by step on a timer; returns at once.
     void SlideCardPanel(int height);
-    bool Sliding() const { return m_slideTimer.isActive(); }
+    bool Sliding() const { return m_height.Sliding(); }
     void TruncateHistory();
     void PushHistory();
     void UpdateButtons();
@@ -326,36 +247,38 @@ private:
     void BuildTopBar();
     void LayoutCardArea();
     int CardAreaTop() const;
-    QString CardBeingLeft() const;
     void OpenHistoryEntry(const QString &path);
     void SelectTabQuietly(int index);
     void DrawTab(QPainter &p, int index, const QRect &rect, bool selected);
-    void SlideStep();
     void RefreshHeightLabel();
     QString DefaultPicker(const QString &startDir);
     void ConnectCell(TWordBankCell *cell);
+    // Shows the model's values of that cell on its cell.
+    void ShowCellValues(int number);
+    // Tells the session which card and tab page show now.
+    void PublishShownCard();
+    void ShowTeacherControls(bool on);
+    void ShowCardEditControls(bool on);
+    // TCardNavigatorHost
+    void ShowSaveError(const QString &text) override;
+    void ShowReloadedCard() override;
+    void ShowReloadedTabPage() override;
+    void CardRenamedOrReloaded() override;
+    void TabPageRenamed() override;
 
-    TCardPanelHost *m_host;
+    TCardPanelHost &m_host;
+    TSession &m_session;
 
     TCardDocument m_document;
-    QString m_cardLinkedToText;
+    TCardModel m_model{m_document.CardFile()};
+    TCardNavigator m_navigator{m_document, m_session, *this};
+    // Runs the scripts of the cells made here.
+    std::unique_ptr<TCellScriptInterpreter> m_script;
     QString m_pictureFolder;
-    QString m_autoPictureFolder;
-    QPointer<TWordBankCell> m_currentCell;
     QList<QPointer<TWordBankCell>> m_cells;
-    TCardHistory m_history;
-    bool m_openedThroughPicker = false;
-    bool m_skipHeightOnce = false;
-    bool m_heightFrozen = false;
-    int m_savedCardHeight = 0;
     bool m_quietTabChange = false;
-    int m_shownTab = -1;   // the tab whose card shows
-    // Save failures already told, so that a read-only card is reported once.
-    QStringList m_toldSaveErrors;
 
-    QTimer m_slideTimer;
-    int m_slideTarget = 0;
-    int m_slideHeight = 0;
+    TCardHeight m_height{m_host};
 
     CardPicker m_picker;
 

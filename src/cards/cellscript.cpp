@@ -575,9 +575,3 @@ QString TCellScriptInterpreter::EvaluateExpression(TWordBankCell &cell, const QS
 {
     return EvaluateScriptExpression(text, cell.Vars(), EvaluatorOf(cell));
 }
-
-void InstallCellScript()
-{
-    static TCellScriptInterpreter interpreter;
-    TWordBankCell::SetScriptEngine(&interpreter);
-}

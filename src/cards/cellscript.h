@@ -72,7 +72,3 @@ QString EvaluateScriptExpression(const QString &text, const QStringList &vars,
 // A whole number as a script reads it: decimal, or hexadecimal after "$" or
 // "0x", with an optional sign.
 bool ReadScriptInteger(const QString &text, int *value);
-
-// Makes the interpreter (with message boxes) run the scripts of all cells.
-// Called once at start-up.
-void InstallCellScript();

@@ -22,8 +22,6 @@
 
 namespace {
 
-TCellScriptEngine *g_scriptEngine = nullptr;
-
 // Dash patterns of the frame styles 1 to 4 at a line width of 1 pixel.
 QList<qreal> dashPattern(int style)
 {
@@ -126,8 +124,8 @@ TWordBankCell *neighbourCell(TWordBankCell *from, int key)
 
 } // namespace
 
-TWordBankCell::TWordBankCell(QWidget *parent)
-    : QWidget(parent)
+TWordBankCell::TWordBankCell(QWidget *parent, TCellScriptEngine *scriptEngine)
+    : QWidget(parent), m_scriptEngine(scriptEngine)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -942,26 +940,16 @@ void TWordBankCell::dropEvent(QDropEvent *e)
 
 // ---------------------------------------------------------------- script
 
-void TWordBankCell::SetScriptEngine(TCellScriptEngine *engine)
-{
-    g_scriptEngine = engine;
-}
-
-TCellScriptEngine *TWordBankCell::ScriptEngine()
-{
-    return g_scriptEngine;
-}
-
 void TWordBankCell::RunScriptEvent(const QString &eventName)
 {
-    if (g_scriptEngine && !m_script.isEmpty())
-        g_scriptEngine->RunScriptEvent(*this, eventName);
+    if (m_scriptEngine && !m_script.isEmpty())
+        m_scriptEngine->RunScriptEvent(*this, eventName);
 }
 
 void TWordBankCell::RunScriptLine(const QString &line)
 {
-    if (g_scriptEngine)
-        g_scriptEngine->RunScriptLine(*this, line);
+    if (m_scriptEngine)
+        m_scriptEngine->RunScriptLine(*this, line);
 }
 
 // ---------------------------------------------------------------- gliding

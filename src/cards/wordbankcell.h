@@ -55,8 +55,8 @@ public:
     virtual ~TCellScriptState() = default;
 };
 
-// The script interpreter. It lives in its own module and is installed once at
-// start-up with TWordBankCell::SetScriptEngine; without one, scripts do not run.
+// The script interpreter. It lives in its own module; a cell is given it when
+// it is made, and a cell without one runs no script.
 class TCellScriptEngine
 {
 public:
@@ -69,8 +69,9 @@ class TWordBankCell : public QWidget
 {
     Q_OBJECT
 public:
-    // Size 75x50 at (50, 50), hand pointer, tool tips on.
-    explicit TWordBankCell(QWidget *parent = nullptr);
+    // Size 75x50 at (50, 50), hand pointer, tool tips on. scriptEngine runs
+    // the cell's script (none: the script does not run); it outlives the cell.
+    explicit TWordBankCell(QWidget *parent = nullptr, TCellScriptEngine *scriptEngine = nullptr);
     ~TWordBankCell() override;
 
     // The grid that mouse moves and resizes snap to.
@@ -272,8 +273,7 @@ public:
     // ---- operations ----
     void RunScriptEvent(const QString &eventName);
     void RunScriptLine(const QString &line);
-    static void SetScriptEngine(TCellScriptEngine *engine);
-    static TCellScriptEngine *ScriptEngine();
+    TCellScriptEngine *ScriptEngine() const { return m_scriptEngine; }
 
     // Glides the cell to (left, top), MoveStep pixels along the longer axis
     // every MoveSpeed milliseconds.
@@ -397,6 +397,7 @@ private:
     int m_moveSpeed = 5;
     int m_moveStep = 3;
     int m_moveSensitivity = 0;
+    TCellScriptEngine *m_scriptEngine = nullptr;
     QStringList m_script;
     QStringList m_vars;
     TValidateAnswer m_validateAnswer = vaNone;

@@ -4,6 +4,7 @@
 
 #include "cards/cardformat.h"
 #include "cards/cardpanel.h"
+#include "cards/cellscript.h"
 #include "cards/wordbankcell.h"
 #include "core/messages.h"
 #include "core/registrysettings.h"
@@ -40,6 +41,7 @@ QStringList TLogInForm::ChoiceCellScript()
 TLogInForm::TLogInForm(TUserSetup *setup, QWidget *parent)
     : QDialog(parent)
     , m_setup(setup)
+    , m_script(std::make_unique<TCellScriptInterpreter>())
 {
     Q_UNUSED(kHoverColour);
     setObjectName(QStringLiteral("LogInForm"));
@@ -130,7 +132,7 @@ TLogInForm::~TLogInForm()
 
 TWordBankCell *TLogInForm::makeCell(QWidget *holder, const QString &name, const QString &text, bool choice)
 {
-    auto *cell = new TWordBankCell(holder);
+    auto *cell = new TWordBankCell(holder, choice ? m_script.get() : nullptr);
     cell->setObjectName(name);
     cell->setCellText(text);
     cell->setTextAlign(taCenterCenter);

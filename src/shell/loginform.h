@@ -7,8 +7,10 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QListWidget;
+class TCellScriptInterpreter;
 class TUserSetup;
 class TWordBankCell;
 
@@ -60,6 +62,8 @@ private:
     int pickGroupWindow(const QList<TPupilMap> &maps, int currentMapNo);
 
     TUserSetup *m_setup;
+    // Runs the choice cells' scripts.
+    std::unique_ptr<TCellScriptInterpreter> m_script;
     QList<TPupilMap> m_maps;
     int m_mapIndex = -1;
     QList<TPupilRecord> m_pupils;

@@ -124,8 +124,6 @@ public:
     }
     void SetEditorRedraw(bool on) override { m_form->Editor->setUpdatesEnabled(on); }
     void ShowHelp(const QString &topic) override { OpenHelp(topic); }
-    QString LastOpenedCard() const override { return m_form->Session->LastOpenedCard(); }
-    void SetLastOpenedCard(const QString &path) override { m_form->Session->SetLastOpenedCard(path); }
     void UpdateEditStatus() override
     {
         if (m_form->CardEditor)
@@ -341,7 +339,7 @@ void TMainFormVuk::buildWorkArea()
 
     spEditScreen = new QSplitter(Qt::Vertical, this);
     m_cardHost = std::make_unique<TMainCardHost>(this);
-    CardPanel = new TCardPanel(m_cardHost.get(), spEditScreen);
+    CardPanel = new TCardPanel(*m_cardHost, *Session, spEditScreen);
     // A card that fills the writing area leaves the editor no height at all.
     Editor->setMinimumHeight(1);
     CardPanel->setObjectName(QStringLiteral("pnWordBanks"));

@@ -91,7 +91,6 @@ bool TTeacherMode::Enter()
     if (!CheckPassword())
         return false;
     // 2.
-    panel->lbHoogteTaalkaart()->show();
     if (TWordBankCell *cell = panel->CurrentCell()) {
         if (QFileInfo(panel->CardFileName()).fileName().compare(QLatin1String("naamloos.tk"), Qt::CaseInsensitive)
             != 0)
@@ -116,9 +115,6 @@ bool TTeacherMode::Enter()
     if (m_host.Pictures)
         m_host.Pictures->UpdateLabel();
     // 8.
-    panel->lbTips()->show();
-    panel->bvTips()->show();
-    // 9.
     panel->SetCellsEditable(true);
     return true;
 }
@@ -130,7 +126,6 @@ void TTeacherMode::Leave()
     if (!session->TeacherMode())
         return;
     // 1.
-    panel->lbHoogteTaalkaart()->hide();
     // 2.
     if (TWordBankCell *cell = panel->CurrentCell()) {
         cell->setCursor(CellCursor(CountCellActions(panel->CardFile(), cell->Tag())));
@@ -155,9 +150,6 @@ void TTeacherMode::Leave()
     session->SetPictureFolder(pictures);
     if (m_host.Pictures)
         m_host.Pictures->UpdateLabel();
-    // 8.
-    panel->lbTips()->hide();
-    panel->bvTips()->hide();
 }
 
 void TTeacherMode::Wachtwoord1Click()

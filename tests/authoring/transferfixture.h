@@ -22,9 +22,9 @@ public:
 
 struct Panel
 {
-    Host host;
-    TCardPanel panel{&host};
     TSession session;
+    Host host;
+    TCardPanel panel{host, session};
     Panel()
     {
         host.panel = &panel;

@@ -37,7 +37,7 @@ struct Fixture
     Fixture()
     {
         host.session = &session;
-        panel = std::make_unique<TCardPanel>(&host);
+        panel = std::make_unique<TCardPanel>(host, session);
         host.panel = panel.get();
         panel->resize(640, 330);
         editor = std::make_unique<TCardEditor>(panel.get(), &session, &textEditor, editorHost, panel.get());

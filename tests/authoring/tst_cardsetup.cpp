@@ -147,7 +147,7 @@ void TestCardSetup::startPanel()
 {
     host = std::make_unique<FakeHost>();
     host->session = session.get();
-    panel = std::make_unique<TCardPanel>(host.get());
+    panel = std::make_unique<TCardPanel>(*host, *session);
     host->panel = panel.get();
     panel->resize(800, 260);
     panel->show();

@@ -22,7 +22,7 @@ private Q_SLOTS:
         TSession session;
         TTestCardHost host;
         host.session = &session;
-        TCardPanel panel(&host);
+        TCardPanel panel(host, session);
         host.panel = &panel;
         panel.resize(640, 330);
         TTestCardEditorHost editorHost;

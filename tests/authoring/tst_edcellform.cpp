@@ -496,7 +496,7 @@ void TestEdCellForm::shownStateIsWhatAClickDoes()
     const QString path = inst->path("taalkaarten/test/klik.tk");
 
     TTestCardHost host;
-    TCardPanel panel(&host);
+    TCardPanel panel(host, *session);
     host.panel = &panel;
     panel.resize(800, 209);
     auto observed = [&] {
@@ -558,7 +558,7 @@ void TestEdCellForm::shownChoiceIsWhatAClickDoes()
         lines << "linker muisknop=" + form;
     inst->writeText("taalkaarten/test/klik.tk", lines);
     TTestCardHost host;
-    TCardPanel panel(&host);
+    TCardPanel panel(host, *session);
     host.panel = &panel;
     QVERIFY(panel.LoadCard(inst->path("taalkaarten/test/klik.tk")));
     TEdCellForm f(session);

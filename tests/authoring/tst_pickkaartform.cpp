@@ -388,7 +388,7 @@ void TestPickKaartForm::deletingAboveShownCardKeepsPanelWorking()
     session->SetTeacherMode(true);
     card("taalkaarten/vakken/rekenen/sommen.tk");
     Host host;
-    TCardPanel panel(&host);
+    TCardPanel panel(host, *session);
     host.panel = &panel;
     QVERIFY(panel.LoadCard(inst->path("taalkaarten/vakken/rekenen/sommen.tk")));
     session->SetLastOpenedCard(inst->path("taalkaarten/vakken/rekenen/sommen.tk"));

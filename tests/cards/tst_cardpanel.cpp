@@ -4,6 +4,7 @@
 #include "cards/cardpanel.h"
 #include "cards/tabbar.h"
 #include "cards/wordbankcell.h"
+#include "core/session.h"
 #include "platform/cp1252.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
@@ -57,6 +58,7 @@ private:
     QList<TWordBankCell *> shownCells() const;
 
     std::unique_ptr<TestInstallation> inst;
+    std::unique_ptr<TSession> session;
     std::unique_ptr<TTestCardHost> host;
     std::unique_ptr<TCardPanel> panel;
 };
@@ -65,10 +67,11 @@ void TestCardPanel::init()
 {
     inst = std::make_unique<TestInstallation>();
     QVERIFY(inst->isValid());
+    session = std::make_unique<TSession>();
     host = std::make_unique<TTestCardHost>();
     host->fullHeight = 350;
     host->maxHeight = 400;
-    panel = std::make_unique<TCardPanel>(host.get());
+    panel = std::make_unique<TCardPanel>(*host, *session);
     host->panel = panel.get();
     panel->resize(800, 209);
     panel->show();
@@ -460,7 +463,8 @@ void TestCardPanel::changedOnAnotherComputer()
     TTestCardHost otherHost;
     otherHost.fullHeight = 350;
     otherHost.maxHeight = 400;
-    TCardPanel other(&otherHost);
+    TSession otherSession;
+    TCardPanel other(otherHost, otherSession);
     otherHost.panel = &other;
     QVERIFY(other.LoadCard(p));
 

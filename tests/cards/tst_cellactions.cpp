@@ -62,6 +62,7 @@ class TestCellActions : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestInstallation> inst;
+    TSession session;
     std::unique_ptr<TTestCardHost> host;
     std::unique_ptr<TCardPanel> panel;
     std::unique_ptr<TEditor> editor;
@@ -69,7 +70,6 @@ class TestCellActions : public QObject
     TSpeechRecorder quiet; // for actions whose speech no test looks at
     std::unique_ptr<TCellActions> actions;
     QStringList calls; // everything the activation asked for, in order
-    TSession session;
     std::unique_ptr<CellHost> cellHost;
     std::unique_ptr<CallMessages> messages;
 
@@ -108,7 +108,7 @@ private slots:
         host = std::make_unique<TTestCardHost>();
         host->fullHeight = 300;
         host->maxHeight = 400;
-        panel = std::make_unique<TCardPanel>(host.get());
+        panel = std::make_unique<TCardPanel>(*host, session);
         panel->resize(800, 209);
         editor = std::make_unique<TEditor>();
         speech.OnAdd = [this](const QString &e) { calls << "say " + e; };

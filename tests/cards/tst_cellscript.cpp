@@ -51,15 +51,14 @@ private slots:
         interp = std::make_unique<TCellScriptInterpreter>(&host);
         card = std::make_unique<QWidget>();
         card->resize(400, 300);
-        cell = new TWordBankCell(card.get());
+        cell = new TWordBankCell(card.get(), interp.get());
         cell->setCellText("start");
         cell->setBackColor(Qt::blue);
-        other = new TWordBankCell(card.get());
+        other = new TWordBankCell(card.get(), interp.get());
         other->setCellText("ander");
     }
     void cleanup()
     {
-        TWordBankCell::SetScriptEngine(nullptr);
         card.reset();
         interp.reset();
     }
@@ -395,7 +394,6 @@ private slots:
 
     void cellRunsItsScriptOnMouseEvents()
     {
-        TWordBankCell::SetScriptEngine(interp.get());
         cell->setScript({"onmouseenter;", "ThisCell.LineColor:=$00C08000;", "end;", "onmousedown;",
                          "inc(#klik);", "end;", "onmouseup;", "ThisCell.CellText:=#klik;", "end;"});
         cell->setVars({"#klik=0"});

@@ -40,10 +40,10 @@ class TestCellStress : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestInstallation> inst;
+    TSession session;
     std::unique_ptr<TTestCardHost> host;
     std::unique_ptr<TCardPanel> panel;
     std::unique_ptr<TEditor> editor;
-    TSession session;
     TSpeechRecorder speech;
     std::unique_ptr<TCellActions> actions;
     // The sounds played, by file name; other host calls are not kept.
@@ -140,7 +140,7 @@ private Q_SLOTS:
         host = std::make_unique<TTestCardHost>();
         host->fullHeight = 300;
         host->maxHeight = 400;
-        panel = std::make_unique<TCardPanel>(host.get());
+        panel = std::make_unique<TCardPanel>(*host, session);
         panel->resize(800, 209);
         editor = std::make_unique<TEditor>();
         TPupilSettings settings;

@@ -815,9 +815,8 @@ private Q_SLOTS:
     void clicksAndScript()
     {
         RecordingEngine engine;
-        TWordBankCell::SetScriptEngine(&engine);
         QWidget area;
-        TWordBankCell c(&area);
+        TWordBankCell c(&area, &engine);
         c.setGeometry(0, 0, 80, 48);
         c.setScript({"onmousedown;", "x", "end;"});
         QSignalSpy clicks(&c, &TWordBankCell::OnClick);
@@ -861,7 +860,6 @@ private Q_SLOTS:
         QCOMPARE(engine.events, (QStringList{"onmouseenter", "onmouseleave"}));
         c.RunScriptLine("ShowStr(1)");
         QCOMPARE(engine.events.last(), QString("line:ShowStr(1)"));
-        TWordBankCell::SetScriptEngine(nullptr);
     }
 
     void glide()

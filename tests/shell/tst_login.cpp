@@ -4,7 +4,6 @@
 // Runs against whatever database db::Open connects to (SQLite by default).
 #include "cards/cardformat.h"
 #include "cards/cardpanel.h"
-#include "cards/cellscript.h"
 #include "cards/wordbankcell.h"
 #include "core/database.h"
 #include "core/pupils.h"
@@ -163,9 +162,6 @@ private slots:
     void cellsLightUp()
     {
         TestInstallation inst;
-        TCellScriptInterpreter interpreter;
-        TWordBankCell::SetScriptEngine(&interpreter);
-        const auto uninstall = qScopeGuard([] { TWordBankCell::SetScriptEngine(nullptr); });
         TestMainHost mainHost;
         TMainFormVuk form(mainHost);
         TLogInForm login(form.UserSetup.get());
