@@ -79,6 +79,28 @@ bool InsideFolder(const QString &path, const QString &folder)
     return p.compare(f, Qt::CaseInsensitive) == 0 || p.startsWith(f + QLatin1Char('/'), Qt::CaseInsensitive);
 }
 
+// The cell dialog's text picker and manual: the editor's own.
+class TEdCellFormCallbacks : public TEdCellFormHost
+{
+public:
+    explicit TEdCellFormCallbacks(const TCardEditor &editor)
+        : m_editor(editor)
+    {
+    }
+    QString PickText(const QString &startDir) override
+    {
+        return m_editor.PickText ? m_editor.PickText(startDir) : QString();
+    }
+    void ShowHelp(const QString &topic) override
+    {
+        if (m_editor.ShowHelp)
+            m_editor.ShowHelp(topic);
+    }
+
+private:
+    const TCardEditor &m_editor;
+};
+
 } // namespace
 
 TCardEditor::TCardEditor(TCardPanel *panel, TSession *session, QWidget *window, QObject *parent)
@@ -316,9 +338,8 @@ void TCardEditor::editCell(TWordBankCell *cell)
     QPointer<TWordBankCell> guard(cell);
     beginStep();
     {
-        TEdCellForm dialog(m_session, &m_panel->Document(), m_window);
-        dialog.PickText = PickText;
-        dialog.ShowHelp = ShowHelp;
+        TEdCellFormCallbacks host(*this);
+        TEdCellForm dialog(m_session, host, &m_panel->Document(), m_window);
         dialog.SetWordBankFile(&m_panel->CardFile());
         dialog.SetCellNo(cell->Tag());
         if (dialog.exec() == QDialog::Accepted && guard) {

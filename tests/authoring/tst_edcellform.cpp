@@ -25,6 +25,15 @@
 
 namespace {
 
+// The program's text picker and manual: nothing chosen, topics recorded.
+class CellHost : public TEdCellFormHost
+{
+public:
+    QString PickText(const QString &) override { return QString(); }
+    void ShowHelp(const QString &topic) override { topics << topic; }
+    QStringList topics;
+};
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -67,6 +76,7 @@ private:
     TestMessages *messages = nullptr;
     TSession *session = nullptr;
     QString cardPath;
+    CellHost cellHost;
 };
 
 void TestEdCellForm::init()
@@ -101,7 +111,7 @@ void TestEdCellForm::cleanup()
 void TestEdCellForm::newCellShowsDefaults()
 {
     TXMemIniFile file(cardPath);
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(1);
     QCOMPARE(f.windowTitle(), QString("Mijn kaart"));
@@ -134,7 +144,7 @@ void TestEdCellForm::newCellShowsDefaults()
 void TestEdCellForm::oddFormsShownAndKeptUnlessChanged()
 {
     TXMemIniFile file(cardPath);
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(2);  // written "[Cel 2]"
     QCOMPARE(f.BackColour(), QColor(Qt::red));
@@ -161,7 +171,7 @@ void TestEdCellForm::cancelLeavesFileAsItWas()
     for (int cell : {1, 2, 3}) {
         TCardDocument document;
         document.OpenCard(cardPath);
-        TEdCellForm f(session, &document);
+        TEdCellForm f(session, cellHost, &document);
         f.SetWordBankFile(&document.CardFile());
         f.SetCellNo(cell);
         f.show();
@@ -180,7 +190,7 @@ void TestEdCellForm::cancelLeavesFileAsItWas()
 void TestEdCellForm::textsWithLineBreaks()
 {
     TXMemIniFile file(cardPath);
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(2);
     QCOMPARE(f.edText->toPlainText(), QString("een\ntwee"));
@@ -209,7 +219,7 @@ void TestEdCellForm::pathRule()
     typed.replace("<inst>", inst->root());
     typed.replace("<INST>", inst->root().toUpper());
     TXMemIniFile file(cardPath);
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(1);
     f.show();
@@ -219,7 +229,7 @@ void TestEdCellForm::pathRule()
     for (const char *key : {"plaatje", "geluid", "openen taalkaart"})
         QCOMPARE(file.ReadString("cel 1", key, "<absent>"), stored.isEmpty() ? QString("<absent>") : stored);
     // A path elsewhere is kept whole.
-    TEdCellForm g(session);
+    TEdCellForm g(session, cellHost);
     g.SetWordBankFile(&file);
     g.SetCellNo(1);
     g.show();
@@ -232,7 +242,7 @@ void TestEdCellForm::pathRule()
 void TestEdCellForm::coloursAndControlsWrittenInTheirForms()
 {
     TXMemIniFile file(cardPath);
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(3);
     // "[doorzichtig]" shows a white swatch; "Doorzichtig" disables the colour button.
@@ -270,7 +280,7 @@ void TestEdCellForm::coloursAndControlsWrittenInTheirForms()
 void TestEdCellForm::exampleFollowsEveryChange()
 {
     TXMemIniFile file(cardPath);
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(2);
     f.show();
@@ -322,7 +332,7 @@ void TestEdCellForm::exampleFollowsEveryChange()
 void TestEdCellForm::dependentBoxesDisabledButKept()
 {
     TXMemIniFile file(cardPath);
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(1);
     f.show();
@@ -345,7 +355,7 @@ void TestEdCellForm::pagesRemembered()
 {
     TXMemIniFile file(cardPath);
     {
-        TEdCellForm f(session);
+        TEdCellForm f(session, cellHost);
         f.SetWordBankFile(&file);
         f.SetCellNo(1);
         f.show();
@@ -355,7 +365,7 @@ void TestEdCellForm::pagesRemembered()
     }
     QCOMPARE(TEdCellForm::OkPage, int(TEdCellForm::pgMuisklik));
     {
-        TEdCellForm f(session);
+        TEdCellForm f(session, cellHost);
         f.SetWordBankFile(&file);
         f.SetCellNo(1);
         f.show();
@@ -365,7 +375,7 @@ void TestEdCellForm::pagesRemembered()
     }
     QCOMPARE(TEdCellForm::ClosePage, int(TEdCellForm::pgMeer));
     QCOMPARE(TEdCellForm::OkPage, int(TEdCellForm::pgMuisklik));
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(1);
     f.show();
@@ -493,7 +503,7 @@ void TestEdCellForm::shownStateIsWhatAClickDoes()
     QVERIFY2(before == clickOn || before == clickOff, qPrintable(before));
 
     auto openDialog = [&](bool flip) {
-        TEdCellForm f(session);
+        TEdCellForm f(session, cellHost);
         f.SetWordBankFile(&panel.CardFile());
         f.SetCellNo(1);
         f.show();
@@ -545,7 +555,7 @@ void TestEdCellForm::shownChoiceIsWhatAClickDoes()
     TCardPanel panel(&host);
     host.panel = &panel;
     QVERIFY(panel.LoadCard(inst->path("taalkaarten/test/klik.tk")));
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&panel.CardFile());
     f.SetCellNo(1);
     f.show();
