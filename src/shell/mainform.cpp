@@ -26,6 +26,7 @@
 #include "shell/pupilsform.h"
 #include "shell/teachermode.h"
 #include "shell/aboutform.h"
+#include "shell/dialoghosts.h"
 #include "shell/help.h"
 #include "shell/optionsform.h"
 #include "shell/texts.h"
@@ -123,7 +124,7 @@ public:
         m_form->Editor->setTextCursor(c);
     }
     void SetEditorRedraw(bool on) override { m_form->Editor->setUpdatesEnabled(on); }
-    void ShowHelp(const QString &topic) override { OpenHelp(topic); }
+    void ShowHelp(const QString &topic) override { m_form->Dialogs->Help().ShowHelp(topic); }
     QString LastOpenedCard() const override { return m_form->Session->LastOpenedCard(); }
     void SetLastOpenedCard(const QString &path) override { m_form->Session->SetLastOpenedCard(path); }
     void UpdateEditStatus() override
@@ -142,6 +143,22 @@ TMainFormVuk *TMainFormVuk::Instance()
 }
 
 TMainFormVuk::TMainFormVuk(const QString &commandLineFile, QWidget *parent)
+    : TMainFormVuk(commandLineFile, nullptr, nullptr, parent)
+{
+}
+
+TMainFormVuk::TMainFormVuk(TDesktopOpener &opener, QWidget *parent)
+    : TMainFormVuk(QString(), &opener, nullptr, parent)
+{
+}
+
+TMainFormVuk::TMainFormVuk(TDesktopOpener &opener, TTextsHost &texts, QWidget *parent)
+    : TMainFormVuk(QString(), &opener, &texts, parent)
+{
+}
+
+TMainFormVuk::TMainFormVuk(const QString &commandLineFile, TDesktopOpener *opener, TTextsHost *texts,
+                           QWidget *parent)
     : QMainWindow(parent)
     , m_commandLineFile(commandLineFile)
 {
@@ -149,6 +166,7 @@ TMainFormVuk::TMainFormVuk(const QString &commandLineFile, QWidget *parent)
     setObjectName(QStringLiteral("MainFormVuk"));
     setWindowTitle(QStringLiteral("Taveno 3"));
     Session = new TSession(this);
+    Dialogs = std::make_unique<TMainDialogHosts>(this, Session, opener, texts);
     FormCreate();
 }
 
@@ -299,12 +317,12 @@ void TMainFormVuk::buildMainButtons()
     connect(btToInternet, &QToolButton::clicked, this, [this] {
         // btToInternetClick: an address without a web scheme gets one.
         Options.StartURL = WithWebScheme(Options.StartURL);
-        if (!OpenLink(Options.StartURL)) {
+        if (!Dialogs->Help().OpenLink(Options.StartURL)) {
             qWarning("Geen webbrowser opent %s", qPrintable(Options.StartURL));
             SayPupil(kNoInternetCaption, kNoInternetMessage);
         }
     });
-    connect(SpeedButton15, &QToolButton::clicked, this, [] { OpenHelp(); });
+    connect(SpeedButton15, &QToolButton::clicked, this, [this] { Dialogs->Help().ShowHelp(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] {
         RunPaintProgram(Options.PaintApplication, Session->PictureFolder());
     });
@@ -441,7 +459,7 @@ void TMainFormVuk::connectWritingHelp()
 
     SpellChecker = new TSpellChecker(Editor, Session, this);
 
-    Texts = new TTexts(this, Editor, Session, CardPanel, Speech, Notebook, this);
+    Texts = new TTexts(this, Editor, Session, CardPanel, Speech, Notebook, Dialogs->Texts(), this);
     connect(SpeedButton4, &QToolButton::clicked, Texts, &TTexts::NewTextClick);
     connect(btSave, &QToolButton::clicked, Texts, [this] { Texts->SaveText(false); });
     connect(btSaveAs, &QToolButton::clicked, Texts, [this] { Texts->SaveText(true); });
@@ -489,9 +507,12 @@ void TMainFormVuk::connectCards()
 
     connect(CardPanel, &TCardPanel::cardLoaded, Recovery, &TRecovery::WriteNow);
     // The card's speech flags and automatic picture folder follow the card.
+    connect(Session, &TSession::cardSpeechFlagsChanged, this, [this](bool noWord, bool noSentence) {
+        Completion->CardNoWordSpeech = noWord;
+        Completion->CardNoSentenceSpeech = noSentence;
+    });
     connect(CardPanel, &TCardPanel::cardLoaded, this, [this] {
-        Completion->CardNoWordSpeech = CardPanel->CardNoWordSpeech();
-        Completion->CardNoSentenceSpeech = CardPanel->CardNoSentenceSpeech();
+        Session->SetCardSpeechFlags(CardPanel->CardNoWordSpeech(), CardPanel->CardNoSentenceSpeech());
         if (!CardPanel->AutoPictureFolder().isEmpty())
             Completion->AutoPictureFolder = CardPanel->AutoPictureFolder();
     });
@@ -500,7 +521,7 @@ void TMainFormVuk::connectCards()
                                 this);
     // The folder picker's Help opens the manual; the header's double click
     // divides the right-hand panel with the spelling notebook.
-    Pictures->ShowHelp = [](const QString &topic) { OpenHelp(topic); };
+    Pictures->ShowHelp = [this](const QString &topic) { Dialogs->Help().ShowHelp(topic); };
     Pictures->SetHelpWindows(pnWoordenboek, pnSpellingsSchrift, lbSpellingschrift);
     connect(CardPanel, &TCardPanel::pictureFolderRequested, Session, &TSession::SetPictureFolder);
 }
@@ -519,42 +540,25 @@ void TMainFormVuk::connectCardAuthoring()
     CardEditor = new TCardEditor(CardPanel, Session, this, this);
     CardEditor->Editor = Editor;
     CardEditor->GridStep = [this] { return Options.GridStep; };
-    CardEditor->PickText = [this](const QString &startDir) { return Texts->PickText(startDir); };
-    CardEditor->ShowHelp = [](const QString &topic) { OpenHelp(topic); };
+    CardEditor->PickText = [this](const QString &startDir) { return Dialogs->Texts().PickText(startDir); };
+    CardEditor->ShowHelp = [this](const QString &topic) { Dialogs->Help().ShowHelp(topic); };
     CardEditor->Attach();
     CardEditor->InstallKeyFilter();
     // In card edit mode a Shift+click follows a card link only on the cell
     // that was already current; on another cell it selects.
     CellActions->ShiftHeld = [this] { return CardEditor->ShiftClickFollowsLink(); };
 
-    // The card level: card properties, tab page setup and a new tab page.
-    TCardSetupContext setup;
-    setup.owner = this;
-    setup.panel = CardPanel;
-    setup.session = Session;
-    setup.pickText = [this](const QString &startDir) { return Texts->PickText(startDir); };
-    setup.refreshPictureList = [this] { Pictures->ShowPictureFolder(Pictures->CurrentFolder()); };
-    setup.showHelp = [](const QString &topic) { OpenHelp(topic); };
-    setup.setCardSpeechFlags = [this](bool noWord, bool noSentence) {
-        Completion->CardNoWordSpeech = noWord;
-        Completion->CardNoSentenceSpeech = noSentence;
+    // The card level (card properties, tab page setup and a new tab page)
+    // and cards travelling (export of the shown card or tab page, import of
+    // card archives and boards).
+    Dialogs->MakeCardCommands(CardPanel, Pictures);
+    CardEditor->OnCardProperties = [this] {
+        CardEditor->RunAsUndoStep([this] { Dialogs->CardSetup().EditCardProperties(); });
     };
-    CardEditor->OnCardProperties = [this, setup] {
-        CardEditor->RunAsUndoStep([&setup] { cardsetup::EditCardProperties(setup); });
-    };
-    CardEditor->OnTabProperties = [setup] { cardsetup::EditTabs(setup); };
-    CardEditor->OnNewTabPage = [setup] { cardsetup::NewTabPage(setup); };
-
-    // Cards travel: export of the shown card or tab page, import of card
-    // archives and boards.
-    TCardTransferContext transfer;
-    transfer.owner = this;
-    transfer.panel = CardPanel;
-    transfer.session = Session;
-    transfer.MakerMail = [] { return MakerMail(QStringLiteral("info")); };
-    transfer.ShowHelp = [](const QString &topic) { OpenHelp(topic); };
-    CardEditor->OnExport = [transfer] { cardtransfer::ExportShown(transfer); };
-    CardEditor->OnImport = [transfer] { cardtransfer::Import(transfer); };
+    CardEditor->OnTabProperties = [this] { Dialogs->CardSetup().EditTabs(); };
+    CardEditor->OnNewTabPage = [this] { Dialogs->CardSetup().NewTabPage(); };
+    CardEditor->OnExport = [this] { Dialogs->CardTransfer().ExportShown(); };
+    CardEditor->OnImport = [this] { Dialogs->CardTransfer().Import(); };
 }
 
 void TMainFormVuk::chooseOtherPictureFolder()
@@ -594,7 +598,7 @@ void TMainFormVuk::buildMenu()
 
 bool TMainFormVuk::RunLogin()
 {
-    TLogInForm login(UserSetup.get(), this);
+    TLogInForm login(UserSetup.get(), Dialogs->GroupPicker(), this);
     return login.exec() == QDialog::Accepted;
 }
 
@@ -605,7 +609,7 @@ void TMainFormVuk::Leerlingen1Click()
     const TPupil &pupil = Session->Pupil();
     const bool none = pupil.PupilNo == 0;
     TBrPupilsForm form(&Registry, none ? Registry.LastPupilMap : pupil.PupilMapNo,
-                       none ? Registry.LastPupil : pupil.PupilNo, this);
+                       none ? Registry.LastPupil : pupil.PupilNo, Dialogs->Help(), this);
     form.exec();
     // What the teacher changed for the logged-in pupil counts at once; the
     // switches the pupil set since the login stay.
@@ -629,23 +633,27 @@ void TMainFormVuk::buildSettingsMenus()
     connect(speech, &QAction::triggered, this, [this] { Instellingen5Click(this); });
     QAction *options = settings->addAction(QStringLiteral("Opties..."));
     options->setObjectName(QStringLiteral("Opties1"));
-    connect(options, &QAction::triggered, this, [this] { Opties1Click(&Options, this); });
+    connect(options, &QAction::triggered, this, [this] { Opties1Click(&Options, Dialogs->Help(), this); });
 
     QMenu *internet = menuNamed(QStringLiteral("I&nternet"));
     connect(internet->addAction(QStringLiteral("Taveno 3 homepage...")), &QAction::triggered, this,
-            [] { OpenLink(MakerPage(QStringLiteral("/producten/kyv"))); });
+            [this] { Dialogs->Help().OpenLink(MakerPage(QStringLiteral("/producten/kyv"))); });
     connect(internet->addAction(QStringLiteral("Marktplein taalkaarten...")), &QAction::triggered, this,
-            [] { OpenLink(MakerPage(QStringLiteral("/producten/kyv/markt/plein.html"))); });
+            [this] { Dialogs->Help().OpenLink(MakerPage(QStringLiteral("/producten/kyv/markt/plein.html"))); });
     connect(internet->addAction(QStringLiteral("Helpdesk")), &QAction::triggered, this,
-            [] { OpenLink(HelpdeskMailto()); });
+            [this] { Dialogs->Help().OpenLink(HelpdeskMailto()); });
 
     QMenu *help = menuNamed(QStringLiteral("&Help"));
-    connect(help->addAction(QStringLiteral("Inhoudsopgave...")), &QAction::triggered, this, [] { OpenManual(); });
+    connect(help->addAction(QStringLiteral("Inhoudsopgave...")), &QAction::triggered, this, [this] { Dialogs->Help().OpenManual(); });
     connect(help->addAction(QStringLiteral("Taveno op internet")), &QAction::triggered, this,
-            [] { OpenLink(MakerPage(QStringLiteral("/producten/kyv/index.html"))); });
-    connect(help->addAction(QStringLiteral("Info...")), &QAction::triggered, this, [this] { Info2Click(this); });
+            [this] { Dialogs->Help().OpenLink(MakerPage(QStringLiteral("/producten/kyv/index.html"))); });
+    connect(help->addAction(QStringLiteral("Info...")), &QAction::triggered, this, [this] { Info2Click(Dialogs->Help(), this); });
 
-    SetSpeechSettingsHelp(&OpenHelp);
+    // The speech settings take a plain function: the manual of this window.
+    SetSpeechSettingsHelp([](const QString &topic) {
+        if (TMainFormVuk *form = TMainFormVuk::Instance())
+            form->Dialogs->Help().ShowHelp(topic);
+    });
     // The installation's speech settings at the start of the work, when the
     // login did not set them.
     connect(this, &TMainFormVuk::loginFinished, this, [](bool accepted) {
@@ -873,7 +881,7 @@ void TMainFormVuk::HandleStartLogin()
         QString error;
         if (LoadRtfFile(file, Editor->document(), &error)) {
             Editor->ApplyDocumentPageSettings();
-            Editor->SetFileName(file);
+            Session->SetTextFile(file);
             Editor->document()->setModified(false);
             Texts->UpdateCaption();
         }

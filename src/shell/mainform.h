@@ -24,6 +24,8 @@ class TCardEditor;
 class TCardPanel;
 class TCardPanelHost;
 class TCellActions;
+class TDesktopOpener;
+class TMainDialogHosts;
 class TEditor;
 class TFormatBar;
 class TSetUpPageForm;
@@ -39,6 +41,7 @@ class TSpellingNotebook;
 class TSpraakForm;
 class TTeacherMode;
 class TTexts;
+class TTextsHost;
 class TUserSetup;
 class TWordCompletion;
 class TWordList;
@@ -51,11 +54,18 @@ public:
     // Runs the creation steps. The command-line argument (may be empty) is
     // opened after the login; "$" in it stands for a space.
     explicit TMainFormVuk(const QString &commandLineFile = QString(), QWidget *parent = nullptr);
+    // The desktop's programs, and the windows of the texts, given by the
+    // caller (tests).
+    explicit TMainFormVuk(TDesktopOpener &opener, QWidget *parent = nullptr);
+    TMainFormVuk(TDesktopOpener &opener, TTextsHost &texts, QWidget *parent = nullptr);
     ~TMainFormVuk() override;
 
     static TMainFormVuk *Instance();
 
     TSession *Session = nullptr;
+    // The hosts of the dialogs: manual and links, the texts' windows, the
+    // login's group picker, the card level and the card transfer.
+    std::unique_ptr<TMainDialogHosts> Dialogs;
     TOptions Options;
     TRegistrySettings Registry;
     bool ShowAllPictures = false;   // \showall.txt exists
@@ -154,6 +164,7 @@ protected:
     bool event(QEvent *e) override;
 
 private:
+    TMainFormVuk(const QString &commandLineFile, TDesktopOpener *opener, TTextsHost *texts, QWidget *parent);
     void FormCreate();
     void FormShow();
     void FormActivate();

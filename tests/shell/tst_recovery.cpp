@@ -10,6 +10,7 @@
 #include "shell/recovery.h"
 #include "shell/texts.h"
 #include "support/fixture.h"
+#include "support/testtexts.h"
 #include "support/messagerecorder.h"
 
 #include <QApplication>
@@ -45,7 +46,8 @@ int runChild()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     TestMessages messages;
-    TMainFormVuk form;
+    TTestTexts texts;
+    TMainFormVuk form(texts.desktop, texts);
     form.LoginHook = [] { return true; };  // no login window in this test
     QSignalSpy login(&form, &TMainFormVuk::loginFinished);
     form.show();
@@ -131,7 +133,8 @@ private slots:
 
         TestMessages messages;
         messages.answers = {TAskAnswer::Yes};
-        TMainFormVuk form;
+        TTestTexts texts;
+        TMainFormVuk form(texts.desktop, texts);
         form.LoginHook = [] { return true; };  // no login window in this test
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
@@ -146,7 +149,7 @@ private slots:
         // It came back with the card that was shown.
         QCOMPARE(form.CardPanel->CardFileName(), TCardPanel::HomeCardPath());
 
-        form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("gered"); };
+        texts.AskTextNameFn = [](const QString &, const QString &) { return QStringLiteral("gered"); };
         QVERIFY(form.Texts->SaveText());
         QVERIFY(!QFileInfo::exists(TRecovery::CopyPath(folder)));
         QVERIFY(!QFileInfo::exists(TRecovery::NotePath(folder)));
@@ -161,7 +164,8 @@ private slots:
         TestInstallation inst;
         addPupil();
         TestMessages messages;
-        TMainFormVuk form;
+        TTestTexts texts;
+        TMainFormVuk form(texts.desktop, texts);
         form.LoginHook = [] { return true; };  // no login window in this test
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
@@ -170,7 +174,7 @@ private slots:
         QTest::keyClicks(form.Editor, "Hallo daar.");
         QVERIFY(form.Recovery->PendingWriteMs() >= 0);
         form.Recovery->WriteSoon();
-        form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("bewaard"); };
+        texts.AskTextNameFn = [](const QString &, const QString &) { return QStringLiteral("bewaard"); };
         QVERIFY(form.Texts->SaveText());
         QCoreApplication::processEvents();
         form.Recovery->WaitForWrites();
@@ -190,7 +194,8 @@ private slots:
         {
             TestMessages messages;
             messages.answers = {TAskAnswer::No};
-            TMainFormVuk form;
+            TTestTexts texts;
+            TMainFormVuk form(texts.desktop, texts);
             form.LoginHook = [] { return true; };  // no login window in this test
             QSignalSpy login(&form, &TMainFormVuk::loginFinished);
             form.show();
@@ -209,7 +214,8 @@ private slots:
             QVERIFY(!QFileInfo::exists(TRecovery::CopyPath(folder)));
         }
         TestMessages messages;
-        TMainFormVuk form;
+        TTestTexts texts;
+        TMainFormVuk form(texts.desktop, texts);
         form.LoginHook = [] { return true; };  // no login window in this test
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
