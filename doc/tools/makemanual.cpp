@@ -12,6 +12,7 @@
 #include "platform/fontsetup.h"
 #include "platform/installfolder.h"
 #include "shell/aboutform.h"
+#include "shell/dialoghosts.h"
 #include "shell/loginform.h"
 #include "shell/mainform.h"
 #include "shell/optionsform.h"
@@ -86,7 +87,7 @@ int screenshots(const QString &installation, const QString &out)
         // The login window is pictured, not waited on: the work goes on
         // without a pupil, as after the teacher account.
         form.LoginHook = [&] {
-            TLogInForm login(form.UserSetup.get(), &form);
+            TLogInForm login(form.UserSetup.get(), form.Dialogs->GroupPicker(), &form);
             login.show();
             settle();
             ok = save(&login, out, QStringLiteral("inloggen")) && ok;
@@ -111,13 +112,13 @@ int screenshots(const QString &installation, const QString &out)
         speech.reject();
 
         TOptions options;
-        TOptionsForm optionsForm(&options, &form);
+        TOptionsForm optionsForm(&options, form.Dialogs->Help(), &form);
         optionsForm.show();
         settle();
         ok = save(&optionsForm, out, QStringLiteral("opties")) && ok;
         optionsForm.reject();
 
-        TAboutVukForm about(&form);
+        TAboutVukForm about(form.Dialogs->Help(), &form);
         // The picture shows where the package puts the program, not the
         // build folder this tool happens to run from.
         about.lbProgram->setText(QStringLiteral("/usr/lib/taveno3/taveno3"));
