@@ -28,6 +28,15 @@
 
 namespace {
 
+// The cell dialog's text picker and manual, never asked here.
+class TNoCellHost : public TEdCellFormHost
+{
+public:
+    QString PickText(const QString &) override { return QString(); }
+    void ShowHelp(const QString &) override {}
+};
+TNoCellHost g_cellHost;
+
 TestInstallation *g_inst = nullptr;
 QString g_folder;
 QString g_card;
@@ -116,7 +125,7 @@ void BM_CellDialogChange(benchmark::State &state)
     TSession session;
     session.SetTeacherMode(true);
     TXMemIniFile file(g_card);
-    TEdCellForm f(&session);
+    TEdCellForm f(&session, g_cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(int(state.range(0)));
     f.show();
@@ -152,7 +161,7 @@ void BM_CellDialogOpenBigPicture(benchmark::State &state)
         PictureCache::Clear();
         QElapsedTimer t;
         t.start();
-        TEdCellForm f(&session);
+        TEdCellForm f(&session, g_cellHost);
         f.SetWordBankFile(&file);
         f.SetCellNo(2);
         f.show();

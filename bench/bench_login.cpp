@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "media/picturelist.h"
 #include "media/picturemodel.h"
+#include "shell/dialoghosts.h"
 #include "shell/loginform.h"
 #include "shell/mainform.h"
 #include "support/fixture.h"
@@ -94,7 +95,7 @@ void BM_PupilLogin(benchmark::State &state)
         t.start();
         qint64 made = 0, clicked = 0;
         {
-            TLogInForm login(g_form->UserSetup.get());
+            TLogInForm login(g_form->UserSetup.get(), g_form->Dialogs->GroupPicker());
             made = t.nsecsElapsed();
             login.WordBankCell1Click();
             clicked = t.nsecsElapsed();

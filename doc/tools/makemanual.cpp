@@ -12,6 +12,7 @@
 #include "platform/fontsetup.h"
 #include "platform/installfolder.h"
 #include "shell/aboutform.h"
+#include "shell/dialoghosts.h"
 #include "shell/loginform.h"
 #include "shell/mainform.h"
 #include "shell/optionsform.h"
@@ -92,7 +93,7 @@ int screenshots(const QString &installation, const QString &out)
             }
             bool Login(TMainFormVuk &form) override
             {
-                TLogInForm login(form.UserSetup.get(), &form);
+                TLogInForm login(form.UserSetup.get(), form.Dialogs->GroupPicker(), &form);
                 login.show();
                 settle();
                 m_ok = save(&login, m_out, QStringLiteral("inloggen")) && m_ok;
@@ -128,13 +129,13 @@ int screenshots(const QString &installation, const QString &out)
         speech.reject();
 
         TOptions options;
-        TOptionsForm optionsForm(&options, &form);
+        TOptionsForm optionsForm(&options, form.Dialogs->Help(), &form);
         optionsForm.show();
         settle();
         ok = save(&optionsForm, out, QStringLiteral("opties")) && ok;
         optionsForm.reject();
 
-        TAboutVukForm about(&form);
+        TAboutVukForm about(form.Dialogs->Help(), &form);
         // The picture shows where the package puts the program, not the
         // build folder this tool happens to run from.
         about.lbProgram->setText(QStringLiteral("/usr/lib/taveno3/taveno3"));

@@ -1,7 +1,6 @@
 #include "authoring/cardeditor.h"
 
 #include "authoring/edcellform.h"
-#include "authoring/helpfunction.h"
 #include "cards/cardformat.h"
 #include "cards/cardpanel.h"
 #include "cards/tabbar.h"
@@ -242,9 +241,7 @@ void TCardEditor::editCell(TWordBankCell *cell)
     QPointer<TWordBankCell> guard(cell);
     m_undo.Begin();
     {
-        TEdCellForm dialog(m_session, &m_panel->Document(), m_window);
-        dialog.PickText = [this](const QString &startDir) { return m_host.PickText(startDir); };
-        dialog.ShowHelp = [this](const QString &topic) { m_host.ShowHelp(topic); };
+        TEdCellForm dialog(m_session, m_host, &m_panel->Document(), m_window);
         dialog.SetWordBankFile(&m_panel->CardFile());
         dialog.SetCellNo(cell->Tag());
         if (dialog.exec() == QDialog::Accepted && guard) {

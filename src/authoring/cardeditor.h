@@ -18,6 +18,7 @@
 #include "authoring/cardclipboard.h"
 #include "authoring/cardselection.h"
 #include "authoring/cardundo.h"
+#include "authoring/edcellform.h"
 #include "authoring/newcard.h"
 #include "core/helphost.h"
 
@@ -37,7 +38,8 @@ class TSession;
 class TWordBankCell;
 
 // What card editing asks of the main window.
-class TCardEditorHost : public THelpHost
+// The cell properties dialog's host (its text picker and manual) is part of it.
+class TCardEditorHost : public TEdCellFormHost
 {
 public:
     // The grid step of the options: a pasted cell moves by it.
@@ -53,9 +55,6 @@ public:
     virtual void ImportCards() = 0;
     // The folder picker of a new card: the chosen folder, or empty on cancel.
     virtual QString PickFolder(const QString &startDir) = 0;
-    // The text picker of the cell properties dialog: the chosen text (full
-    // path), or empty.
-    virtual QString PickText(const QString &startDir) = 0;
 };
 
 class TCardEditor : public QObject

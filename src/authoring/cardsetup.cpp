@@ -1,6 +1,5 @@
 #include "authoring/cardsetup.h"
 
-#include "authoring/helpfunction.h"
 #include "authoring/setuptabsform.h"
 #include "authoring/setuptaalkaartform.h"
 #include "cards/cardformat.h"
@@ -62,40 +61,39 @@ bool cardsetup::IsPlaceholderCard(const QString &path)
         == 0;
 }
 
-void cardsetup::EditCardProperties(const TCardSetupContext &context)
+TCardSetup::TCardSetup(QWidget *owner, TCardPanel *panel, TSession *session, TCardSetupHost &host)
+    : m_owner(owner)
+    , m_panel(panel)
+    , m_session(session)
+    , m_host(host)
 {
-    TCardPanel *panel = context.panel;
-    if (!panel || !context.session || !context.session->CardEditMode() || panel->CardFileName().isEmpty())
+}
+
+void TCardSetup::EditCardProperties()
+{
+    TCardPanel *panel = m_panel;
+    if (!panel || !m_session || !m_session->CardEditMode() || panel->CardFileName().isEmpty())
         return;
-    if (IsPlaceholderCard(panel->CardFileName())) {
+    if (cardsetup::IsPlaceholderCard(panel->CardFileName())) {
         Inform(PlaceholderRefusal);
         return;
     }
 
-    TSetUpTaalKaartForm form(&panel->CardFile(), context.session, context.owner);
-    form.PickText = context.pickText;
-    form.ShowHelp = context.showHelp;
+    TSetUpTaalKaartForm form(&panel->CardFile(), m_session, m_host, m_owner);
     if (form.exec() == QDialog::Accepted) {
         // The card's settings as written: the speaking of typed words and
         // sentences follows the new flags at once.
         const TCardSettings &settings = panel->Document().ReadSettings();
-        panel->Session().SetCardSpeechFlags(settings.noWordSpeech, settings.noSentenceSpeech);
-        if (context.setCardSpeechFlags)
-            context.setCardSpeechFlags(settings.noWordSpeech, settings.noSentenceSpeech);
-        else
-            ReportUnconnectedHook("TCardSetupContext::setCardSpeechFlags");
-        if (context.refreshPictureList)
-            context.refreshPictureList();
-        else
-            ReportUnconnectedHook("TCardSetupContext::refreshPictureList");
+        m_session->SetCardSpeechFlags(settings.noWordSpeech, settings.noSentenceSpeech);
+        m_host.RefreshPictureList();
     }
     applyCardBackground(panel);
 }
 
-void cardsetup::EditTabs(const TCardSetupContext &context)
+void TCardSetup::EditTabs()
 {
-    TCardPanel *panel = context.panel;
-    if (!panel || !context.session || !context.session->CardEditMode() || !panel->TabsVisible())
+    TCardPanel *panel = m_panel;
+    if (!panel || !m_session || !m_session->CardEditMode() || !panel->TabsVisible())
         return;
     // Without an open tab page nothing could be saved.
     if (panel->TabPageFileName().isEmpty()) {
@@ -105,8 +103,7 @@ void cardsetup::EditTabs(const TCardSetupContext &context)
     }
 
     {
-        TSetUpTabsForm form(&panel->TabFile(), context.session, &panel->Document(), context.owner);
-        form.ShowHelp = context.showHelp;
+        TSetUpTabsForm form(&panel->TabFile(), m_session, m_host, &panel->Document(), m_owner);
         if (panel->nbTabPage()->count() > 0)
             form.Select(panel->nbTabPage()->currentIndex());
         form.exec();
@@ -116,10 +113,10 @@ void cardsetup::EditTabs(const TCardSetupContext &context)
     panel->UpdateEditStatus();
 }
 
-void cardsetup::NewTabPage(const TCardSetupContext &context)
+void TCardSetup::NewTabPage()
 {
-    TCardPanel *panel = context.panel;
-    if (!panel || !context.session || !context.session->CardEditMode())
+    TCardPanel *panel = m_panel;
+    if (!panel || !m_session || !m_session->CardEditMode())
         return;
     // The open card and tab page are written first; when that fails their
     // edits are still only in memory, and the new tab page would replace them.
@@ -128,8 +125,7 @@ void cardsetup::NewTabPage(const TCardSetupContext &context)
 
     QString path;
     for (;;) {
-        THelpFunction help(context.showHelp);
-        TPickMapForm picker(InstallPath(card::CardLibrary), context.session, help, context.owner);
+        TPickMapForm picker(InstallPath(card::CardLibrary), m_session, m_host, m_owner);
         if (picker.exec() != QDialog::Accepted || picker.Result().isEmpty())
             return;
         QString name;

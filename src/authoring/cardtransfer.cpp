@@ -3,7 +3,6 @@
 #include "authoring/boardimport.h"
 #include "authoring/cardarchive.h"
 #include "authoring/cardlibrary.h"
-#include "authoring/helpfunction.h"
 #include "cards/cardpanel.h"
 #include "core/messages.h"
 #include "media/pickmapform.h"
@@ -55,13 +54,12 @@ private:
 class TProgress
 {
 public:
-    TProgress(const TCardTransferContext &c, const QString &caption)
-        : m_form(new TTransferProgressForm(caption, c.owner))
+    TProgress(QWidget *owner, int showAfterMs, TCardTransferHost &host, const QString &caption)
+        : m_form(new TTransferProgressForm(caption, owner))
     {
         m_form->setAttribute(Qt::WA_DeleteOnClose, false);
-        m_form->ShowAfterMs = c.ProgressAfterMs;
-        if (c.OnProgressWindow)
-            c.OnProgressWindow(m_form);
+        m_form->ShowAfterMs = showAfterMs;
+        host.ProgressWindowMade(m_form);
     }
     ~TProgress() { Close(); }
     cardarchive::TProgressFn Function() { return m_form ? m_form->Function() : cardarchive::TProgressFn(); }
@@ -83,51 +81,6 @@ QString plural(int n, const QString &one, const QString &more)
     return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : more);
 }
 
-void showSummary(const TCardTransferContext &c, const TTransferSummary &summary)
-{
-    if (c.ShowSummary) {
-        c.ShowSummary(summary);
-        return;
-    }
-    TTransferSummaryForm form(summary, c.owner);
-    form.exec();
-}
-
-QString chooseArchive(const TCardTransferContext &c)
-{
-    if (c.ChooseArchive)
-        return c.ChooseArchive();
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (!QFileInfo(dir).isDir())
-        dir = QDir::homePath();
-    return QFileDialog::getOpenFileName(
-        c.owner, QStringLiteral("Importeren taalkaart"), dir,
-        QStringLiteral("Taalkaarten en borden (*.tkz *.obz *.obf);;Taalkaarten (*.tkz);;"
-                       "Borden (Open Board Format) (*.obz *.obf)"));
-}
-
-QString chooseFolder(const TCardTransferContext &c)
-{
-    if (c.ChooseImportFolder)
-        return c.ChooseImportFolder();
-    QDir().mkpath(CardLibrary::Root());
-    THelpFunction help(c.ShowHelp);
-    TPickMapForm form(CardLibrary::Root(), c.session, help, c.owner);
-    if (auto *title = form.findChild<QLabel *>(QStringLiteral("lbTitle")))
-        title->setText(QStringLiteral("importeren in map"));
-    if (form.exec() != QDialog::Accepted)
-        return QString();
-    return form.Result();
-}
-
-QString makerMail(const TCardTransferContext &c)
-{
-    if (c.MakerMail)
-        return c.MakerMail();
-    ReportUnconnectedHook("MakerMail");
-    return QStringLiteral("info@kwintor.nl");
-}
-
 bool sameFile(const QString &a, const QString &b)
 {
     return !a.isEmpty() && !b.isEmpty()
@@ -136,6 +89,64 @@ bool sameFile(const QString &a, const QString &b)
 }
 
 } // namespace
+
+} // namespace cardtransfer
+
+// ---------------------------------------------------------------- the program's dialogs
+
+TCardTransferDialogs::TCardTransferDialogs(QWidget *owner, TSession *session, THelpHost &help)
+    : m_owner(owner)
+    , m_session(session)
+    , m_help(help)
+{
+}
+
+void TCardTransferDialogs::ShowHelp(const QString &topic)
+{
+    m_help.ShowHelp(topic);
+}
+
+void TCardTransferDialogs::ShowSummary(const TTransferSummary &summary)
+{
+    TTransferSummaryForm form(summary, m_owner);
+    form.exec();
+}
+
+QString TCardTransferDialogs::ChooseArchive()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!QFileInfo(dir).isDir())
+        dir = QDir::homePath();
+    return QFileDialog::getOpenFileName(
+        m_owner, QStringLiteral("Importeren taalkaart"), dir,
+        QStringLiteral("Taalkaarten en borden (*.tkz *.obz *.obf);;Taalkaarten (*.tkz);;"
+                       "Borden (Open Board Format) (*.obz *.obf)"));
+}
+
+QString TCardTransferDialogs::ChooseImportFolder()
+{
+    QDir().mkpath(CardLibrary::Root());
+    TPickMapForm form(CardLibrary::Root(), m_session, m_help, m_owner);
+    if (auto *title = form.findChild<QLabel *>(QStringLiteral("lbTitle")))
+        title->setText(QStringLiteral("importeren in map"));
+    if (form.exec() != QDialog::Accepted)
+        return QString();
+    return form.Result();
+}
+
+bool TCardTransferDialogs::ChooseExport(const QString &question, QList<cardarchive::TExportCard> &cards)
+{
+    TExportListForm form(question, cards, m_help, m_owner);
+    const bool go = form.exec() == QDialog::Accepted;
+    cards = form.Cards();
+    return go;
+}
+
+void TCardTransferDialogs::ProgressWindowMade(TTransferProgressForm *)
+{
+}
+
+namespace cardtransfer {
 
 QString ExportQuestion(bool tabPage)
 {
@@ -180,9 +191,20 @@ QString CardNotFoundMessage(const QString &path)
 
 // ---------------------------------------------------------------- export
 
-void ExportShown(const TCardTransferContext &context)
+} // namespace cardtransfer
+
+using namespace cardtransfer;
+
+TCardTransfer::TCardTransfer(QWidget *owner, TCardPanel *panel, TCardTransferHost &host)
+    : m_owner(owner)
+    , m_panel(panel)
+    , m_host(host)
 {
-    TCardPanel *panel = context.panel;
+}
+
+void TCardTransfer::ExportShown()
+{
+    TCardPanel *panel = m_panel;
     if (!panel)
         return;
     // The archive holds what is on disk: the shown card and tab page first.
@@ -203,16 +225,7 @@ void ExportShown(const TCardTransferContext &context)
     // The teacher sees what will go, and may leave cards out.
     QList<cardarchive::TExportCard> cards = cardarchive::ReachableCards(start);
     const QString question = ExportQuestion(tabPage);
-    bool go;
-    if (context.ChooseExport) {
-        go = context.ChooseExport(question, cards);
-    } else {
-        TExportListForm form(question, cards, context.owner);
-        form.ShowHelp = context.ShowHelp;
-        go = form.exec() == QDialog::Accepted;
-        cards = form.Cards();
-    }
-    if (!go)
+    if (!m_host.ChooseExport(question, cards))
         return;
     QSet<QString> leaveOut;
     QStringList leftOut, ticked;
@@ -227,7 +240,7 @@ void ExportShown(const TCardTransferContext &context)
     }
 
     TBusyCursor busy;
-    TProgress progress(context, QStringLiteral("Exporteren"));
+    TProgress progress(m_owner, ProgressAfterMs, m_host, QStringLiteral("Exporteren"));
     const cardarchive::TExportPlan plan = cardarchive::PlanExport(start, leaveOut, ticked);
     if (plan.cards + plan.tabPages == 0) {
         progress.Close();
@@ -252,7 +265,7 @@ void ExportShown(const TCardTransferContext &context)
 
     TTransferSummary summary;
     summary.caption = QStringLiteral("Informatie");
-    summary.message = ExportDoneMessage(archive, makerMail(context));
+    summary.message = ExportDoneMessage(archive, m_host.MakerMail());
     summary.counts << plural(plan.cards, QStringLiteral("taalkaart"), QStringLiteral("taalkaarten"));
     if (plan.tabPages)
         summary.counts << plural(plan.tabPages, QStringLiteral("tabblad"), QStringLiteral("tabbladen"));
@@ -275,31 +288,31 @@ void ExportShown(const TCardTransferContext &context)
     for (const QString &missing : plan.missingCards)
         summary.skipped.append({CardNotFoundMessage(missing), QString()});
     summary.skipped += plan.missingFiles;
-    showSummary(context, summary);
+    m_host.ShowSummary(summary);
 }
 
 // ---------------------------------------------------------------- import
 
-void Import(const TCardTransferContext &context)
+void TCardTransfer::Import()
 {
-    const QString archive = chooseArchive(context);
+    const QString archive = m_host.ChooseArchive();
     if (archive.isEmpty())
         return;
     if (!QFileInfo(archive).isFile()) {
         Inform(CannotOpenMessage(archive));
         return;
     }
-    const QString folder = chooseFolder(context);
+    const QString folder = m_host.ChooseImportFolder();
     if (folder.isEmpty()) {
         Inform(NotInstalledMessage());
         return;
     }
     // Edits of the shown card reach the disk before anything may replace it.
-    if (context.panel)
-        context.panel->SaveCardFiles();
+    if (m_panel)
+        m_panel->SaveCardFiles();
 
     TBusyCursor busy;
-    TProgress progress(context, QStringLiteral("Importeren"));
+    TProgress progress(m_owner, ProgressAfterMs, m_host, QStringLiteral("Importeren"));
     // Freed before the summary shows, so the temporary folder is gone while
     // the teacher reads it.
     auto stagePtr = std::make_unique<cardarchive::TImportStage>();
@@ -368,7 +381,7 @@ void Import(const TCardTransferContext &context)
     busy.Release();
 
     // A shown card or tab page that was replaced is shown as it is now.
-    if (TCardPanel *panel = context.panel) {
+    if (TCardPanel *panel = m_panel) {
         bool tabReplaced = false, cardReplaced = false;
         for (const QString &r : replaced) {
             tabReplaced = tabReplaced || sameFile(r, panel->TabPageFileName());
@@ -409,7 +422,6 @@ void Import(const TCardTransferContext &context)
                                  QStringLiteral("bestanden vervangen"));
     summary.skipped = stage.skipped;
     stagePtr.reset();
-    showSummary(context, summary);
+    m_host.ShowSummary(summary);
 }
 
-} // namespace cardtransfer

@@ -5,49 +5,76 @@
 // a card archive (.tkz) or boards of the Open Board Format (.obz, .obf) into
 // a folder of the card library.
 //
-// Wiring (the card edit mode controller's hooks OnExport / OnImport):
-//   TCardTransferContext c;
-//   c.owner = mainWindow; c.panel = cardPanel; c.session = session;
-//   c.MakerMail = [] { return MakerMail(QStringLiteral("info")); };
-//   c.ShowHelp = [](const QString &topic) { OpenHelp(topic); };
-//   controller->OnExport = [c] { cardtransfer::ExportShown(c); };
-//   controller->OnImport = [c] { cardtransfer::Import(c); };
-// The choice hooks and ShowSummary are left empty in the program: the
-// program's own dialogs are then used. Tests fill them.
+// The card edit mode controller runs one TCardTransfer, made by the main
+// window with the card panel, the session and a host. The choices of the
+// commands go to the host: TCardTransferDialogs gives the program's own
+// dialogs for them; tests answer them themselves.
 #include "authoring/transferprogress.h"
+#include "core/helphost.h"
 
 #include <QString>
-#include <functional>
 
 class QWidget;
 class TCardPanel;
 class TSession;
 
-struct TCardTransferContext {
-    QWidget *owner = nullptr;      // the main window
-    TCardPanel *panel = nullptr;
-    TSession *session = nullptr;
+// What the transfer commands ask of the program. Each choice returns an
+// empty text (or false) for a cancel.
+class TCardTransferHost : public THelpHost
+{
+public:
+    // The maker's contact e-mail address in the export message (a setting
+    // of the shell; the about box uses the same address).
+    virtual QString MakerMail() = 0;
+    // The archive to import (".tkz", ".obz", ".obf").
+    virtual QString ChooseArchive() = 0;
+    // The folder of the card library to import into.
+    virtual QString ChooseImportFolder() = 0;
+    // The summary at the end of the work.
+    virtual void ShowSummary(const TTransferSummary &summary) = 0;
+    // The list of the cards that will go, with the question; the ticks in
+    // cards say what goes.
+    virtual bool ChooseExport(const QString &question, QList<cardarchive::TExportCard> &cards) = 0;
+    // The progress window, when it is made.
+    virtual void ProgressWindowMade(TTransferProgressForm *form) = 0;
+};
 
-    // The maker's contact e-mail address in the export message (a setting of
-    // the shell; the about box uses the same address).
-    std::function<QString()> MakerMail;
-    // The help of the folder picker.
-    std::function<void(const QString &topic)> ShowHelp;
+// The program's dialogs for the choices: the open dialog, the folder picker
+// "importeren in map" below "\taalkaarten", the summary window and the
+// export list (TExportListForm). The maker's address is left to the shell.
+class TCardTransferDialogs : public TCardTransferHost
+{
+public:
+    TCardTransferDialogs(QWidget *owner, TSession *session, THelpHost &help);
+    void ShowHelp(const QString &topic) override;
+    QString ChooseArchive() override;
+    QString ChooseImportFolder() override;
+    void ShowSummary(const TTransferSummary &summary) override;
+    bool ChooseExport(const QString &question, QList<cardarchive::TExportCard> &cards) override;
+    void ProgressWindowMade(TTransferProgressForm *form) override;
 
-    // Left empty: the open dialog (".tkz", ".obz", ".obf"), the folder
-    // picker "importeren in map" below "\taalkaarten", and the summary
-    // window. Each returns an empty text for a cancel.
-    std::function<QString()> ChooseArchive;
-    std::function<QString()> ChooseImportFolder;
-    std::function<void(const TTransferSummary &summary)> ShowSummary;
-    // Left empty: the list of the cards that will go, with the question
-    // (TExportListForm). Returns false for a cancel; the ticks in cards say
-    // what goes.
-    std::function<bool(const QString &question, QList<cardarchive::TExportCard> &cards)> ChooseExport;
+private:
+    QWidget *m_owner;
+    TSession *m_session;
+    THelpHost &m_help;
+};
+
+class TCardTransfer
+{
+public:
+    // owner: the main window, owner of the dialogs.
+    TCardTransfer(QWidget *owner, TCardPanel *panel, TCardTransferHost &host);
+
+    void ExportShown();   // btExportTaalKaart
+    void Import();        // btImport (.tkz, .obz, .obf)
+
     // Milliseconds of work before the progress window shows.
     int ProgressAfterMs = 1000;
-    // Called with the progress window when it is made (screenshots in tests).
-    std::function<void(TTransferProgressForm *form)> OnProgressWindow;
+
+private:
+    QWidget *m_owner;
+    TCardPanel *m_panel;
+    TCardTransferHost &m_host;
 };
 
 namespace cardtransfer {
@@ -59,8 +86,5 @@ QString ImportDoneMessage();
 QString NotInstalledMessage();
 QString CannotOpenMessage(const QString &path);
 QString CardNotFoundMessage(const QString &path);
-
-void ExportShown(const TCardTransferContext &context);   // btExportTaalKaart
-void Import(const TCardTransferContext &context);        // btImport (.tkz, .obz, .obf)
 
 } // namespace cardtransfer

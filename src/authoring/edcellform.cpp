@@ -1,7 +1,6 @@
 #include "authoring/edcellform.h"
 
 #include "authoring/dialogparts.h"
-#include "authoring/helpfunction.h"
 #include "authoring/pickkaartform.h"
 #include "media/pickmapform.h"
 #include "cards/carddocument.h"
@@ -195,10 +194,7 @@ TFileField::TFileField(QWidget *parent)
     l->addWidget(m_button);
     setFocusProxy(m_edit);
     connect(m_edit, &QLineEdit::textChanged, this, &TFileField::changed);
-    connect(m_button, &QToolButton::clicked, this, [this] {
-        if (Browse)
-            Browse();
-    });
+    connect(m_button, &QToolButton::clicked, this, &TFileField::browseClicked);
 }
 
 QString TFileField::Text() const
@@ -261,8 +257,9 @@ bool TPositionGrid::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------- dialog
 
-TEdCellForm::TEdCellForm(TSession *session, const TCardDocument *document, QWidget *parent)
+TEdCellForm::TEdCellForm(TSession *session, TEdCellFormHost &host, const TCardDocument *document, QWidget *parent)
     : QDialog(parent)
+    , m_host(host)
     , m_session(session)
     , m_document(document)
 {
@@ -292,266 +289,278 @@ void TEdCellForm::BuildPages()
         " QTabWidget::pane { background: rgb(223,239,255); }"));
     outer->addWidget(PageControl, 1);
 
-    auto page = [this](const QString &title) {
-        auto *w = new QWidget;
-        w->setAutoFillBackground(true);
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, Background);
-        w->setPalette(pal);
-        PageControl->addTab(w, title);
-        auto *v = new QVBoxLayout(w);
-        return v;
-    };
-
-    // Tekst
-    {
-        QVBoxLayout *v = page(QStringLiteral("Tekst"));
-        QWidget *w = v->parentWidget();
-        edText = new QPlainTextEdit(w);
-        edText->setObjectName(QStringLiteral("edText"));
-        edAlternativeText = new QPlainTextEdit(w);
-        edAlternativeText->setObjectName(QStringLiteral("edAlternativeText"));
-        edHint = new QLineEdit(w);
-        edHint->setObjectName(QStringLiteral("edHint"));
-        auto *l1 = new QLabel(QStringLiteral("Celtekst:"), w);
-        l1->setBuddy(edText);
-        v->addWidget(l1);
-        v->addWidget(edText, 1);
-        v->addWidget(GreyNote(QStringLiteral("Deze tekst wordt in de cel getoond"), w));
-        auto *l2 = new QLabel(QStringLiteral("&Alternatieve celtekst:"), w);
-        l2->setBuddy(edAlternativeText);
-        v->addWidget(l2);
-        v->addWidget(edAlternativeText, 1);
-        v->addWidget(GreyNote(
-            QStringLiteral("Als ingevuld dan wordt deze tekst ingevoegd in plaats van de celtekst. Als de cel de rol "
-                           "heeft van het \"geheime woord\" (zie: Meer), dan vult u hier het geheime woord in."),
-            w));
-        auto *l3 = new QLabel(QStringLiteral("Hint:"), w);
-        l3->setBuddy(edHint);
-        v->addWidget(l3);
-        v->addWidget(edHint);
-        v->addWidget(GreyNote(QStringLiteral("Deze tekst wordt getoond als de gebruiker de muis over de cel beweegt"), w));
-    }
-    // Plaatje
-    {
-        QVBoxLayout *v = page(QStringLiteral("Plaatje"));
-        QWidget *w = v->parentWidget();
-        feImage = new TFileField(w);
-        feImage->setObjectName(QStringLiteral("feImage"));
-        auto *l = new QLabel(QStringLiteral("&Bestandsnaam:"), w);
-        l->setBuddy(feImage->Edit());
-        v->addWidget(l);
-        v->addWidget(feImage);
-        v->addWidget(GreyNote(
-            QStringLiteral("U kunt ook een plaatje naar de cel slepen vanuit één van de plaatjesmappen."), w));
-        cbStretchImage = check("cbStretchImage", QStringLiteral("&Het plaatje aanpassen aan de celgrootte"), w);
-        cbStretchCell = check("cbStretchCell", QStringLiteral("&De cel aanpassen aan de grootte van het plaatje"), w);
-        v->addWidget(cbStretchImage);
-        v->addWidget(cbStretchCell);
-        v->addStretch(1);
-    }
-    // Beeld
-    {
-        QVBoxLayout *v = page(QStringLiteral("Beeld"));
-        QWidget *w = v->parentWidget();
-        auto *gBeeld = new QGroupBox(QStringLiteral("Beeld"), w);
-        auto *bl = new QHBoxLayout(gBeeld);
-        auto *holder = new QWidget(gBeeld);
-        holder->setFixedSize(ExampleWidth, ExampleHeight);
-        CellExample = new TWordBankCell(holder);
-        CellExample->setObjectName(QStringLiteral("CellExample"));
-        CellExample->setIgnoreXYWH(true);
-        CellExample->setGeometry(0, 0, ExampleWidth, ExampleHeight);
-        CellExample->setCursor(Qt::ArrowCursor);
-        bl->addWidget(holder);
-        auto *fontBox = new QVBoxLayout;
-        fontBox->addWidget(new QLabel(QStringLiteral("Lettertype:"), gBeeld));
-        sbFontCell = new QToolButton(gBeeld);
-        sbFontCell->setObjectName(QStringLiteral("sbFontCell"));
-        sbFontCell->setText(QStringLiteral("Aa"));
-        sbFontCell->setToolTip(QStringLiteral("Kies het lettertype van de cel"));
-        sbFontColour = new QToolButton(gBeeld);
-        sbFontColour->setObjectName(QStringLiteral("sbFontColour"));
-        sbFontColour->setText(QStringLiteral("Letterkleur"));
-        sbFontColour->setToolTip(QStringLiteral("Kies de kleur van de letters in de cel"));
-        fontBox->addWidget(sbFontCell);
-        fontBox->addWidget(sbFontColour);
-        fontBox->addStretch(1);
-        bl->addLayout(fontBox);
-        bl->addStretch(1);
-        v->addWidget(gBeeld);
-
-        auto *row = new QHBoxLayout;
-        auto *gKleur = new QGroupBox(QStringLiteral("Kleur en lijnstijl"), w);
-        auto *kl = new QGridLayout(gKleur);
-        pnBackColorCel = swatch("pnBackColorCel", gKleur);
-        btBackColor = new QPushButton(QStringLiteral("..."), gKleur);
-        btBackColor->setObjectName(QStringLiteral("btBackColor"));
-        btBackColor->setFixedWidth(30);
-        cbAchtergrondCelDoorzichtig = check("cbAchtergrondCelDoorzichtig", QStringLiteral("Doorzichtig"), gKleur);
-        pnLineColor = swatch("pnLineColor", gKleur);
-        btLineColor = new QPushButton(QStringLiteral("..."), gKleur);
-        btLineColor->setObjectName(QStringLiteral("btLineColor"));
-        btLineColor->setFixedWidth(30);
-        cbPickLineStyle = new TLineStyleBox(gKleur);
-        cbPickLineStyle->setObjectName(QStringLiteral("cbPickLineStyle"));
-        cbPickLineStyle->addItems(LineStyles);
-        cbPickLineStyle->setMinimumWidth(110);
-        edLineWidth = new QSpinBox(gKleur);
-        edLineWidth->setObjectName(QStringLiteral("edLineWidth"));
-        edLineWidth->setRange(0, 99);
-        kl->addWidget(new QLabel(QStringLiteral("Celkleur:"), gKleur), 0, 0);
-        kl->addWidget(pnBackColorCel, 0, 1);
-        kl->addWidget(btBackColor, 0, 2);
-        kl->addWidget(cbAchtergrondCelDoorzichtig, 0, 3);
-        kl->addWidget(new QLabel(QStringLiteral("Lijnkleur:"), gKleur), 1, 0);
-        kl->addWidget(pnLineColor, 1, 1);
-        kl->addWidget(btLineColor, 1, 2);
-        kl->addWidget(new QLabel(QStringLiteral("Lijnstijl:"), gKleur), 2, 0);
-        kl->addWidget(cbPickLineStyle, 2, 1, 1, 3);
-        kl->addWidget(new QLabel(QStringLiteral("Lijndikte"), gKleur), 3, 0);
-        kl->addWidget(edLineWidth, 3, 1, 1, 2);
-        row->addWidget(gKleur, 1);
-
-        auto *gPos = new QGroupBox(QStringLiteral("Positie"), w);
-        auto *pl = new QGridLayout(gPos);
-        pnPositionText = new TPositionGrid(1, gPos);
-        pnPositionText->setObjectName(QStringLiteral("pnPositionText"));
-        pnPositionImage = new TPositionGrid(10, gPos);
-        pnPositionImage->setObjectName(QStringLiteral("pnPositionImage"));
-        pl->addWidget(new QLabel(QStringLiteral("Tekst:"), gPos), 0, 0);
-        pl->addWidget(new QLabel(QStringLiteral("Plaatje:"), gPos), 0, 1);
-        pl->addWidget(pnPositionText, 1, 0);
-        pl->addWidget(pnPositionImage, 1, 1);
-        pl->setRowStretch(2, 1);
-        row->addWidget(gPos);
-        v->addLayout(row);
-        v->addStretch(1);
-    }
-    // Muisklik
-    {
-        QVBoxLayout *v = page(QStringLiteral("Muisklik"));
-        QWidget *w = v->parentWidget();
-        auto *gTekst = new QGroupBox(QStringLiteral("Tekst"), w);
-        auto *tl = new QVBoxLayout(gTekst);
-        cbInsertTextAtCursor = check("cbInsertTextAtCursor", QStringLiteral("Celtekst invoegen in het document"), gTekst);
-        cbSpeakText = check("cbSpeakText", QStringLiteral("Celtekst uitspreken"), gTekst);
-        cbExtraSpatieWord = check("cbExtraSpatieWord",
-                                  QStringLiteral("Na het invoegen van de celtekst in het document een extra spatie invoegen"), gTekst);
-        cbNieuweRegelTekst = check("cbNieuweRegelTekst",
-                                   QStringLiteral("Nieuwe regel na het invoegen van de celtekst in de tekst"), gTekst);
-        cbUnderLineText = check("cbUnderLineText", QStringLiteral("Onderstreept"), gTekst);
-        cbBoldText = check("cbBoldText", QStringLiteral("Vet"), gTekst);
-        cbItalicText = check("cbItalicText", QStringLiteral("Cursief"), gTekst);
-        tl->addWidget(cbInsertTextAtCursor);
-        tl->addWidget(cbSpeakText);
-        tl->addWidget(cbExtraSpatieWord);
-        tl->addWidget(cbNieuweRegelTekst);
-        tl->addWidget(new QLabel(QStringLiteral("Tekenstijl van de in te voegen tekst:"), gTekst));
-        auto *styles = new QHBoxLayout;
-        styles->addWidget(cbUnderLineText);
-        styles->addWidget(cbBoldText);
-        styles->addWidget(cbItalicText);
-        styles->addStretch(1);
-        tl->addLayout(styles);
-        v->addWidget(gTekst);
-
-        auto *gPlaatje = new QGroupBox(QStringLiteral("Plaatje"), w);
-        auto *il = new QVBoxLayout(gPlaatje);
-        cbInsertImageFormCell = check("cbInsertImageFormCell", QStringLiteral("Plaatje invoegen"), gPlaatje);
-        cbExtraSpatieImage = check("cbExtraSpatieImage", QStringLiteral("Extra spatie na het invoegen van het plaatje"), gPlaatje);
-        cbNieuweRegelPlaatje = check("cbNieuweRegelPlaatje", QStringLiteral("Nieuwe regel na het invoegen van het plaatje"), gPlaatje);
-        il->addWidget(cbInsertImageFormCell);
-        il->addWidget(cbExtraSpatieImage);
-        il->addWidget(cbNieuweRegelPlaatje);
-        v->addWidget(gPlaatje);
-
-        auto *gOverig = new QGroupBox(QStringLiteral("Overig"), w);
-        auto *ol = new QFormLayout(gOverig);
-        feSound = new TFileField(gOverig);
-        feSound->setObjectName(QStringLiteral("feSound"));
-        edHyperlink = new QLineEdit(gOverig);
-        edHyperlink->setObjectName(QStringLiteral("edHyperlink"));
-        feVideo = new TFileField(gOverig);
-        feVideo->setObjectName(QStringLiteral("feVideo"));
-        ol->addRow(QStringLiteral("&Geluid afspelen:"), feSound);
-        ol->addRow(QStringLiteral("&Internetpagina weergeven:"), edHyperlink);
-        ol->addRow(QStringLiteral("&Video weergeven:"), feVideo);
-        v->addWidget(gOverig);
-        v->addStretch(1);
-    }
-    // Extra
-    {
-        QVBoxLayout *v = page(QStringLiteral("Extra"));
-        QWidget *w = v->parentWidget();
-        auto *gOpen = new QGroupBox(QStringLiteral("Na een linker muisklik de volgende actie ondernemen"), w);
-        auto *ol = new QFormLayout(gOpen);
-        feOpenSjabloon = new TFileField(gOpen);
-        feOpenSjabloon->setObjectName(QStringLiteral("feOpenSjabloon"));
-        cbExampleForm = check("cbExampleForm", QStringLiteral("In voorbeeldvenster"), gOpen);
-        cbNewText = check("cbNewText", QStringLiteral("&Nieuwe tekst"), gOpen);
-        cbNewText->setVisible(false);
-        feOpenTaalkaart = new TFileField(gOpen);
-        feOpenTaalkaart->setObjectName(QStringLiteral("feOpenTaalkaart"));
-        deOpenImagesDir = new TFileField(gOpen);
-        deOpenImagesDir->setObjectName(QStringLiteral("deOpenImagesDir"));
-        ol->addRow(QStringLiteral("Openen &tekst:"), feOpenSjabloon);
-        ol->addRow(QString(), GreyNote(QStringLiteral("Deze tekst wordt als sjabloon bij deze taalkaart geopend"), gOpen));
-        ol->addRow(QString(), cbExampleForm);
-        ol->addRow(QStringLiteral("Openen taal&kaart:"), feOpenTaalkaart);
-        ol->addRow(QString(), GreyNote(QStringLiteral("Hiermee koppelt u taalkaarten aan elkaar"), gOpen));
-        ol->addRow(QStringLiteral("Openen &plaatjesmap:"), deOpenImagesDir);
-        v->addWidget(gOpen);
-
-        auto *gLeft = new QGroupBox(QStringLiteral("Na een linker muisklik onderneemt de gebruiker de volgende actie"), w);
-        auto *ll = new QFormLayout(gLeft);
-        ll->addRow(GreyNote(QStringLiteral("Deze actie wordt uitgevoerd naast de overige reacties"), gLeft));
-        cbLeftClick = new QComboBox(gLeft);
-        cbLeftClick->setObjectName(QStringLiteral("cbLeftClick"));
-        cbLeftClick->addItems({QStringLiteral("Geen reactie"), QStringLiteral("Tekst openen"),
-                               QStringLiteral("Taalkaart openen"), QStringLiteral("Plaatjesmap openen"),
-                               QStringLiteral("Nieuwe tekst"), QStringLiteral("Vorige taalkaart")});
-        ll->addRow(QStringLiteral("Actie door &gebruiker:"), cbLeftClick);
-        v->addWidget(gLeft);
-
-        auto *gRight = new QGroupBox(QStringLiteral("Na een rechter muisklik de volgende actie ondernemen"), w);
-        auto *rl = new QFormLayout(gRight);
-        cbRightClick = new QComboBox(gRight);
-        cbRightClick->setObjectName(QStringLiteral("cbRightClick"));
-        cbRightClick->addItems({QStringLiteral("Geen reactie"), QStringLiteral("Tekst uitspreken"),
-                                QStringLiteral("Geluidsbestand afspelen")});
-        rl->addRow(QStringLiteral("Actie:"), cbRightClick);
-        v->addWidget(gRight);
-
-        auto *gSpraak = new QGroupBox(QStringLiteral("Spraak"), w);
-        auto *sl = new QVBoxLayout(gSpraak);
-        cbSpeakAsWords = check("cbSpeakAsWords", QStringLiteral("Tekst uitspreken als losse woorden"), gSpraak);
-        sl->addWidget(cbSpeakAsWords);
-        v->addWidget(gSpraak);
-        v->addStretch(1);
-    }
-    // Meer
-    {
-        QVBoxLayout *v = page(QStringLiteral("Meer"));
-        QWidget *w = v->parentWidget();
-        auto *gRole = new QGroupBox(QStringLiteral("Rol van de cel"), w);
-        auto *rl = new QFormLayout(gRole);
-        cbRole = new QComboBox(gRole);
-        cbRole->setObjectName(QStringLiteral("cbRole"));
-        cbRole->addItems({QStringLiteral("Normaal"), QStringLiteral("Het geheime woord"), QStringLiteral("Aantal woorden")});
-        rl->addRow(QStringLiteral("Rol:"), cbRole);
-        rl->addRow(GreyNote(QStringLiteral("Het geheime woord: de cel laat het woord zien dat u bij \"Alternatieve "
-                                           "celtekst\" (Tekst) invult, zodra de leerling het schrijft. Aantal woorden: "
-                                           "de cel telt de woorden van de tekst."),
-                            gRole));
-        v->addWidget(gRole);
-        v->addStretch(1);
-    }
+    BuildTextPage();
+    BuildPicturePage();
+    BuildLookPage();
+    BuildClickPage();
+    BuildExtraPage();
+    BuildMorePage();
 
     const THelpOkCancel row = AddHelpOkCancelRow(outer, this);
     btHelp = row.help;
     btOk = row.ok;
     btCancel = row.cancel;
+}
+
+QVBoxLayout *TEdCellForm::AddPage(const QString &title)
+{
+    auto *w = new QWidget;
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, Background);
+    w->setPalette(pal);
+    PageControl->addTab(w, title);
+    return new QVBoxLayout(w);
+}
+
+void TEdCellForm::BuildTextPage()
+{
+    QVBoxLayout *v = AddPage(QStringLiteral("Tekst"));
+    QWidget *w = v->parentWidget();
+    edText = new QPlainTextEdit(w);
+    edText->setObjectName(QStringLiteral("edText"));
+    edAlternativeText = new QPlainTextEdit(w);
+    edAlternativeText->setObjectName(QStringLiteral("edAlternativeText"));
+    edHint = new QLineEdit(w);
+    edHint->setObjectName(QStringLiteral("edHint"));
+    auto *l1 = new QLabel(QStringLiteral("Celtekst:"), w);
+    l1->setBuddy(edText);
+    v->addWidget(l1);
+    v->addWidget(edText, 1);
+    v->addWidget(GreyNote(QStringLiteral("Deze tekst wordt in de cel getoond"), w));
+    auto *l2 = new QLabel(QStringLiteral("&Alternatieve celtekst:"), w);
+    l2->setBuddy(edAlternativeText);
+    v->addWidget(l2);
+    v->addWidget(edAlternativeText, 1);
+    v->addWidget(GreyNote(
+        QStringLiteral("Als ingevuld dan wordt deze tekst ingevoegd in plaats van de celtekst. Als de cel de rol "
+                       "heeft van het \"geheime woord\" (zie: Meer), dan vult u hier het geheime woord in."),
+        w));
+    auto *l3 = new QLabel(QStringLiteral("Hint:"), w);
+    l3->setBuddy(edHint);
+    v->addWidget(l3);
+    v->addWidget(edHint);
+    v->addWidget(GreyNote(QStringLiteral("Deze tekst wordt getoond als de gebruiker de muis over de cel beweegt"), w));
+}
+
+void TEdCellForm::BuildPicturePage()
+{
+    QVBoxLayout *v = AddPage(QStringLiteral("Plaatje"));
+    QWidget *w = v->parentWidget();
+    feImage = new TFileField(w);
+    feImage->setObjectName(QStringLiteral("feImage"));
+    auto *l = new QLabel(QStringLiteral("&Bestandsnaam:"), w);
+    l->setBuddy(feImage->Edit());
+    v->addWidget(l);
+    v->addWidget(feImage);
+    v->addWidget(GreyNote(
+        QStringLiteral("U kunt ook een plaatje naar de cel slepen vanuit één van de plaatjesmappen."), w));
+    cbStretchImage = check("cbStretchImage", QStringLiteral("&Het plaatje aanpassen aan de celgrootte"), w);
+    cbStretchCell = check("cbStretchCell", QStringLiteral("&De cel aanpassen aan de grootte van het plaatje"), w);
+    v->addWidget(cbStretchImage);
+    v->addWidget(cbStretchCell);
+    v->addStretch(1);
+}
+
+void TEdCellForm::BuildLookPage()
+{
+    QVBoxLayout *v = AddPage(QStringLiteral("Beeld"));
+    QWidget *w = v->parentWidget();
+    auto *gBeeld = new QGroupBox(QStringLiteral("Beeld"), w);
+    auto *bl = new QHBoxLayout(gBeeld);
+    auto *holder = new QWidget(gBeeld);
+    holder->setFixedSize(ExampleWidth, ExampleHeight);
+    CellExample = new TWordBankCell(holder);
+    CellExample->setObjectName(QStringLiteral("CellExample"));
+    CellExample->setIgnoreXYWH(true);
+    CellExample->setGeometry(0, 0, ExampleWidth, ExampleHeight);
+    CellExample->setCursor(Qt::ArrowCursor);
+    bl->addWidget(holder);
+    auto *fontBox = new QVBoxLayout;
+    fontBox->addWidget(new QLabel(QStringLiteral("Lettertype:"), gBeeld));
+    sbFontCell = new QToolButton(gBeeld);
+    sbFontCell->setObjectName(QStringLiteral("sbFontCell"));
+    sbFontCell->setText(QStringLiteral("Aa"));
+    sbFontCell->setToolTip(QStringLiteral("Kies het lettertype van de cel"));
+    sbFontColour = new QToolButton(gBeeld);
+    sbFontColour->setObjectName(QStringLiteral("sbFontColour"));
+    sbFontColour->setText(QStringLiteral("Letterkleur"));
+    sbFontColour->setToolTip(QStringLiteral("Kies de kleur van de letters in de cel"));
+    fontBox->addWidget(sbFontCell);
+    fontBox->addWidget(sbFontColour);
+    fontBox->addStretch(1);
+    bl->addLayout(fontBox);
+    bl->addStretch(1);
+    v->addWidget(gBeeld);
+
+    auto *row = new QHBoxLayout;
+    auto *gKleur = new QGroupBox(QStringLiteral("Kleur en lijnstijl"), w);
+    auto *kl = new QGridLayout(gKleur);
+    pnBackColorCel = swatch("pnBackColorCel", gKleur);
+    btBackColor = new QPushButton(QStringLiteral("..."), gKleur);
+    btBackColor->setObjectName(QStringLiteral("btBackColor"));
+    btBackColor->setFixedWidth(30);
+    cbAchtergrondCelDoorzichtig = check("cbAchtergrondCelDoorzichtig", QStringLiteral("Doorzichtig"), gKleur);
+    pnLineColor = swatch("pnLineColor", gKleur);
+    btLineColor = new QPushButton(QStringLiteral("..."), gKleur);
+    btLineColor->setObjectName(QStringLiteral("btLineColor"));
+    btLineColor->setFixedWidth(30);
+    cbPickLineStyle = new TLineStyleBox(gKleur);
+    cbPickLineStyle->setObjectName(QStringLiteral("cbPickLineStyle"));
+    cbPickLineStyle->addItems(LineStyles);
+    cbPickLineStyle->setMinimumWidth(110);
+    edLineWidth = new QSpinBox(gKleur);
+    edLineWidth->setObjectName(QStringLiteral("edLineWidth"));
+    edLineWidth->setRange(0, 99);
+    kl->addWidget(new QLabel(QStringLiteral("Celkleur:"), gKleur), 0, 0);
+    kl->addWidget(pnBackColorCel, 0, 1);
+    kl->addWidget(btBackColor, 0, 2);
+    kl->addWidget(cbAchtergrondCelDoorzichtig, 0, 3);
+    kl->addWidget(new QLabel(QStringLiteral("Lijnkleur:"), gKleur), 1, 0);
+    kl->addWidget(pnLineColor, 1, 1);
+    kl->addWidget(btLineColor, 1, 2);
+    kl->addWidget(new QLabel(QStringLiteral("Lijnstijl:"), gKleur), 2, 0);
+    kl->addWidget(cbPickLineStyle, 2, 1, 1, 3);
+    kl->addWidget(new QLabel(QStringLiteral("Lijndikte"), gKleur), 3, 0);
+    kl->addWidget(edLineWidth, 3, 1, 1, 2);
+    row->addWidget(gKleur, 1);
+
+    auto *gPos = new QGroupBox(QStringLiteral("Positie"), w);
+    auto *pl = new QGridLayout(gPos);
+    pnPositionText = new TPositionGrid(1, gPos);
+    pnPositionText->setObjectName(QStringLiteral("pnPositionText"));
+    pnPositionImage = new TPositionGrid(10, gPos);
+    pnPositionImage->setObjectName(QStringLiteral("pnPositionImage"));
+    pl->addWidget(new QLabel(QStringLiteral("Tekst:"), gPos), 0, 0);
+    pl->addWidget(new QLabel(QStringLiteral("Plaatje:"), gPos), 0, 1);
+    pl->addWidget(pnPositionText, 1, 0);
+    pl->addWidget(pnPositionImage, 1, 1);
+    pl->setRowStretch(2, 1);
+    row->addWidget(gPos);
+    v->addLayout(row);
+    v->addStretch(1);
+}
+
+void TEdCellForm::BuildClickPage()
+{
+    QVBoxLayout *v = AddPage(QStringLiteral("Muisklik"));
+    QWidget *w = v->parentWidget();
+    auto *gTekst = new QGroupBox(QStringLiteral("Tekst"), w);
+    auto *tl = new QVBoxLayout(gTekst);
+    cbInsertTextAtCursor = check("cbInsertTextAtCursor", QStringLiteral("Celtekst invoegen in het document"), gTekst);
+    cbSpeakText = check("cbSpeakText", QStringLiteral("Celtekst uitspreken"), gTekst);
+    cbExtraSpatieWord = check("cbExtraSpatieWord",
+                              QStringLiteral("Na het invoegen van de celtekst in het document een extra spatie invoegen"), gTekst);
+    cbNieuweRegelTekst = check("cbNieuweRegelTekst",
+                               QStringLiteral("Nieuwe regel na het invoegen van de celtekst in de tekst"), gTekst);
+    cbUnderLineText = check("cbUnderLineText", QStringLiteral("Onderstreept"), gTekst);
+    cbBoldText = check("cbBoldText", QStringLiteral("Vet"), gTekst);
+    cbItalicText = check("cbItalicText", QStringLiteral("Cursief"), gTekst);
+    tl->addWidget(cbInsertTextAtCursor);
+    tl->addWidget(cbSpeakText);
+    tl->addWidget(cbExtraSpatieWord);
+    tl->addWidget(cbNieuweRegelTekst);
+    tl->addWidget(new QLabel(QStringLiteral("Tekenstijl van de in te voegen tekst:"), gTekst));
+    auto *styles = new QHBoxLayout;
+    styles->addWidget(cbUnderLineText);
+    styles->addWidget(cbBoldText);
+    styles->addWidget(cbItalicText);
+    styles->addStretch(1);
+    tl->addLayout(styles);
+    v->addWidget(gTekst);
+
+    auto *gPlaatje = new QGroupBox(QStringLiteral("Plaatje"), w);
+    auto *il = new QVBoxLayout(gPlaatje);
+    cbInsertImageFormCell = check("cbInsertImageFormCell", QStringLiteral("Plaatje invoegen"), gPlaatje);
+    cbExtraSpatieImage = check("cbExtraSpatieImage", QStringLiteral("Extra spatie na het invoegen van het plaatje"), gPlaatje);
+    cbNieuweRegelPlaatje = check("cbNieuweRegelPlaatje", QStringLiteral("Nieuwe regel na het invoegen van het plaatje"), gPlaatje);
+    il->addWidget(cbInsertImageFormCell);
+    il->addWidget(cbExtraSpatieImage);
+    il->addWidget(cbNieuweRegelPlaatje);
+    v->addWidget(gPlaatje);
+
+    auto *gOverig = new QGroupBox(QStringLiteral("Overig"), w);
+    auto *ol = new QFormLayout(gOverig);
+    feSound = new TFileField(gOverig);
+    feSound->setObjectName(QStringLiteral("feSound"));
+    edHyperlink = new QLineEdit(gOverig);
+    edHyperlink->setObjectName(QStringLiteral("edHyperlink"));
+    feVideo = new TFileField(gOverig);
+    feVideo->setObjectName(QStringLiteral("feVideo"));
+    ol->addRow(QStringLiteral("&Geluid afspelen:"), feSound);
+    ol->addRow(QStringLiteral("&Internetpagina weergeven:"), edHyperlink);
+    ol->addRow(QStringLiteral("&Video weergeven:"), feVideo);
+    v->addWidget(gOverig);
+    v->addStretch(1);
+}
+
+void TEdCellForm::BuildExtraPage()
+{
+    QVBoxLayout *v = AddPage(QStringLiteral("Extra"));
+    QWidget *w = v->parentWidget();
+    auto *gOpen = new QGroupBox(QStringLiteral("Na een linker muisklik de volgende actie ondernemen"), w);
+    auto *ol = new QFormLayout(gOpen);
+    feOpenSjabloon = new TFileField(gOpen);
+    feOpenSjabloon->setObjectName(QStringLiteral("feOpenSjabloon"));
+    cbExampleForm = check("cbExampleForm", QStringLiteral("In voorbeeldvenster"), gOpen);
+    cbNewText = check("cbNewText", QStringLiteral("&Nieuwe tekst"), gOpen);
+    cbNewText->setVisible(false);
+    feOpenTaalkaart = new TFileField(gOpen);
+    feOpenTaalkaart->setObjectName(QStringLiteral("feOpenTaalkaart"));
+    deOpenImagesDir = new TFileField(gOpen);
+    deOpenImagesDir->setObjectName(QStringLiteral("deOpenImagesDir"));
+    ol->addRow(QStringLiteral("Openen &tekst:"), feOpenSjabloon);
+    ol->addRow(QString(), GreyNote(QStringLiteral("Deze tekst wordt als sjabloon bij deze taalkaart geopend"), gOpen));
+    ol->addRow(QString(), cbExampleForm);
+    ol->addRow(QStringLiteral("Openen taal&kaart:"), feOpenTaalkaart);
+    ol->addRow(QString(), GreyNote(QStringLiteral("Hiermee koppelt u taalkaarten aan elkaar"), gOpen));
+    ol->addRow(QStringLiteral("Openen &plaatjesmap:"), deOpenImagesDir);
+    v->addWidget(gOpen);
+
+    auto *gLeft = new QGroupBox(QStringLiteral("Na een linker muisklik onderneemt de gebruiker de volgende actie"), w);
+    auto *ll = new QFormLayout(gLeft);
+    ll->addRow(GreyNote(QStringLiteral("Deze actie wordt uitgevoerd naast de overige reacties"), gLeft));
+    cbLeftClick = new QComboBox(gLeft);
+    cbLeftClick->setObjectName(QStringLiteral("cbLeftClick"));
+    cbLeftClick->addItems({QStringLiteral("Geen reactie"), QStringLiteral("Tekst openen"),
+                           QStringLiteral("Taalkaart openen"), QStringLiteral("Plaatjesmap openen"),
+                           QStringLiteral("Nieuwe tekst"), QStringLiteral("Vorige taalkaart")});
+    ll->addRow(QStringLiteral("Actie door &gebruiker:"), cbLeftClick);
+    v->addWidget(gLeft);
+
+    auto *gRight = new QGroupBox(QStringLiteral("Na een rechter muisklik de volgende actie ondernemen"), w);
+    auto *rl = new QFormLayout(gRight);
+    cbRightClick = new QComboBox(gRight);
+    cbRightClick->setObjectName(QStringLiteral("cbRightClick"));
+    cbRightClick->addItems({QStringLiteral("Geen reactie"), QStringLiteral("Tekst uitspreken"),
+                            QStringLiteral("Geluidsbestand afspelen")});
+    rl->addRow(QStringLiteral("Actie:"), cbRightClick);
+    v->addWidget(gRight);
+
+    auto *gSpraak = new QGroupBox(QStringLiteral("Spraak"), w);
+    auto *sl = new QVBoxLayout(gSpraak);
+    cbSpeakAsWords = check("cbSpeakAsWords", QStringLiteral("Tekst uitspreken als losse woorden"), gSpraak);
+    sl->addWidget(cbSpeakAsWords);
+    v->addWidget(gSpraak);
+    v->addStretch(1);
+}
+
+void TEdCellForm::BuildMorePage()
+{
+    QVBoxLayout *v = AddPage(QStringLiteral("Meer"));
+    QWidget *w = v->parentWidget();
+    auto *gRole = new QGroupBox(QStringLiteral("Rol van de cel"), w);
+    auto *rl = new QFormLayout(gRole);
+    cbRole = new QComboBox(gRole);
+    cbRole->setObjectName(QStringLiteral("cbRole"));
+    cbRole->addItems({QStringLiteral("Normaal"), QStringLiteral("Het geheime woord"), QStringLiteral("Aantal woorden")});
+    rl->addRow(QStringLiteral("Rol:"), cbRole);
+    rl->addRow(GreyNote(QStringLiteral("Het geheime woord: de cel laat het woord zien dat u bij \"Alternatieve "
+                                       "celtekst\" (Tekst) invult, zodra de leerling het schrijft. Aantal woorden: "
+                                       "de cel telt de woorden van de tekst."),
+                        gRole));
+    v->addWidget(gRole);
+    v->addStretch(1);
 }
 
 void TEdCellForm::Connect()
@@ -572,12 +581,12 @@ void TEdCellForm::Connect()
     connect(pnPositionImage, &TPositionGrid::changed, this, update);
     connect(PageControl, &QTabWidget::currentChanged, this, update);
 
-    feImage->Browse = [this] { BrowsePicture(); };
-    feSound->Browse = [this] { BrowseSound(); };
-    feVideo->Browse = [this] { BrowseVideo(); };
-    feOpenSjabloon->Browse = [this] { BrowseTemplate(); };
-    feOpenTaalkaart->Browse = [this] { BrowseCard(); };
-    deOpenImagesDir->Browse = [this] { BrowsePictureFolder(); };
+    connect(feImage, &TFileField::browseClicked, this, &TEdCellForm::BrowsePicture);
+    connect(feSound, &TFileField::browseClicked, this, &TEdCellForm::BrowseSound);
+    connect(feVideo, &TFileField::browseClicked, this, &TEdCellForm::BrowseVideo);
+    connect(feOpenSjabloon, &TFileField::browseClicked, this, &TEdCellForm::BrowseTemplate);
+    connect(feOpenTaalkaart, &TFileField::browseClicked, this, &TEdCellForm::BrowseCard);
+    connect(deOpenImagesDir, &TFileField::browseClicked, this, &TEdCellForm::BrowsePictureFolder);
     connect(sbFontCell, &QToolButton::clicked, this, &TEdCellForm::ChooseFont);
     connect(sbFontColour, &QToolButton::clicked, this, [this] {
         const QColor c = QColorDialog::getColor(Values().fontColour, this, QStringLiteral("Letterkleur"));
@@ -588,12 +597,7 @@ void TEdCellForm::Connect()
     connect(btLineColor, &QPushButton::clicked, this, [this] { ChooseColour(false); });
     connect(btOk, &QPushButton::clicked, this, &TEdCellForm::OkClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btHelp, &QPushButton::clicked, this, [this] {
-        if (ShowHelp)
-            ShowHelp(HelpTopic);
-        else
-            ReportUnconnectedHook("TEdCellForm::ShowHelp");
-    });
+    connect(btHelp, &QPushButton::clicked, this, [this] { m_host.ShowHelp(HelpTopic); });
 }
 
 void TEdCellForm::SetWordBankFile(TXMemIniFile *file)
@@ -897,11 +901,7 @@ void TEdCellForm::BrowseTemplate()
         folder = InstallFolder();
     // The program's text picker, as the card properties use it; it names
     // the user's texts ("teksten van ...") itself.
-    if (!PickText) {
-        ReportUnconnectedHook("TEdCellForm::PickText");
-        return;
-    }
-    const QString f = PickText(QDir::toNativeSeparators(folder));
+    const QString f = m_host.PickText(QDir::toNativeSeparators(folder));
     if (!f.isEmpty())
         feOpenSjabloon->SetText(QDir::toNativeSeparators(f));
 }
@@ -930,8 +930,7 @@ void TEdCellForm::BrowseCard()
 void TEdCellForm::BrowsePictureFolder()
 {
     // The program's folder picker, as the card properties use it.
-    THelpFunction help(ShowHelp);
-    TPickMapForm picker(InstallPath(QStringLiteral("\\plaatjes")), m_session, help, this);
+    TPickMapForm picker(InstallPath(QStringLiteral("\\plaatjes")), m_session, m_host, this);
     if (picker.exec() == QDialog::Accepted && !picker.Result().isEmpty())
         deOpenImagesDir->SetText(QDir::toNativeSeparators(picker.Result()));
 }

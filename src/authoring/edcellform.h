@@ -11,19 +11,18 @@
 // directly.
 //
 // Use (card edit mode, a double click on a cell):
-//   TEdCellForm dlg(session, &panel->Document(), mainWindow);
+//   TEdCellForm dlg(session, host, &panel->Document(), mainWindow);
 //   dlg.SetWordBankFile(&panel->CardFile());
 //   dlg.SetCellNo(cell->Tag());
 //   if (dlg.exec() == QDialog::Accepted) { re-apply the cell; SaveCardFiles(); }
 #include "cards/cardformat.h"
+#include "core/helphost.h"
 
 #include <QDialog>
 #include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -33,6 +32,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class QVBoxLayout;
 class QToolButton;
 class TCardDocument;
 class TSession;
@@ -50,9 +50,10 @@ public:
     void SetText(const QString &text);
     QLineEdit *Edit() const { return m_edit; }
     QToolButton *Button() const { return m_button; }
-    std::function<void()> Browse;
 Q_SIGNALS:
     void changed();
+    // The browse button was clicked.
+    void browseClicked();
 
 private:
     QLineEdit *m_edit;
@@ -84,11 +85,20 @@ private:
     int m_value = 0;
 };
 
+// What the cell dialog asks of the program: its text picker (start folder
+// in, the chosen text or an empty text out) and the manual.
+class TEdCellFormHost : public THelpHost
+{
+public:
+    virtual QString PickText(const QString &startDir) = 0;
+};
+
 class TEdCellForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TEdCellForm(TSession *session, const TCardDocument *document = nullptr, QWidget *parent = nullptr);
+    TEdCellForm(TSession *session, TEdCellFormHost &host, const TCardDocument *document = nullptr,
+                QWidget *parent = nullptr);
     ~TEdCellForm() override;
 
     // The card's settings file (not owned); also gives the caption, the
@@ -99,10 +109,6 @@ public:
     int CellNo() const { return m_cellNo; }
     void SetCellNo(int number);
 
-    // The program's text picker (start folder in, chosen text or empty
-    // out) and its manual (a topic); the main window connects them.
-    std::function<QString(const QString &startDir)> PickText;
-    std::function<void(const QString &topic)> ShowHelp;
     // The manual's part on this dialog.
     static inline const QString HelpTopic = QStringLiteral("leerkrachten#kaarten");
 
@@ -186,6 +192,14 @@ protected:
 
 private:
     void BuildPages();
+    // A page of the dialog, with its layout.
+    QVBoxLayout *AddPage(const QString &title);
+    void BuildTextPage();
+    void BuildPicturePage();
+    void BuildLookPage();
+    void BuildClickPage();
+    void BuildExtraPage();
+    void BuildMorePage();
     void Connect();
     void OkClick();
     void BrowsePicture();
@@ -200,6 +214,7 @@ private:
     // what was read, otherwise the field in stored form.
     QString StoredPath(const TFileField *field, const QString &readStored) const;
 
+    TEdCellFormHost &m_host;
     QPointer<TSession> m_session;
     const TCardDocument *m_document;
     TXMemIniFile *m_file = nullptr;

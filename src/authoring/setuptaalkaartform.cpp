@@ -2,7 +2,6 @@
 
 #include "authoring/dialogparts.h"
 #include "authoring/edcellform.h"
-#include "authoring/helpfunction.h"
 #include "cards/cardformat.h"
 #include "core/messages.h"
 #include "core/session.h"
@@ -112,8 +111,10 @@ TFileField *fileField(const char *name, QWidget *parent)
 
 } // namespace
 
-TSetUpTaalKaartForm::TSetUpTaalKaartForm(TXMemIniFile *cardFile, TSession *session, QWidget *parent)
+TSetUpTaalKaartForm::TSetUpTaalKaartForm(TXMemIniFile *cardFile, TSession *session, TSetUpTaalKaartFormHost &host,
+                                         QWidget *parent)
     : QDialog(parent)
+    , m_host(host)
     , m_file(cardFile)
     , m_session(session)
     , m_backColour(ColourFromWin(0x00FE9E83))
@@ -221,22 +222,17 @@ void TSetUpTaalKaartForm::BuildPages()
     btOk = row.ok;
     btCancel = row.cancel;
 
-    deInsertImagesDir->Browse = [this] { BrowseFolder(deInsertImagesDir); };
-    deOpenImagesDir->Browse = [this] { BrowseFolder(deOpenImagesDir); };
-    feStartText2->Browse = [this] { BrowseStartText(); };
-    feBackGroundWordBank2->Browse = [this] { BrowseBackground(); };
+    connect(deInsertImagesDir, &TFileField::browseClicked, this, [this] { BrowseFolder(deInsertImagesDir); });
+    connect(deOpenImagesDir, &TFileField::browseClicked, this, [this] { BrowseFolder(deOpenImagesDir); });
+    connect(feStartText2, &TFileField::browseClicked, this, &TSetUpTaalKaartForm::BrowseStartText);
+    connect(feBackGroundWordBank2, &TFileField::browseClicked, this, &TSetUpTaalKaartForm::BrowseBackground);
     connect(SpeedButton1, &QToolButton::clicked, this, &TSetUpTaalKaartForm::ChooseColour);
     connect(btOk, &QPushButton::clicked, this, [this] {
         WriteCardSettings();
         accept();
     });
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btHelp, &QPushButton::clicked, this, [this] {
-        if (ShowHelp)
-            ShowHelp(QStringLiteral("leerkrachten#kaarten"));
-        else
-            ReportUnconnectedHook("TSetUpTaalKaartForm::ShowHelp");
-    });
+    connect(btHelp, &QPushButton::clicked, this, [this] { m_host.ShowHelp(QStringLiteral("leerkrachten#kaarten")); });
 }
 
 void TSetUpTaalKaartForm::SetBackColour(const QColor &colour)
@@ -323,23 +319,14 @@ QString TSetUpTaalKaartForm::StartTextStart() const
 
 void TSetUpTaalKaartForm::BrowseFolder(TFileField *field)
 {
-    THelpFunction help(ShowHelp);
-    TPickMapForm picker(PictureFolderStart(), m_session, help, this);
+    TPickMapForm picker(PictureFolderStart(), m_session, m_host, this);
     if (picker.exec() == QDialog::Accepted && !picker.Result().isEmpty())
         field->SetText(QDir::toNativeSeparators(picker.Result()));
 }
 
 void TSetUpTaalKaartForm::BrowseStartText()
 {
-    const QString start = StartTextStart();
-    QString chosen;
-    if (PickText) {
-        chosen = PickText(start);
-    } else {
-        ReportUnconnectedHook("TSetUpTaalKaartForm::PickText");
-        chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Kies een tekst"), start,
-                                              QStringLiteral("Teksten (*.rtf)"));
-    }
+    const QString chosen = m_host.PickText(StartTextStart());
     if (!chosen.isEmpty())
         feStartText2->SetText(QDir::toNativeSeparators(chosen));
 }

@@ -10,13 +10,13 @@
 // relative to the installation folder where they lie below it; a path field
 // the teacher left as it was read keeps its stored text.
 //
-// Use: see cardsetup::EditCardProperties (authoring/cardsetup.h).
+// Use: see TCardSetup::EditCardProperties (authoring/cardsetup.h).
+#include "core/helphost.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QPointer>
 #include <QString>
-
-#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -27,12 +27,22 @@ class TFileField;
 class TSession;
 class TXMemIniFile;
 
+// What the dialog asks of the program: its text picker (given the start
+// folder, the chosen text or an empty text) for the start text, and the
+// manual.
+class TSetUpTaalKaartFormHost : public THelpHost
+{
+public:
+    virtual QString PickText(const QString &startDir) = 0;
+};
+
 class TSetUpTaalKaartForm : public QDialog
 {
     Q_OBJECT
 public:
     // cardFile: the shown card's settings file (not owned).
-    TSetUpTaalKaartForm(TXMemIniFile *cardFile, TSession *session, QWidget *parent = nullptr);
+    TSetUpTaalKaartForm(TXMemIniFile *cardFile, TSession *session, TSetUpTaalKaartFormHost &host,
+                        QWidget *parent = nullptr);
     ~TSetUpTaalKaartForm() override;
 
     // The page that was active when the dialog last closed; the dialog opens
@@ -52,12 +62,6 @@ public:
     // Where the field buttons start.
     QString PictureFolderStart() const;
     QString StartTextStart() const;
-
-    // The text picker (the main window's); given the start folder, returns
-    // the chosen text or an empty text.
-    std::function<QString(const QString &startDir)> PickText;
-    // The manual at a topic, for "&Help".
-    std::function<void(const QString &topic)> ShowHelp;
 
     // ---- controls
     QTabWidget *PageControl1 = nullptr;
@@ -91,6 +95,7 @@ private:
     void BuildPages();
     QString StoredPath(const TFileField *field, const QString &key) const;
 
+    TSetUpTaalKaartFormHost &m_host;
     TXMemIniFile *m_file;
     QPointer<TSession> m_session;
     QColor m_backColour;

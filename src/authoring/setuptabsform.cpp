@@ -104,9 +104,10 @@ void tabentry::Sort(QStringList &entries)
 
 // ---------------------------------------------------------------- dialog
 
-TSetUpTabsForm::TSetUpTabsForm(TXMemIniFile *tabFile, TSession *session, const TCardDocument *document,
-                               QWidget *parent)
+TSetUpTabsForm::TSetUpTabsForm(TXMemIniFile *tabFile, TSession *session, THelpHost &help,
+                               const TCardDocument *document, QWidget *parent)
     : QDialog(parent)
+    , m_help(help)
     , m_tabFile(tabFile)
     , m_session(session)
     , m_document(document)
@@ -219,18 +220,13 @@ void TSetUpTabsForm::Build()
     connect(btUp, &QToolButton::clicked, this, &TSetUpTabsForm::btUpClick);
     connect(btDown, &QToolButton::clicked, this, &TSetUpTabsForm::btDownClick);
     connect(sbBackColor, &QToolButton::clicked, this, &TSetUpTabsForm::ChooseColour);
-    feOpenTaalkaart->Browse = [this] { BrowseCard(); };
+    connect(feOpenTaalkaart, &TFileField::browseClicked, this, &TSetUpTabsForm::BrowseCard);
     connect(btOk, &QPushButton::clicked, this, [this] {
         WriteTabs();
         accept();
     });
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btHelp, &QPushButton::clicked, this, [this] {
-        if (ShowHelp)
-            ShowHelp(QStringLiteral("leerkrachten#kaarten"));
-        else
-            ReportUnconnectedHook("TSetUpTabsForm::ShowHelp");
-    });
+    connect(btHelp, &QPushButton::clicked, this, [this] { m_help.ShowHelp(QStringLiteral("leerkrachten#kaarten")); });
     EnableFields(false);
 }
 

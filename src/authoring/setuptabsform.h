@@ -7,14 +7,14 @@
 // the fields below it edit the selected entry. OK writes the entries in list
 // order under the keys "1", "2", ...; "Annuleren" writes nothing.
 //
-// Use: see cardsetup::EditTabs (authoring/cardsetup.h).
+// Use: see TCardSetup::EditTabs (authoring/cardsetup.h).
+#include "core/helphost.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -48,9 +48,10 @@ class TSetUpTabsForm : public QDialog
 {
     Q_OBJECT
 public:
-    // tabFile: the tab page file held by the card panel (not owned);
-    // document: for the card picker's refusals, may be null.
-    TSetUpTabsForm(TXMemIniFile *tabFile, TSession *session, const TCardDocument *document = nullptr,
+    // tabFile: the tab page file held by the card panel (not owned); help:
+    // the manual for "&Help"; document: for the card picker's refusals, may
+    // be null.
+    TSetUpTabsForm(TXMemIniFile *tabFile, TSession *session, THelpHost &help, const TCardDocument *document = nullptr,
                    QWidget *parent = nullptr);
     ~TSetUpTabsForm() override;
 
@@ -83,8 +84,6 @@ public:
     QColor TabColour() const { return m_colour; }
     void SetTabColour(const QColor &colour);
 
-    std::function<void(const QString &topic)> ShowHelp;
-
     // ---- controls
     QLineEdit *edName = nullptr;
     QListWidget *lbTabs = nullptr;
@@ -110,6 +109,7 @@ private:
     void EnableFields(bool on);
     void MoveSelected(int step);
 
+    THelpHost &m_help;
     TXMemIniFile *m_tabFile;
     QPointer<TSession> m_session;
     const TCardDocument *m_document;

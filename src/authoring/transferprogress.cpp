@@ -175,8 +175,9 @@ QString TExportListForm::ItemText(const cardarchive::TExportCard &card)
 }
 
 TExportListForm::TExportListForm(const QString &question, const QList<cardarchive::TExportCard> &cards,
-                                 QWidget *parent)
+                                 THelpHost &help, QWidget *parent)
     : QDialog(parent)
+    , m_help(help)
     , m_cards(cards)
 {
     setObjectName(QStringLiteral("ExportListForm"));
@@ -228,10 +229,8 @@ TExportListForm::TExportListForm(const QString &question, const QList<cardarchiv
     v->addLayout(h);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btHelp, &QPushButton::clicked, this, [this] {
-        if (ShowHelp)
-            ShowHelp(QStringLiteral("leerkrachten#uitwisselen"));
-    });
+    connect(btHelp, &QPushButton::clicked, this,
+            [this] { m_help.ShowHelp(QStringLiteral("leerkrachten#uitwisselen")); });
 }
 
 QList<cardarchive::TExportCard> TExportListForm::Cards() const

@@ -4,6 +4,7 @@
 // summary at the end (what was packed or installed, and what was left out
 // and why).
 #include "authoring/cardarchive.h"
+#include "core/helphost.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -65,14 +66,12 @@ class TExportListForm : public QDialog
 {
     Q_OBJECT
 public:
-    TExportListForm(const QString &question, const QList<cardarchive::TExportCard> &cards,
+    TExportListForm(const QString &question, const QList<cardarchive::TExportCard> &cards, THelpHost &help,
                     QWidget *parent = nullptr);
     // The cards with the ticks as the teacher left them.
     QList<cardarchive::TExportCard> Cards() const;
     // The text of a card in the list: its name, and what it is.
     static QString ItemText(const cardarchive::TExportCard &card);
-
-    std::function<void(const QString &topic)> ShowHelp;
 
     QLabel *lbQuestion = nullptr;
     QListWidget *lbCards = nullptr;
@@ -81,6 +80,7 @@ public:
     QPushButton *btHelp = nullptr;
 
 private:
+    THelpHost &m_help;
     QList<cardarchive::TExportCard> m_cards;
 };
 

@@ -88,8 +88,9 @@ QString ReadVersionFile(const QString &path, TVersionFault *fault)
     return version;
 }
 
-TAboutVukForm::TAboutVukForm(QWidget *parent)
+TAboutVukForm::TAboutVukForm(THelp &help, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_help(help)
 {
     setObjectName(QStringLiteral("AboutVukForm"));
     setWindowTitle(QStringLiteral("Over Taveno"));
@@ -191,11 +192,11 @@ bool TAboutVukForm::eventFilter(QObject *watched, QEvent *e)
 void TAboutVukForm::open(const QString &target)
 {
     Q_EMIT opening(target);
-    OpenLink(target);
+    m_help.OpenLink(target);
 }
 
-void Info2Click(QWidget *parent)
+void Info2Click(THelp &help, QWidget *parent)
 {
-    TAboutVukForm form(parent);
+    TAboutVukForm form(help, parent);
     form.exec();
 }

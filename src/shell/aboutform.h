@@ -13,6 +13,7 @@
 #include <QString>
 
 class QLabel;
+class THelp;
 class QPushButton;
 
 inline constexpr char kNoVersion[] = "0.0.0";
@@ -32,7 +33,8 @@ class TAboutVukForm : public QDialog
     Q_OBJECT
 public:
     // Reads the version (telling a missing or damaged file).
-    explicit TAboutVukForm(QWidget *parent = nullptr);
+    // help: opens the links and the program's folder.
+    explicit TAboutVukForm(THelp &help, QWidget *parent = nullptr);
 
     QString Version() const { return m_version; }
 
@@ -55,8 +57,9 @@ protected:
 private:
     void open(const QString &target);
 
+    THelp &m_help;
     QString m_version;
 };
 
 // Opens the box modally ("Help" -> "Info...").
-void Info2Click(QWidget *parent);
+void Info2Click(THelp &help, QWidget *parent);

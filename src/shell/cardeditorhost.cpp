@@ -2,19 +2,15 @@
 
 #include "core/session.h"
 #include "media/pickmapform.h"
+#include "shell/dialoghosts.h"
 #include "shell/help.h"
 #include "shell/texts.h"
 
-#include <utility>
-
-TMainCardEditorHost::TMainCardEditorHost(QWidget *window, TSession *session, TTexts *texts,
-                                         TCardSetupContext setup, TCardTransferContext transfer)
+TMainCardEditorHost::TMainCardEditorHost(QWidget *window, TSession *session, TMainDialogHosts &dialogs)
     : QObject(window)
     , m_window(window)
     , m_session(session)
-    , m_texts(texts)
-    , m_setup(std::move(setup))
-    , m_transfer(std::move(transfer))
+    , m_dialogs(dialogs)
 {
 }
 
@@ -25,27 +21,27 @@ int TMainCardEditorHost::GridStep() const
 
 void TMainCardEditorHost::EditCardProperties()
 {
-    cardsetup::EditCardProperties(m_setup);
+    m_dialogs.CardSetup().EditCardProperties();
 }
 
 void TMainCardEditorHost::EditTabs()
 {
-    cardsetup::EditTabs(m_setup);
+    m_dialogs.CardSetup().EditTabs();
 }
 
 void TMainCardEditorHost::NewTabPage()
 {
-    cardsetup::NewTabPage(m_setup);
+    m_dialogs.CardSetup().NewTabPage();
 }
 
 void TMainCardEditorHost::ExportCard()
 {
-    cardtransfer::ExportShown(m_transfer);
+    m_dialogs.CardTransfer().ExportShown();
 }
 
 void TMainCardEditorHost::ImportCards()
 {
-    cardtransfer::Import(m_transfer);
+    m_dialogs.CardTransfer().Import();
 }
 
 QString TMainCardEditorHost::PickFolder(const QString &startDir)
@@ -56,10 +52,10 @@ QString TMainCardEditorHost::PickFolder(const QString &startDir)
 
 QString TMainCardEditorHost::PickText(const QString &startDir)
 {
-    return m_texts->PickText(startDir);
+    return m_dialogs.Texts().PickText(startDir);
 }
 
 void TMainCardEditorHost::ShowHelp(const QString &topic)
 {
-    OpenHelp(topic);
+    m_dialogs.Help().ShowHelp(topic);
 }

@@ -4,19 +4,16 @@
 // folder picker of a new card, the text picker of the cell properties and
 // the manual. It lives as long as the main window, its parent.
 #include "authoring/cardeditor.h"
-#include "authoring/cardsetup.h"
-#include "authoring/cardtransfer.h"
 
 #include <QObject>
 
+class TMainDialogHosts;
 class TSession;
-class TTexts;
 
 class TMainCardEditorHost : public QObject, public TCardEditorHost
 {
 public:
-    TMainCardEditorHost(QWidget *window, TSession *session, TTexts *texts,
-                        TCardSetupContext setup, TCardTransferContext transfer);
+    TMainCardEditorHost(QWidget *window, TSession *session, TMainDialogHosts &dialogs);
 
     int GridStep() const override;
     void EditCardProperties() override;
@@ -31,7 +28,5 @@ public:
 private:
     QWidget *m_window;
     TSession *m_session;
-    TTexts *m_texts;
-    TCardSetupContext m_setup;
-    TCardTransferContext m_transfer;
+    TMainDialogHosts &m_dialogs;
 };

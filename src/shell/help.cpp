@@ -41,7 +41,9 @@ bool desktopHandles(const QString &mime)
     return p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty();
 }
 
-bool desktopOpen(const QString &target)
+} // namespace
+
+bool TSystemOpener::OpenDocument(const QString &target)
 {
     QString mime;
     if (target.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
@@ -50,16 +52,15 @@ bool desktopOpen(const QString &target)
         mime = QMimeDatabase().mimeTypeForFile(target, QMimeDatabase::MatchExtension).name();
     if (!desktopHandles(mime))
         return false;
-    return OpenDocument(target);
+    return ::OpenDocument(target);
 }
 
-TDocumentOpener g_opener = &desktopOpen;
-bool openDocument(const QString &target)
+bool TSystemOpener::OpenLink(const QString &target)
 {
-    return OpenDocument(target);
+    return ::OpenDocument(target);
 }
-TDocumentOpener g_linkOpener = &openDocument;
-QPointer<QTextBrowser> g_window;
+
+namespace {
 
 // Keeps the help window usable over a modal dialog: it becomes a window of
 // that dialog (a modal dialog blocks every other window) and, when the
@@ -67,65 +68,90 @@ QPointer<QTextBrowser> g_window;
 class THelpWindowKeeper : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit THelpWindowKeeper(QPointer<QTextBrowser> *window)
+        : m_window(window)
+    {
+    }
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if ((e->type() == QEvent::Hide || e->type() == QEvent::DeferredDelete) && g_window
-            && g_window->parent() == watched) {
-            const QRect place = g_window->geometry();
-            const bool shown = g_window->isVisible();
-            g_window->setParent(nullptr, Qt::Window);
-            g_window->setGeometry(place);
+        QTextBrowser *window = *m_window;
+        if ((e->type() == QEvent::Hide || e->type() == QEvent::DeferredDelete) && window
+            && window->parent() == watched) {
+            const QRect place = window->geometry();
+            const bool shown = window->isVisible();
+            window->setParent(nullptr, Qt::Window);
+            window->setGeometry(place);
             if (shown)
-                g_window->show();
+                window->show();
         }
         return false;
     }
+
+private:
+    QPointer<QTextBrowser> *m_window;
 };
 
-void showInOwnWindow(const QString &page, const QString &anchor)
+} // namespace
+
+THelp::THelp(TDesktopOpener &opener)
+    : m_opener(opener)
+    , m_keeper(std::make_unique<THelpWindowKeeper>(&m_window))
 {
-    if (!g_window) {
-        g_window = new QTextBrowser;
-        g_window->setAttribute(Qt::WA_DeleteOnClose);
-        g_window->setObjectName(QStringLiteral("HelpWindow"));
-        g_window->setWindowTitle(QStringLiteral("Handleiding Taveno 3"));
-        g_window->setAccessibleName(QStringLiteral("Handleiding"));
-        g_window->setOpenExternalLinks(true);
-        g_window->resize(820, 700);
+}
+
+THelp::~THelp()
+{
+    delete m_window;
+}
+
+QWidget *THelp::Window() const
+{
+    return m_window;
+}
+
+void THelp::showInOwnWindow(const QString &page, const QString &anchor)
+{
+    if (!m_window) {
+        m_window = new QTextBrowser;
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+        m_window->setObjectName(QStringLiteral("HelpWindow"));
+        m_window->setWindowTitle(QStringLiteral("Handleiding Taveno 3"));
+        m_window->setAccessibleName(QStringLiteral("Handleiding"));
+        m_window->setOpenExternalLinks(true);
+        m_window->resize(820, 700);
         // Escape closes it, as it closes the dialogs it is read beside.
-        auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), g_window);
-        QObject::connect(close, &QShortcut::activated, g_window.data(), &QWidget::close);
+        auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), m_window);
+        QObject::connect(close, &QShortcut::activated, m_window.data(), &QWidget::close);
     }
     // In front of the window the help was asked from, and usable while a
     // modal dialog is open.
     QWidget *owner = QApplication::activeModalWidget();
-    if (owner != g_window->parentWidget()) {
-        const QRect place = g_window->geometry();
-        const bool placed = g_window->isVisible();
-        g_window->setParent(owner, Qt::Window);
+    if (owner != m_window->parentWidget()) {
+        const QRect place = m_window->geometry();
+        const bool placed = m_window->isVisible();
+        m_window->setParent(owner, Qt::Window);
         if (placed)
-            g_window->setGeometry(place);
-        if (owner) {
-            static THelpWindowKeeper keeper;
-            owner->installEventFilter(&keeper);
-        }
+            m_window->setGeometry(place);
+        if (owner)
+            owner->installEventFilter(m_keeper.get());
     }
     QUrl url = QUrl::fromLocalFile(page);
     if (!anchor.isEmpty())
         url.setFragment(anchor);
-    g_window->setSearchPaths({QFileInfo(page).absolutePath()});
+    m_window->setSearchPaths({QFileInfo(page).absolutePath()});
     // The pages' own style sheet (the browser reads it from the link).
     QFile css(QDir(QFileInfo(page).absolutePath()).filePath(QStringLiteral("stijl.css")));
     if (css.open(QIODevice::ReadOnly))
-        g_window->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
-    g_window->setSource(url);
+        m_window->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
+    m_window->setSource(url);
     if (!anchor.isEmpty())
-        g_window->scrollToAnchor(anchor);
-    g_window->show();
-    g_window->raise();
-    g_window->activateWindow();
+        m_window->scrollToAnchor(anchor);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }
+
+namespace {
 
 class THintFollower : public QObject
 {
@@ -218,7 +244,7 @@ QString ManualHtmlPage(const QString &topic)
     return QDir::toNativeSeparators(QDir(ManualHtmlFolder()).filePath(QStringLiteral("index.html")));
 }
 
-void OpenHelp(const QString &topic)
+void THelp::ShowHelp(const QString &topic)
 {
     const QString page = ManualHtmlPage(topic);
     if (!QFileInfo::exists(page)) {
@@ -231,34 +257,19 @@ void OpenHelp(const QString &topic)
     // The desktop's browser while no dialog waits for the teacher; over a
     // modal dialog the program's own window, which can stand in front of
     // it (a browser opened from a modal dialog may come up behind it).
-    if (QApplication::activeModalWidget() || !g_opener(page))
+    if (QApplication::activeModalWidget() || !m_opener.OpenDocument(page))
         showInOwnWindow(page, anchor);
 }
 
-void OpenManual()
+void THelp::OpenManual()
 {
     const QString pdf = ManualPdfPath();
-    if (QFileInfo::exists(pdf) && g_opener(pdf))
+    if (QFileInfo::exists(pdf) && m_opener.OpenDocument(pdf))
         return;
-    OpenHelp();
+    ShowHelp();
 }
 
-void SetDocumentOpener(TDocumentOpener opener)
+bool THelp::OpenLink(const QString &target)
 {
-    g_opener = opener ? opener : &desktopOpen;
-}
-
-QWidget *HelpWindow()
-{
-    return g_window;
-}
-
-bool OpenLink(const QString &target)
-{
-    return g_linkOpener(target);
-}
-
-void SetLinkOpener(TDocumentOpener opener)
-{
-    g_linkOpener = opener ? opener : &openDocument;
+    return m_opener.OpenLink(target);
 }

@@ -38,8 +38,19 @@ QStringList TLogInForm::ChoiceCellScript()
             QStringLiteral("ThisCell.VisualizeButtonUnClick;"), QStringLiteral("end;")};
 }
 
-TLogInForm::TLogInForm(TUserSetup *setup, QWidget *parent)
+int TPupilMapPicker::PickGroup(const QList<TPupilMap> &maps, int currentMapNo, QWidget *login)
+{
+    TPickPupilMapForm picker(maps, currentMapNo, login);
+    if (login)
+        picker.move(login->pos() + QPoint(40, 40));
+    if (picker.exec() != QDialog::Accepted)
+        return -1;
+    return picker.ChosenMapNo();
+}
+
+TLogInForm::TLogInForm(TUserSetup *setup, TLogInFormHost &host, QWidget *parent)
     : QDialog(parent)
+    , m_host(host)
     , m_setup(setup)
     , m_script(std::make_unique<TCellScriptInterpreter>())
 {
@@ -111,7 +122,6 @@ TLogInForm::TLogInForm(TUserSetup *setup, QWidget *parent)
     connect(WordBankCell1, &TWordBankCell::OnClick, this, [this] { WordBankCell1Click(); });
     connect(cellStop, &TWordBankCell::OnClick, this, [this] { cellStopClick(); });
     connect(DBGrid1, &QListWidget::itemActivated, this, [this] { WordBankCell1Click(); });
-    PickGroup = [this](const QList<TPupilMap> &maps, int current) { return pickGroupWindow(maps, current); };
 
     // 1., 2.
     QString error;
@@ -199,21 +209,12 @@ const TPupilRecord *TLogInForm::SelectedPupil() const
     return row >= 0 && row < m_pupils.size() ? &m_pupils.at(row) : nullptr;
 }
 
-int TLogInForm::pickGroupWindow(const QList<TPupilMap> &maps, int currentMapNo)
-{
-    TPickPupilMapForm picker(maps, currentMapNo, this);
-    picker.move(pos() + QPoint(40, 40));
-    if (picker.exec() != QDialog::Accepted)
-        return -1;
-    return picker.ChosenMapNo();
-}
-
 void TLogInForm::WordBankCell2Click()
 {
     // The group of the selected pupil is where the picker starts.
     const TPupilRecord *pupil = SelectedPupil();
     const int current = pupil ? pupil->PupilMapNo : CurrentMapNo();
-    const int chosen = PickGroup ? PickGroup(m_maps, current) : -1;
+    const int chosen = m_host.PickGroup(m_maps, current, this);
     if (chosen < 0 || m_maps.isEmpty())
         return;   // "Annuleren": the group stays
     TRegistrySettings registry = m_setup->Host().Session->Registry();

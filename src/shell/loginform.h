@@ -6,7 +6,6 @@
 #include "core/pupils.h"
 
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 class QListWidget;
@@ -14,11 +13,28 @@ class TCellScriptInterpreter;
 class TUserSetup;
 class TWordBankCell;
 
+// The group picker of "Kies een groep.": the chosen group's number, or -1
+// when cancelled. login is the window the picker stands over.
+class TLogInFormHost
+{
+public:
+    virtual ~TLogInFormHost() = default;
+    virtual int PickGroup(const QList<TPupilMap> &maps, int currentMapNo, QWidget *login) = 0;
+};
+
+// The program's group picker: TPickPupilMapForm, a little below and right
+// of the login window's corner.
+class TPupilMapPicker : public TLogInFormHost
+{
+public:
+    int PickGroup(const QList<TPupilMap> &maps, int currentMapNo, QWidget *login) override;
+};
+
 class TLogInForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TLogInForm(TUserSetup *setup, QWidget *parent = nullptr);
+    TLogInForm(TUserSetup *setup, TLogInFormHost &host, QWidget *parent = nullptr);
     ~TLogInForm() override;
 
     // The script each choice cell runs: its line colour on mouse enter and
@@ -35,10 +51,6 @@ public:
     const QList<TPupilRecord> &Pupils() const { return m_pupils; }
     // The selected pupil; nullptr when the list is empty.
     const TPupilRecord *SelectedPupil() const;
-
-    // The group picker; the program shows TPickPupilMapForm. Returns the
-    // chosen group's number, or -1 when cancelled.
-    std::function<int(const QList<TPupilMap> &maps, int currentMapNo)> PickGroup;
 
     // The three cells' handlers.
     void WordBankCell2Click();   // "Kies een groep."
@@ -59,8 +71,8 @@ protected:
 
 private:
     TWordBankCell *makeCell(QWidget *holder, const QString &name, const QString &text, bool choice);
-    int pickGroupWindow(const QList<TPupilMap> &maps, int currentMapNo);
 
+    TLogInFormHost &m_host;
     TUserSetup *m_setup;
     // Runs the choice cells' scripts.
     std::unique_ptr<TCellScriptInterpreter> m_script;

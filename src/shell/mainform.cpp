@@ -27,6 +27,7 @@
 #include "shell/aboutform.h"
 #include "shell/cellactionshost.h"
 #include "shell/cardeditorhost.h"
+#include "shell/dialoghosts.h"
 #include "shell/help.h"
 #include "shell/optionsform.h"
 #include "shell/texts.h"
@@ -123,7 +124,7 @@ public:
         m_form->Editor->setTextCursor(c);
     }
     void SetEditorRedraw(bool on) override { m_form->Editor->setUpdatesEnabled(on); }
-    void ShowHelp(const QString &topic) override { OpenHelp(topic); }
+    void ShowHelp(const QString &topic) override { m_form->Dialogs->Help().ShowHelp(topic); }
     void UpdateEditStatus() override
     {
         if (m_form->CardEditor)
@@ -160,16 +161,22 @@ QString TProgramHost::AskPassword(const QString &caption, const QString &prompt)
 }
 
 TMainFormVuk::TMainFormVuk(const QString &commandLineFile, QWidget *parent)
-    : TMainFormVuk(nullptr, commandLineFile, parent)
+    : TMainFormVuk(nullptr, commandLineFile, nullptr, nullptr, parent)
 {
 }
 
 TMainFormVuk::TMainFormVuk(TMainFormHost &host, const QString &commandLineFile, QWidget *parent)
-    : TMainFormVuk(&host, commandLineFile, parent)
+    : TMainFormVuk(&host, commandLineFile, nullptr, nullptr, parent)
 {
 }
 
-TMainFormVuk::TMainFormVuk(TMainFormHost *host, const QString &commandLineFile, QWidget *parent)
+TMainFormVuk::TMainFormVuk(TMainFormHost &host, TDesktopOpener &opener, TTextsHost *texts, QWidget *parent)
+    : TMainFormVuk(&host, QString(), &opener, texts, parent)
+{
+}
+
+TMainFormVuk::TMainFormVuk(TMainFormHost *host, const QString &commandLineFile, TDesktopOpener *opener,
+                           TTextsHost *texts, QWidget *parent)
     : QMainWindow(parent)
     , m_ownHost(host ? nullptr : std::make_unique<TProgramHost>())
     , m_host(host ? *host : *m_ownHost)
@@ -178,6 +185,7 @@ TMainFormVuk::TMainFormVuk(TMainFormHost *host, const QString &commandLineFile, 
     setObjectName(QStringLiteral("MainFormVuk"));
     setWindowTitle(QStringLiteral("Taveno 3"));
     Session = new TSession(this);
+    Dialogs = std::make_unique<TMainDialogHosts>(this, Session, opener, texts);
     FormCreate();
 }
 
@@ -313,12 +321,12 @@ void TMainFormVuk::buildMainButtons()
         TOptions options = Session->Options();
         options.StartURL = WithWebScheme(options.StartURL);
         Session->SetOptions(options);
-        if (!OpenLink(options.StartURL)) {
+        if (!Dialogs->Help().OpenLink(options.StartURL)) {
             qWarning("Geen webbrowser opent %s", qPrintable(options.StartURL));
             SayPupil(kNoInternetCaption, kNoInternetMessage);
         }
     });
-    connect(SpeedButton15, &QToolButton::clicked, this, [] { OpenHelp(); });
+    connect(SpeedButton15, &QToolButton::clicked, this, [this] { Dialogs->Help().ShowHelp(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] {
         RunPaintProgram(Session->Options().PaintApplication, Session->PictureFolder());
     });
@@ -449,7 +457,7 @@ void TMainFormVuk::connectWritingHelp()
 
     SpellChecker = new TSpellChecker(Editor, Session, this);
 
-    Texts = new TTexts(this, Editor, Session, CardPanel, Speech, Notebook, this);
+    Texts = new TTexts(this, Editor, Session, CardPanel, Speech, Notebook, Dialogs->Texts(), this);
     connect(SpeedButton4, &QToolButton::clicked, Texts, &TTexts::NewTextClick);
     connect(btSave, &QToolButton::clicked, Texts, [this] { Texts->SaveText(false); });
     connect(btSaveAs, &QToolButton::clicked, Texts, [this] { Texts->SaveText(true); });
@@ -486,6 +494,10 @@ void TMainFormVuk::connectCards()
 
     connect(CardPanel, &TCardPanel::cardLoaded, Recovery, &TRecovery::WriteNow);
     // The card's speech flags and automatic picture folder follow the card.
+    connect(Session, &TSession::cardSpeechFlagsChanged, this, [this](bool noWord, bool noSentence) {
+        Completion->CardNoWordSpeech = noWord;
+        Completion->CardNoSentenceSpeech = noSentence;
+    });
     connect(CardPanel, &TCardPanel::cardLoaded, this, [this] {
         Session->SetCardSpeechFlags(CardPanel->CardNoWordSpeech(), CardPanel->CardNoSentenceSpeech());
         if (!CardPanel->AutoPictureFolder().isEmpty())
@@ -509,34 +521,17 @@ void TMainFormVuk::connectCardAuthoring()
         WriteRegistrySettings();
         return chosen ? picker.ChosenPath() : QString();
     });
-    // The card level: card properties, tab page setup and a new tab page.
-    TCardSetupContext setup;
-    setup.owner = this;
-    setup.panel = CardPanel;
-    setup.session = Session;
-    setup.pickText = [this](const QString &startDir) { return Texts->PickText(startDir); };
-    setup.refreshPictureList = [this] { Pictures->ShowPictureFolder(Pictures->CurrentFolder()); };
-    setup.showHelp = [](const QString &topic) { OpenHelp(topic); };
-    setup.setCardSpeechFlags = [this](bool noWord, bool noSentence) { Session->SetCardSpeechFlags(noWord, noSentence); };
-
-    // Cards travel: export of the shown card or tab page, import of card
-    // archives and boards.
-    TCardTransferContext transfer;
-    transfer.owner = this;
-    transfer.panel = CardPanel;
-    transfer.session = Session;
-    transfer.MakerMail = [] { return MakerMail(QStringLiteral("info")); };
-    transfer.ShowHelp = [](const QString &topic) { OpenHelp(topic); };
+    // The card level (card properties, tab page setup and a new tab page)
+    // and cards travelling (export of the shown card or tab page, import of
+    // card archives and boards).
+    Dialogs->MakeCardCommands(CardPanel, Pictures);
 
     // In-place card editing: the cells' presses, releases, double clicks
     // and drops, the cell menu, the tool row, the keys of card edit mode.
-    auto *editorHost = new TMainCardEditorHost(this, Session, Texts, setup, transfer);
+    auto *editorHost = new TMainCardEditorHost(this, Session, *Dialogs);
     CardEditor = new TCardEditor(CardPanel, Session, Editor, *editorHost, this, this);
     CardEditor->Attach();
     CardEditor->InstallKeyFilter();
-    // In card edit mode a Shift+click follows a card link only on the cell
-    // that was already current; on another cell it selects.
-    CellActions->ShiftHeld = [this] { return CardEditor->ShiftClickFollowsLink(); };
 }
 
 void TMainFormVuk::buildMenu()
@@ -571,7 +566,7 @@ void TMainFormVuk::buildMenu()
 
 bool TMainFormVuk::RunLogin()
 {
-    TLogInForm login(UserSetup.get(), this);
+    TLogInForm login(UserSetup.get(), Dialogs->GroupPicker(), this);
     return login.exec() == QDialog::Accepted;
 }
 
@@ -583,7 +578,7 @@ void TMainFormVuk::Leerlingen1Click()
     const bool none = pupil.PupilNo == 0;
     TRegistrySettings registry = Session->Registry();
     TBrPupilsForm form(&registry, none ? registry.LastPupilMap : pupil.PupilMapNo,
-                       none ? registry.LastPupil : pupil.PupilNo, this);
+                       none ? registry.LastPupil : pupil.PupilNo, Dialogs->Help(), this);
     form.exec();
     Session->SetRegistry(registry);
     // What the teacher changed for the logged-in pupil counts at once; the
@@ -610,23 +605,23 @@ void TMainFormVuk::buildSettingsMenus()
     options->setObjectName(QStringLiteral("Opties1"));
     connect(options, &QAction::triggered, this, [this] {
         TOptions values = Session->Options();
-        Opties1Click(&values, this);
+        Opties1Click(&values, Dialogs->Help(), this);
         Session->SetOptions(values);
     });
 
     QMenu *internet = menuNamed(QStringLiteral("I&nternet"));
     connect(internet->addAction(QStringLiteral("Taveno 3 homepage...")), &QAction::triggered, this,
-            [] { OpenLink(MakerPage(QStringLiteral("/producten/kyv"))); });
+            [this] { Dialogs->Help().OpenLink(MakerPage(QStringLiteral("/producten/kyv"))); });
     connect(internet->addAction(QStringLiteral("Marktplein taalkaarten...")), &QAction::triggered, this,
-            [] { OpenLink(MakerPage(QStringLiteral("/producten/kyv/markt/plein.html"))); });
+            [this] { Dialogs->Help().OpenLink(MakerPage(QStringLiteral("/producten/kyv/markt/plein.html"))); });
     connect(internet->addAction(QStringLiteral("Helpdesk")), &QAction::triggered, this,
-            [] { OpenLink(HelpdeskMailto()); });
+            [this] { Dialogs->Help().OpenLink(HelpdeskMailto()); });
 
     QMenu *help = menuNamed(QStringLiteral("&Help"));
-    connect(help->addAction(QStringLiteral("Inhoudsopgave...")), &QAction::triggered, this, [] { OpenManual(); });
+    connect(help->addAction(QStringLiteral("Inhoudsopgave...")), &QAction::triggered, this, [this] { Dialogs->Help().OpenManual(); });
     connect(help->addAction(QStringLiteral("Taveno op internet")), &QAction::triggered, this,
-            [] { OpenLink(MakerPage(QStringLiteral("/producten/kyv/index.html"))); });
-    connect(help->addAction(QStringLiteral("Info...")), &QAction::triggered, this, [this] { Info2Click(this); });
+            [this] { Dialogs->Help().OpenLink(MakerPage(QStringLiteral("/producten/kyv/index.html"))); });
+    connect(help->addAction(QStringLiteral("Info...")), &QAction::triggered, this, [this] { Info2Click(Dialogs->Help(), this); });
 
     // The installation's speech settings at the start of the work, when the
     // login did not set them.
@@ -863,7 +858,7 @@ void TMainFormVuk::HandleStartLogin()
         QString error;
         if (LoadRtfFile(file, Editor->document(), &error)) {
             Editor->ApplyDocumentPageSettings();
-            Editor->SetFileName(file);
+            Session->SetTextFile(file);
             Editor->document()->setModified(false);
             Texts->UpdateCaption();
         }

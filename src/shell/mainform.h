@@ -25,6 +25,8 @@ class TCardPanel;
 class TCardPanelHost;
 class TCellActions;
 class TCellActionsHost;
+class TDesktopOpener;
+class TMainDialogHosts;
 class TEditor;
 class TFormatBar;
 class TSetUpPageForm;
@@ -39,6 +41,7 @@ class TSpellChecker;
 class TSpellingNotebook;
 class TSpraakForm;
 class TTexts;
+class TTextsHost;
 class TUserSetup;
 class TUserSetupHost;
 class TWordCompletion;
@@ -78,9 +81,16 @@ public:
     explicit TMainFormVuk(const QString &commandLineFile = QString(), QWidget *parent = nullptr);
     explicit TMainFormVuk(TMainFormHost &host, const QString &commandLineFile = QString(),
                           QWidget *parent = nullptr);
+    // The same with the desktop's programs and the windows of the texts
+    // given by the caller (tests); no texts host: the program's windows.
+    TMainFormVuk(TMainFormHost &host, TDesktopOpener &opener, TTextsHost *texts = nullptr,
+                 QWidget *parent = nullptr);
     ~TMainFormVuk() override;
 
     TSession *Session = nullptr;
+    // The hosts of the dialogs: manual and links, the texts' windows, the
+    // login's group picker, the card level and the card transfer.
+    std::unique_ptr<TMainDialogHosts> Dialogs;
     bool ShowAllPictures = false;   // \showall.txt exists
     bool FirstLoginDone = false;
 
@@ -177,7 +187,8 @@ protected:
     bool event(QEvent *e) override;
 
 private:
-    TMainFormVuk(TMainFormHost *host, const QString &commandLineFile, QWidget *parent);
+    TMainFormVuk(TMainFormHost *host, const QString &commandLineFile, TDesktopOpener *opener, TTextsHost *texts,
+                 QWidget *parent);
     void FormCreate();
     // The registry values with the session's last opened card.
     TRegistrySettings RegistryToWrite() const;

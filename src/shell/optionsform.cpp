@@ -2,7 +2,6 @@
 
 #include "core/messages.h"
 #include "platform/cp1252.h"
-#include "shell/help.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -58,8 +57,9 @@ bool ParseGridStep(const QString &typed, int *step, QString *errorText)
     return true;
 }
 
-TOptionsForm::TOptionsForm(TOptions *shared, QWidget *parent)
+TOptionsForm::TOptionsForm(TOptions *shared, THelpHost &help, QWidget *parent)
     : QDialog(parent)
+    , m_help(help)
     , m_ini(OptionsFilePath())
 {
     setObjectName(QStringLiteral("OptionsForm"));
@@ -112,7 +112,7 @@ TOptionsForm::TOptionsForm(TOptions *shared, QWidget *parent)
     v->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &TOptionsForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(btHelp, &QPushButton::clicked, this, [] { OpenHelp(QStringLiteral("opties")); });
+    connect(btHelp, &QPushButton::clicked, this, [this] { m_help.ShowHelp(QStringLiteral("opties")); });
     connect(btBrowsePaint, &QToolButton::clicked, this, &TOptionsForm::browsePaintApplication);
 
     // The file as it is now; missing keys give the defaults, and a cell step
@@ -188,8 +188,8 @@ void TOptionsForm::accept()
     QDialog::accept();
 }
 
-void Opties1Click(TOptions *shared, QWidget *parent)
+void Opties1Click(TOptions *shared, THelpHost &help, QWidget *parent)
 {
-    TOptionsForm form(shared, parent);
+    TOptionsForm form(shared, help, parent);
     form.exec();
 }

@@ -3,6 +3,7 @@
 // "setup". The file is read when the window is made (its values also become
 // the program's options) and written only when the window closes with "OK"
 // and every value is sound; "Annuleren" writes nothing.
+#include "core/helphost.h"
 #include "core/settingsstores.h"
 #include "platform/xmeminifile.h"
 
@@ -26,7 +27,7 @@ class TOptionsForm : public QDialog
     Q_OBJECT
 public:
     // shared: the program's options, set from the file here (may be null).
-    explicit TOptionsForm(TOptions *shared, QWidget *parent = nullptr);
+    TOptionsForm(TOptions *shared, THelpHost &help, QWidget *parent = nullptr);
 
     QLineEdit *edStartURL = nullptr;
     QLineEdit *fePaintApplication = nullptr;
@@ -45,8 +46,9 @@ public Q_SLOTS:
 private:
     void browsePaintApplication();
 
+    THelpHost &m_help;
     TXMemIniFile m_ini;
 };
 
 // Opens the window modally ("Instellingen" -> "Opties...").
-void Opties1Click(TOptions *shared, QWidget *parent);
+void Opties1Click(TOptions *shared, THelpHost &help, QWidget *parent);

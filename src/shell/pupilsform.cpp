@@ -5,7 +5,6 @@
 #include "core/messages.h"
 #include "core/registrysettings.h"
 #include "shell/cellstrip.h"
-#include "shell/help.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -88,8 +87,10 @@ void TDrawnTabBar::paintEvent(QPaintEvent *)
     }
 }
 
-TBrPupilsForm::TBrPupilsForm(TRegistrySettings *registry, int pupilMapNo, int pupilNo, QWidget *parent)
+TBrPupilsForm::TBrPupilsForm(TRegistrySettings *registry, int pupilMapNo, int pupilNo, THelpHost &help,
+                             QWidget *parent)
     : QDialog(parent)
+    , m_help(help)
     , m_registry(registry)
 {
     setObjectName(QStringLiteral("BrPupilsForm"));
@@ -175,7 +176,7 @@ TBrPupilsForm::TBrPupilsForm(TRegistrySettings *registry, int pupilMapNo, int pu
     connect(lbPupils, &QListWidget::itemPressed, this, [this] { btNewPupilSettings->setChecked(false); });
     connect(lbGroups, &QListWidget::itemPressed, this, [this] { btNewPupilSettings->setChecked(false); });
     // The manual's page for teachers, which tells about pupils and groups.
-    connect(btHelp, &QPushButton::clicked, this, [] { OpenHelp(QStringLiteral("leerkrachten")); });
+    connect(btHelp, &QPushButton::clicked, this, [this] { m_help.ShowHelp(QStringLiteral("leerkrachten")); });
     for (QCheckBox *c : {cbUseWinDialogs, cbCheckSpellingOnFly, cbSpeakEveryWord, cbSpeakEverySentence,
                          cbSpeakRightMouse, cbUseVoice, cbInsertImages})
         connect(c, &QCheckBox::toggled, this, [this] { editRecord(); });

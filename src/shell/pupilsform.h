@@ -6,6 +6,7 @@
 // Every change is written to the record at once. The button "Instellingen
 // voor nieuwe leerlingen" puts the same tab sheets over the settings that
 // pupils added later start with.
+#include "core/helphost.h"
 #include "core/pupils.h"
 
 #include <QDialog>
@@ -40,7 +41,8 @@ class TBrPupilsForm : public QDialog
     Q_OBJECT
 public:
     // Opens on the group and pupil given (the logged-in pupil's).
-    TBrPupilsForm(TRegistrySettings *registry, int pupilMapNo, int pupilNo, QWidget *parent = nullptr);
+    TBrPupilsForm(TRegistrySettings *registry, int pupilMapNo, int pupilNo, THelpHost &help,
+                  QWidget *parent = nullptr);
 
     void SelectGroup(int pupilMapNo);
     void SelectPupil(int pupilNo);
@@ -101,6 +103,7 @@ private:
     QWidget *buildSpelling();
     QWidget *buildSpeech();
 
+    THelpHost &m_help;
     TRegistrySettings *m_registry;
     QList<TPupilMap> m_maps;
     QList<TPupilRecord> m_pupils;

@@ -55,9 +55,57 @@ bool isNewName(const QString &fileName)
 
 } // namespace
 
+TTextDialogs::TTextDialogs(QWidget *window, TSession *session)
+    : m_window(window)
+    , m_session(session)
+{
+}
+
+QString TTextDialogs::AskTextName(const QString &caption, const QString &proposed)
+{
+    TTextNameForm form(proposed, m_window);
+    form.setCaption(caption);
+    if (form.exec() != QDialog::Accepted)
+        return QStringLiteral("-");
+    return form.Name();
+}
+
+QString TTextDialogs::PickText(const QString &startFolder)
+{
+    const bool teacher = m_session && (m_session->TeacherMode() || m_session->CardEditMode());
+    TPickTextForm picker(m_session ? m_session->Pupil().FirstName : QString(), teacher, m_window);
+    if (!picker.SetStartFolder(startFolder) || picker.exec() != QDialog::Accepted)
+        return QString();
+    return picker.ChosenFile();
+}
+
+QString TTextDialogs::OpenFileDialog(const QString &start, const QString &filter)
+{
+    QFileDialog dialog(m_window, QStringLiteral("Openen"), start, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+QString TTextDialogs::SaveFileDialog(const QString &proposed, const QString &filter)
+{
+    QFileDialog dialog(m_window, QStringLiteral("Opslaan als"), proposed, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.pdf")) ? QStringLiteral("pdf") : QStringLiteral("rtf"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+bool TTextDialogs::PrintDialog(QPrinter *printer)
+{
+    QPrintDialog dialog(printer, m_window);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 TTexts::TTexts(QWidget *window, TEditor *editor, TSession *session, TCardPanel *panel,
-               TSpeechQueue *speech, TSpellingNotebook *notebook, QObject *parent)
+               TSpeechQueue *speech, TSpellingNotebook *notebook, TTextsHost &host, QObject *parent)
     : QObject(parent)
+    , m_host(host)
     , m_window(window)
     , m_editor(editor)
     , m_session(session)
@@ -66,49 +114,23 @@ TTexts::TTexts(QWidget *window, TEditor *editor, TSession *session, TCardPanel *
     , m_notebook(notebook)
     , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
-    AskTextName = [this](const QString &caption, const QString &proposed) {
-        TTextNameForm form(proposed, m_window);
-        form.setCaption(caption);
-        if (form.exec() != QDialog::Accepted)
-            return QStringLiteral("-");
-        return form.Name();
-    };
-    PickText = [this](const QString &start) {
-        const bool teacher = m_session && (m_session->TeacherMode() || m_session->CardEditMode());
-        TPickTextForm picker(m_session ? m_session->Pupil().FirstName : QString(), teacher, m_window);
-        if (!picker.SetStartFolder(start) || picker.exec() != QDialog::Accepted)
-            return QString();
-        return picker.ChosenFile();
-    };
-    OpenFileDialog = [this](const QString &start, const QString &filter) {
-        QFileDialog dialog(m_window, QStringLiteral("Openen"), start, filter);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setOption(QFileDialog::ReadOnly, false);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-    };
-    SaveFileDialog = [this](const QString &proposed, const QString &filter) {
-        QFileDialog dialog(m_window, QStringLiteral("Opslaan als"), proposed, filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.pdf")) ? QStringLiteral("pdf")
-                                                                          : QStringLiteral("rtf"));
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-    };
-    PrintDialog = [this](QPrinter *printer) {
-        QPrintDialog dialog(printer, m_window);
-        return dialog.exec() == QDialog::Accepted;
-    };
-    // Every way a text gets its name (opening, saving, a restored copy, the
-    // command line) takes its lock here.
-    connect(m_editor, &TEditor::FileNameChanged, this, &TTexts::fileNameChanged);
-    fileNameChanged(m_editor->FileName());
+    // The session's text file is the one the editor shows; a name the editor
+    // is given is the session's. Every way a text gets its name (opening,
+    // saving, a restored copy, the command line) takes its lock here.
+    connect(m_session, &TSession::textFileChanged, this, [this](const QString &path) {
+        m_editor->SetFileName(path);
+        fileNameChanged(path);
+    });
+    connect(m_editor, &TEditor::FileNameChanged, m_session, &TSession::SetTextFile);
+    m_editor->SetFileName(m_session->TextFile());
+    fileNameChanged(m_session->TextFile());
 }
 
 TTexts::~TTexts() = default;
 
 QString TTexts::Caption() const
 {
-    const QString file = isNewName(m_editor->FileName()) ? QStringLiteral("nieuw") : m_editor->FileName();
+    const QString file = isNewName(textFile()) ? QStringLiteral("nieuw") : textFile();
     // Who works: the pupil, the teacher (the teacher account has no name),
     // or nobody yet; never an empty part between two bars.
     QString name = m_session ? m_session->Pupil().FirstName.trimmed() : QString();
@@ -126,6 +148,8 @@ void TTexts::UpdateCaption()
 
 QString TTexts::UserFolder() const
 {
+    if (m_session && !m_session->UserFolder().isEmpty())
+        return m_session->UserFolder();
     if (m_session && !m_session->Pupil().UserFolder.isEmpty())
         return m_session->Pupil().UserFolder;
     return InstallPath(QStringLiteral("\\gebruikers\\leerkracht"));
@@ -153,14 +177,25 @@ void TTexts::setUserFolder(const QString &folder)
 {
     if (!m_session)
         return;
+    m_session->SetUserFolder(QDir::toNativeSeparators(folder));
     TPupil pupil = m_session->Pupil();
     pupil.UserFolder = QDir::toNativeSeparators(folder);
     m_session->SetPupil(pupil);
 }
 
+QString TTexts::textFile() const
+{
+    return m_session->TextFile();
+}
+
+void TTexts::setTextFile(const QString &path)
+{
+    m_session->SetTextFile(path);
+}
+
 QString TTexts::textName() const
 {
-    const QString file = m_editor->FileName();
+    const QString file = textFile();
     return isNewName(file) ? QStringLiteral("nieuw") : QFileInfo(file).completeBaseName();
 }
 
@@ -190,7 +225,7 @@ void TTexts::fileNameChanged(const QString &fileName)
         break;
     }
     m_lock.reset();
-    m_editor->SetFileName(QString());
+    setTextFile(QString());
     UpdateCaption();
     SayPupil(QStringLiteral("Openen"),
              QStringLiteral("De tekst \"%1\" is al open %2. Je kunt hier verder werken, maar als nieuwe tekst: "
@@ -210,7 +245,7 @@ void TTexts::NewText()
     m_editor->clear();
     ClearRtfHeadersFooters(m_editor->document()); // a template's header stays with the template
     m_editor->document()->clearUndoRedoStacks();
-    m_editor->SetFileName(QString());
+    setTextFile(QString());
     QTextCharFormat size;
     size.setFontPointSize(14);
     m_editor->mergeCurrentCharFormat(size);
@@ -239,14 +274,14 @@ bool TTexts::AskSaveText()
 bool TTexts::askTargetPath(bool saveAs, const QString &caption, const QString &ext, const QString &filter,
                            QString *target)
 {
-    const QString current = m_editor->FileName();
+    const QString current = textFile();
     const QString proposed = saveAs && !isNewName(current) ? QFileInfo(current).completeBaseName() : QString();
     QString name;
     QString folder;
     if (m_session && m_session->UseWindowsDialogs()) {
         const QString start = isNewName(current) ? QDir(UserFolder()).filePath(proposed)
                                                  : QDir(UserFolder()).filePath(QFileInfo(current).fileName());
-        const QString chosen = SaveFileDialog(start, filter);
+        const QString chosen = m_host.SaveFileDialog(start, filter);
         if (!chosen.isEmpty()) {
             QFileInfo info(chosen);
             QString problem;
@@ -264,7 +299,7 @@ bool TTexts::askTargetPath(bool saveAs, const QString &caption, const QString &e
         folder = textsFolderOrTell();
         if (folder.isEmpty())
             return false;
-        name = AskTextName(caption, proposed);
+        name = m_host.AskTextName(caption, proposed);
         if (name == QLatin1String("-"))
             return false;
     }
@@ -280,7 +315,7 @@ bool TTexts::askTargetPath(bool saveAs, const QString &caption, const QString &e
 
 bool TTexts::SaveText(bool saveAs)
 {
-    QString path = m_editor->FileName();
+    QString path = textFile();
     if (isNewName(path) || saveAs) {
         if (!askTargetPath(saveAs, QStringLiteral("Opslaan tekst"), QStringLiteral(".rtf"), kRtfFilter, &path))
             return false;
@@ -313,7 +348,7 @@ bool TTexts::SaveText(bool saveAs)
     }
     if (lock && lock->StillHeld())
         m_lock = std::move(lock); // the text saved under another name is free again
-    m_editor->SetFileName(QDir::toNativeSeparators(path));
+    setTextFile(QDir::toNativeSeparators(path));
     m_editor->document()->setModified(false);
     linkIntoOwnTexts(path);
     UpdateCaption();
@@ -384,7 +419,7 @@ bool TTexts::OpenTextWithCard(const QString &path)
     m_editor->ApplyDocumentPageSettings();
     // The program's own margins, whatever the file held.
     m_editor->SetPageMargins(1000, 800, 1000, 800);
-    m_editor->SetFileName(read.complete ? QDir::toNativeSeparators(path) : QString());
+    setTextFile(read.complete ? QDir::toNativeSeparators(path) : QString());
     m_editor->document()->clearUndoRedoStacks();
     m_editor->document()->setModified(false);
     UpdateCaption();
@@ -441,7 +476,7 @@ void TTexts::ChooseAndOpenText()
         } catch (const TUtilsError &) {
             start = UserFolder();
         }
-        path = OpenFileDialog(start, kRtfFilter);
+        path = m_host.OpenFileDialog(start, kRtfFilter);
         if (path.isEmpty())
             return;
         setUserFolder(QFileInfo(path).absolutePath());
@@ -449,7 +484,7 @@ void TTexts::ChooseAndOpenText()
         const QString folder = textsFolderOrTell();
         if (folder.isEmpty())
             return;
-        path = PickText(folder);
+        path = m_host.PickText(folder);
         if (path.isEmpty())
             return;
     }
@@ -473,7 +508,7 @@ void TTexts::LoadStartText(const QString &path)
     if (!read.complete)
         SayPupil(QStringLiteral("Openen"), read.errorText);
     m_editor->ApplyDocumentPageSettings();
-    m_editor->SetFileName(QString());
+    setTextFile(QString());
     m_editor->document()->clearUndoRedoStacks();
     m_editor->document()->setModified(false);
     UpdateCaption();
@@ -490,7 +525,7 @@ bool TTexts::RestoreText(const QString &copyPath, const QString &originalName)
     }
     m_editor->ApplyDocumentPageSettings();
     m_editor->SetPageMargins(1000, 800, 1000, 800);
-    m_editor->SetFileName(originalName);
+    setTextFile(originalName);
     m_editor->document()->clearUndoRedoStacks();
     UpdateCaption();
     openCardOfText();
@@ -518,7 +553,7 @@ void TTexts::Print()
     }
     const QString previous = QDir::currentPath();
     QDir::setCurrent(printFolder);
-    const bool accepted = PrintDialog(&printer);
+    const bool accepted = m_host.PrintDialog(&printer);
     QDir::setCurrent(previous);
     if (!accepted)
         return;

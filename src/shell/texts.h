@@ -8,12 +8,12 @@
 // computers on one network folder) gets it as a new text instead of
 // overwriting the first one's work. The card panel and the cell actions
 // reach these through their host interfaces, which the main window fills
-// from this unit.
+// from this unit. The text's file is the session's TextFile, the folder
+// texts go to the session's UserFolder.
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -25,12 +25,48 @@ class TSpeechQueue;
 class TSpellingNotebook;
 class TTextLock;
 
+// The windows the pupil answers in.
+class TTextsHost
+{
+public:
+    virtual ~TTextsHost() = default;
+    // The name for a text (caption, proposed name): the name, or "-" for
+    // "Annuleren".
+    virtual QString AskTextName(const QString &caption, const QString &proposed) = 0;
+    // The text picker from a start folder: the chosen text, or empty.
+    virtual QString PickText(const QString &startFolder) = 0;
+    // The system's open and save dialogs (start folder or proposed path,
+    // filter): the chosen path, or empty.
+    virtual QString OpenFileDialog(const QString &start, const QString &filter) = 0;
+    virtual QString SaveFileDialog(const QString &proposed, const QString &filter) = 0;
+    // The print dialog; true when confirmed.
+    virtual bool PrintDialog(QPrinter *printer) = 0;
+};
+
+// The program's windows for these: the name window, the text picker (with
+// the teacher's view in teacher and card edit mode), the system's file
+// dialogs and the print dialog, each over the main window.
+class TTextDialogs : public TTextsHost
+{
+public:
+    TTextDialogs(QWidget *window, TSession *session);
+    QString AskTextName(const QString &caption, const QString &proposed) override;
+    QString PickText(const QString &startFolder) override;
+    QString OpenFileDialog(const QString &start, const QString &filter) override;
+    QString SaveFileDialog(const QString &proposed, const QString &filter) override;
+    bool PrintDialog(QPrinter *printer) override;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<TSession> m_session;
+};
+
 class TTexts : public QObject
 {
     Q_OBJECT
 public:
     TTexts(QWidget *window, TEditor *editor, TSession *session, TCardPanel *panel,
-           TSpeechQueue *speech, TSpellingNotebook *notebook, QObject *parent = nullptr);
+           TSpeechQueue *speech, TSpellingNotebook *notebook, TTextsHost &host, QObject *parent = nullptr);
     ~TTexts() override;
 
     // A new, empty text: the page background ("achtergrond") and the paper
@@ -83,7 +119,7 @@ public:
     void UpdateCaption();
     QString Caption() const;
 
-    // The user's folder: the pupil's, else the teacher's.
+    // The user's folder: the session's, else the pupil's, else the teacher's.
     QString UserFolder() const;
     // The folder texts are saved to and opened from: the user folder's
     // "teksten" (made when missing); empty when it cannot be made (texts
@@ -91,19 +127,6 @@ public:
     QString TextsFolder() const;
     // The printer prints and the printer set-up change.
     QPrinter *Printer() const { return m_printer.get(); }
-
-    // The windows the pupil answers in; tests put their own answers here.
-    // The name for a text (caption, proposed name): the name, or "-" for
-    // "Annuleren".
-    std::function<QString(const QString &caption, const QString &proposed)> AskTextName;
-    // The text picker from a start folder: the chosen text, or empty.
-    std::function<QString(const QString &startFolder)> PickText;
-    // The system's open and save dialogs (start folder or proposed path,
-    // filter): the chosen path, or empty.
-    std::function<QString(const QString &start, const QString &filter)> OpenFileDialog;
-    std::function<QString(const QString &proposed, const QString &filter)> SaveFileDialog;
-    // The print dialog; true when confirmed.
-    std::function<bool(QPrinter *printer)> PrintDialog;
 
 Q_SIGNALS:
     // The text was saved under its name.
@@ -116,6 +139,8 @@ private:
                        QString *target);
     bool readText(const QString &path, QByteArray *data);
     void setUserFolder(const QString &folder);
+    QString textFile() const;
+    void setTextFile(const QString &path);
     void linkIntoOwnTexts(const QString &path);
     void openCardOfText();
     // The texts folder, or empty after telling the pupil it cannot be made.
@@ -126,6 +151,7 @@ private:
     // program is told and stays in the editor as a new text.
     void fileNameChanged(const QString &fileName);
 
+    TTextsHost &m_host;
     QPointer<QWidget> m_window;
     QPointer<TEditor> m_editor;
     QPointer<TSession> m_session;

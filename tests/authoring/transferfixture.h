@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/session.h"
 #include "platform/ziparchive.h"
+#include "support/recordinghelp.h"
 #include "support/testcardhost.h"
 
 #include <QDirIterator>
@@ -32,10 +33,57 @@ struct Panel
     }
 };
 
-// A context that records the summary and answers the two choices.
+// The program's side of the commands: each choice the test fills is
+// answered by the test, one left empty by the program's own dialog.
+class TransferHost : public TCardTransferDialogs
+{
+public:
+    TransferHost(TSession *session, THelpHost &help)
+        : TCardTransferDialogs(nullptr, session, help)
+    {
+    }
+    QString MakerMail() override { return MakerMailFn ? MakerMailFn() : QString(); }
+    QString ChooseArchive() override
+    {
+        return ChooseArchiveFn ? ChooseArchiveFn() : TCardTransferDialogs::ChooseArchive();
+    }
+    QString ChooseImportFolder() override
+    {
+        return ChooseImportFolderFn ? ChooseImportFolderFn() : TCardTransferDialogs::ChooseImportFolder();
+    }
+    void ShowSummary(const TTransferSummary &summary) override
+    {
+        if (ShowSummaryFn)
+            ShowSummaryFn(summary);
+        else
+            TCardTransferDialogs::ShowSummary(summary);
+    }
+    bool ChooseExport(const QString &question, QList<cardarchive::TExportCard> &cards) override
+    {
+        return ChooseExportFn ? ChooseExportFn(question, cards) : TCardTransferDialogs::ChooseExport(question, cards);
+    }
+    void ProgressWindowMade(TTransferProgressForm *form) override
+    {
+        if (OnProgressWindow)
+            OnProgressWindow(form);
+    }
+
+    std::function<QString()> MakerMailFn;
+    std::function<QString()> ChooseArchiveFn;
+    std::function<QString()> ChooseImportFolderFn;
+    std::function<void(const TTransferSummary &summary)> ShowSummaryFn;
+    std::function<bool(const QString &question, QList<cardarchive::TExportCard> &cards)> ChooseExportFn;
+    // Called with the progress window when it is made (screenshots in tests).
+    std::function<void(TTransferProgressForm *form)> OnProgressWindow;
+};
+
+// The commands with a host that records the summary and answers the two
+// choices.
 struct Context
 {
-    TCardTransferContext c;
+    TRecordingHelp help;
+    TransferHost host;
+    TCardTransfer transfer;
     QList<TTransferSummary> summaries;
     QString archive;
     QString folder;
@@ -44,16 +92,14 @@ struct Context
     QList<cardarchive::TExportCard> offered;
     std::function<void(QList<cardarchive::TExportCard> &)> untick;
     explicit Context(Panel *p = nullptr)
+        : host(p ? &p->session : nullptr, help)
+        , transfer(nullptr, p ? &p->panel : nullptr, host)
     {
-        if (p) {
-            c.panel = &p->panel;
-            c.session = &p->session;
-        }
-        c.MakerMail = [] { return QStringLiteral("kaarten@example.nl"); };
-        c.ChooseArchive = [this] { return archive; };
-        c.ChooseImportFolder = [this] { return folder; };
-        c.ShowSummary = [this](const TTransferSummary &s) { summaries << s; };
-        c.ChooseExport = [this](const QString &question, QList<cardarchive::TExportCard> &cards) {
+        host.MakerMailFn = [] { return QStringLiteral("kaarten@example.nl"); };
+        host.ChooseArchiveFn = [this] { return archive; };
+        host.ChooseImportFolderFn = [this] { return folder; };
+        host.ShowSummaryFn = [this](const TTransferSummary &s) { summaries << s; };
+        host.ChooseExportFn = [this](const QString &question, QList<cardarchive::TExportCard> &cards) {
             offered = cards;
             if (untick)
                 untick(cards);

@@ -4,6 +4,7 @@
 #include "authoring/cardtransfer.h"
 #include "cards/cardformat.h"
 #include "platform/storedpath.h"
+#include "support/recordinghelp.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
 #include "transferfixture.h"
@@ -42,7 +43,7 @@ private Q_SLOTS:
         Context ctx(&p);
 
         messages.answers = {TAskAnswer::Yes};
-        cardtransfer::ExportShown(ctx.c);
+        ctx.transfer.ExportShown();
         QCOMPARE(messages.log, QStringList{QStringLiteral("bevestig: Bevestig: Wilt u deze taalkaart exporteren?")});
         const QString archive = inst.path(QStringLiteral("export/dieren.tkz"));
         QVERIFY(QFileInfo::exists(archive));
@@ -88,7 +89,7 @@ private Q_SLOTS:
         messages.clear();
         ctx.archive = archive;
         ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
-        cardtransfer::Import(ctx.c);
+        ctx.transfer.Import();
         QCOMPARE(messages.log, QStringList());
         QCOMPARE(ctx.summaries.size(), 2);
         QCOMPARE(ctx.summaries[1].message,
@@ -142,7 +143,7 @@ private Q_SLOTS:
         TestMessages messages;
         Context ctx(&p);
         messages.answers = {TAskAnswer::Yes};
-        cardtransfer::ExportShown(ctx.c);
+        ctx.transfer.ExportShown();
         const QString archive = inst.path(QStringLiteral("export/thema.tkz"));
         auto content = archiveContent(archive);
         QCOMPARE(content.keys(), (QStringList{"a.tk", "b.tk", "c.tk", "les.tk", "thema.tb"}));
@@ -157,11 +158,11 @@ private Q_SLOTS:
         // after a change replaces the first archive.
         messages.answers = {TAskAnswer::No};
         inst.writeText(QStringLiteral("taalkaarten/thema/c.tk"), {"[cel 1]", "tekst=c nieuw"});
-        cardtransfer::ExportShown(ctx.c);
+        ctx.transfer.ExportShown();
         QCOMPARE(ctx.summaries.size(), 1);
         QVERIFY(lines(archiveContent(archive).value("c.tk")).contains("tekst=c"));
         messages.answers = {TAskAnswer::Yes};
-        cardtransfer::ExportShown(ctx.c);
+        ctx.transfer.ExportShown();
         QVERIFY(lines(archiveContent(archive).value("c.tk")).contains("tekst=c nieuw"));
         QCOMPARE(QDir(inst.path(QStringLiteral("export"))).entryList(QDir::Files), QStringList{"thema.tkz"});
     }
@@ -194,7 +195,7 @@ private Q_SLOTS:
                 if (c.name.endsWith("school.tk"))
                     c.ticked = true;   // the teacher wants this one along
         };
-        cardtransfer::ExportShown(ctx.c);
+        ctx.transfer.ExportShown();
         QCOMPARE(messages.log, QStringList{"bevestig: Bevestig: Wilt u deze tabpagina exporteren?"});
         QStringList offered;
         for (const auto &c : ctx.offered)
@@ -216,7 +217,7 @@ private Q_SLOTS:
         p.panel.btHomeWordBank();
         messages.clear();
         messages.answers = {TAskAnswer::No};
-        cardtransfer::ExportShown(ctx.c);
+        ctx.transfer.ExportShown();
         QCOMPARE(messages.log, QStringList{"bevestig: Bevestig: Wilt u deze taalkaart exporteren?"});
         QCOMPARE(QDir::fromNativeSeparators(ctx.offered.first().name), QString("standaard/standaard.tk"));
         QVERIFY(ctx.offered.first().ticked);
@@ -230,7 +231,8 @@ private Q_SLOTS:
         cards[0] = {"/x/a.tk", "a.tk", false, true, true};
         cards[1] = {"/x/t.tb", "t.tb", true, true, false};
         cards[2] = {"/x/weg.tk", "weg.tk", false, false, true};
-        TExportListForm form("Wilt u deze taalkaart exporteren?", cards);
+        TRecordingHelp help;
+        TExportListForm form("Wilt u deze taalkaart exporteren?", cards, help);
         QCOMPARE(form.lbCards->count(), 3);
         QCOMPARE(form.lbCards->item(0)->text(), QString("a (taalkaart)"));
         QCOMPARE(form.lbCards->item(1)->text(), QString("t (tabpagina)"));
@@ -266,10 +268,10 @@ private Q_SLOTS:
         QVERIFY(p.panel.LoadCard(inst.path(QStringLiteral("taalkaarten/d/kat.tk"))));
         TestMessages messages;
         Context ctx(&p);
-        ctx.c.ProgressAfterMs = 0;
-        ctx.c.OnProgressWindow = [](TTransferProgressForm *f) { f->btCancel->click(); };
+        ctx.transfer.ProgressAfterMs = 0;
+        ctx.host.OnProgressWindow = [](TTransferProgressForm *f) { f->btCancel->click(); };
         messages.answers = {TAskAnswer::Yes};
-        cardtransfer::ExportShown(ctx.c);
+        ctx.transfer.ExportShown();
         QVERIFY(messages.contains("Het exporteren is afgebroken; er is geen archief gemaakt."));
         QVERIFY(!QFileInfo::exists(inst.path(QStringLiteral("export/kat.tkz"))));
         QVERIFY(ctx.summaries.isEmpty());

@@ -59,11 +59,11 @@ private Q_SLOTS:
         ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
         // While the teacher reads the summary, the temporary folder is gone.
         QStringList leftAtSummary{QStringLiteral("not shown")};
-        ctx.c.ShowSummary = [&](const TTransferSummary &s) {
+        ctx.host.ShowSummaryFn = [&](const TTransferSummary &s) {
             ctx.summaries << s;
             leftAtSummary = QDir(inst.path(QStringLiteral("taalkaarten"))).entryList({QStringLiteral("_import-*")}, QDir::Dirs);
         };
-        cardtransfer::Import(ctx.c);
+        ctx.transfer.Import();
         QCOMPARE(messages.log, QStringList());
         QCOMPARE(ctx.summaries.size(), 1);
         QCOMPARE(leftAtSummary, QStringList());
@@ -117,7 +117,7 @@ private Q_SLOTS:
         Context ctx;
         ctx.archive = inst.path(QStringLiteral("downloads/bad.tkz"));
         ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
-        cardtransfer::Import(ctx.c);
+        ctx.transfer.Import();
         QCOMPARE(messages.log.size(), 1);
         QVERIFY2(messages.log.first().startsWith(QStringLiteral("fout: Fout: Ik kan \"bad.tkz\" niet installeren.")),
                  qPrintable(messages.log.first()));
@@ -151,7 +151,7 @@ private Q_SLOTS:
         Context ctx;
         ctx.archive = inst.path(QStringLiteral("downloads/oud.tkz"));
         ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
-        cardtransfer::Import(ctx.c);
+        ctx.transfer.Import();
         QCOMPARE(messages.log, QStringList());
         QCOMPARE(ctx.summaries.size(), 1);
         const QString school = inst.path(QStringLiteral("taalkaarten/school"));
@@ -187,7 +187,7 @@ private Q_SLOTS:
         Context ctx;
         ctx.archive = inst.path(QStringLiteral("downloads/list.tkz"));
         ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
-        cardtransfer::Import(ctx.c);
+        ctx.transfer.Import();
         QCOMPARE(ctx.summaries.size(), 1);
         QCOMPARE(ctx.summaries[0].skipped.size(), bad.size() + 1);
         // Only goed.tk arrived; nothing else anywhere changed (the temporary
@@ -213,7 +213,7 @@ private Q_SLOTS:
         Context ctx;
         ctx.archive = inst.path(QStringLiteral("downloads/krata.tkz"));
         ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
-        cardtransfer::Import(ctx.c);
+        ctx.transfer.Import();
         QCOMPARE(messages.log.size(), 1);
         QVERIFY(messages.log.first().contains(QStringLiteral("koppeling")));
         QCOMPARE(QDir(inst.path(QStringLiteral("elders"))).entryList(QDir::Files), QStringList());
@@ -234,7 +234,7 @@ private Q_SLOTS:
         ctx.archive = inst.path(QStringLiteral("downloads/krata.tkz"));
         ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
         messages.answers = {TAskAnswer::No};
-        cardtransfer::Import(ctx.c);
+        ctx.transfer.Import();
         QCOMPARE(messages.log.size(), 2);
         QVERIFY(messages.log[0].startsWith(QStringLiteral("bevestig: Bevestig: In de map \"school\" staan al bestanden "
                                                           "met dezelfde naam:\r\n\r\nkréta.tk\r\n\r\nWilt u ze vervangen?")));
@@ -243,7 +243,7 @@ private Q_SLOTS:
 
         messages.clear();
         messages.answers = {TAskAnswer::Yes};
-        cardtransfer::Import(ctx.c);
+        ctx.transfer.Import();
         QCOMPARE(messages.log.size(), 1);
         // The card kept its name as it was; its content is the archive's.
         QCOMPARE(QDir(inst.path(QStringLiteral("taalkaarten/school"))).entryList(QDir::Files),
@@ -264,8 +264,8 @@ private Q_SLOTS:
         inst.writeBytes(QStringLiteral("downloads/krata.tkz"), windowsArchive());
         TestMessages messages;
         Context ctx;
-        ctx.c.ChooseArchive = nullptr;
-        ctx.c.ChooseImportFolder = nullptr;
+        ctx.host.ChooseArchiveFn = nullptr;
+        ctx.host.ChooseImportFolderFn = nullptr;
         const QString archive = inst.path(QStringLiteral("downloads/krata.tkz"));
         QString caption;
         QStringList offered;
@@ -295,7 +295,7 @@ private Q_SLOTS:
         });
         QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         answer.start();
-        cardtransfer::Import(ctx.c);
+        ctx.transfer.Import();
         answer.stop();
         QCOMPARE(caption, QStringLiteral("importeren in map"));
         QCOMPARE(offered, (QStringList{"school", "standaard"}));
@@ -310,22 +310,22 @@ private Q_SLOTS:
         const auto before = snapshot(inst.path(QStringLiteral("taalkaarten")));
         TestMessages messages;
         Context ctx;
-        cardtransfer::Import(ctx.c);                 // no file chosen
+        ctx.transfer.Import();                 // no file chosen
         QCOMPARE(messages.log, QStringList());
         ctx.archive = inst.path(QStringLiteral("downloads/weg.tkz"));
-        cardtransfer::Import(ctx.c);
+        ctx.transfer.Import();
         QCOMPARE(messages.log, QStringList{QStringLiteral("inform: Informatie: Ik kan het bestand \"%1\" niet openen.")
                                                .arg(QDir::toNativeSeparators(ctx.archive))});
         messages.clear();
         ctx.archive = inst.path(QStringLiteral("downloads/krata.tkz"));
-        cardtransfer::Import(ctx.c);                 // no folder chosen
+        ctx.transfer.Import();                 // no folder chosen
         QCOMPARE(messages.log, QStringList{QStringLiteral("inform: Informatie: De taalkaart is niet geïnstalleerd.")});
         // Cancelled on the progress window.
         messages.clear();
         ctx.folder = inst.path(QStringLiteral("taalkaarten/standaard"));
-        ctx.c.ProgressAfterMs = 0;
-        ctx.c.OnProgressWindow = [](TTransferProgressForm *f) { f->btCancel->click(); };
-        cardtransfer::Import(ctx.c);
+        ctx.transfer.ProgressAfterMs = 0;
+        ctx.host.OnProgressWindow = [](TTransferProgressForm *f) { f->btCancel->click(); };
+        ctx.transfer.Import();
         QCOMPARE(messages.log, QStringList{QStringLiteral("inform: Informatie: De taalkaart is niet geïnstalleerd.")});
         QCOMPARE(snapshot(inst.path(QStringLiteral("taalkaarten"))), before);
         QVERIFY(ctx.summaries.isEmpty());

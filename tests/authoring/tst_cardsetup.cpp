@@ -82,6 +82,18 @@ QColor pixel(const QImage &img, const QPoint &p)
     return img.pixelColor(p);
 }
 
+// The program's side of the card level, recorded.
+class SetupHost : public TCardSetupHost
+{
+public:
+    QString PickText(const QString &startDir) override { return pickText ? pickText(startDir) : QString(); }
+    void RefreshPictureList() override { ++refreshes; }
+    void ShowHelp(const QString &topic) override { helpTopics << topic; }
+    std::function<QString(const QString &)> pickText;
+    int refreshes = 0;
+    QStringList helpTopics;
+};
+
 } // namespace
 
 class TestCardSetup : public QObject
@@ -102,7 +114,7 @@ private Q_SLOTS:
 
 private:
     void startPanel();
-    TCardSetupContext context();
+    TCardSetup setup();
 
     std::unique_ptr<TestInstallation> inst;
     std::unique_ptr<TestMessages> messages;
@@ -110,8 +122,9 @@ private:
     std::unique_ptr<FakeHost> host;
     std::unique_ptr<TCardPanel> panel;
     QList<QPair<bool, bool>> speechFlags;
-    int refreshes = 0;
-    QStringList helpTopics;
+    SetupHost setupHost;
+    int &refreshes = setupHost.refreshes;
+    QStringList &helpTopics = setupHost.helpTopics;
 };
 
 void TestCardSetup::init()
@@ -123,6 +136,9 @@ void TestCardSetup::init()
     session->SetTeacherMode(true);
     session->SetCardEditMode(true);
     speechFlags.clear();
+    connect(session.get(), &TSession::cardSpeechFlagsChanged, this,
+            [this](bool w, bool s) { speechFlags << qMakePair(w, s); });
+    setupHost.pickText = nullptr;
     refreshes = 0;
     helpTopics.clear();
     TSetUpTaalKaartForm::ActivePage = 0;
@@ -153,16 +169,9 @@ void TestCardSetup::startPanel()
     panel->show();
 }
 
-TCardSetupContext TestCardSetup::context()
+TCardSetup TestCardSetup::setup()
 {
-    TCardSetupContext c;
-    c.panel = panel.get();
-    c.session = session.get();
-    c.pickText = [](const QString &) { return QString(); };
-    c.refreshPictureList = [this] { ++refreshes; };
-    c.showHelp = [this](const QString &topic) { helpTopics << topic; };
-    c.setCardSpeechFlags = [this](bool w, bool s) { speechFlags << qMakePair(w, s); };
-    return c;
+    return TCardSetup(nullptr, panel.get(), session.get(), setupHost);
 }
 
 // A card without "algemeen" shows the defaults; OK writes all eight keys in
@@ -172,7 +181,7 @@ void TestCardSetup::cardPropertiesReadAndWrite()
     TXMemIniFile file;
     file.SetStrings({"[cel 1]", "tekst=kat"});
     {
-        TSetUpTaalKaartForm form(&file, session.get());
+        TSetUpTaalKaartForm form(&file, session.get(), setupHost);
         form.show();
         QCOMPARE(form.windowTitle(), QStringLiteral("Instellingen taalkaart"));
         QCOMPARE(form.BackColour(), QColor(131, 158, 254));
@@ -208,7 +217,7 @@ void TestCardSetup::cardPropertiesReadAndWrite()
     // Read back: a hand-written path stays as written when untouched; the
     // other fields show full paths.
     file.WriteString(card::General, card::KeyStartText, "\"Teksten\\Sjabloon.rtf\"");
-    TSetUpTaalKaartForm again(&file, session.get());
+    TSetUpTaalKaartForm again(&file, session.get(), setupHost);
     again.show();
     QCOMPARE(again.deInsertImagesDir->Text(), inst->path("plaatjes/dieren"));
     QCOMPARE(again.BackColour(), QColor(0, 0, 255));
@@ -219,14 +228,14 @@ void TestCardSetup::cardPropertiesReadAndWrite()
 
     // The start text picker starts in the user's texts when the field's text
     // does not exist, else in its folder.
-    TSetUpTaalKaartForm third(&file, session.get());
+    TSetUpTaalKaartForm third(&file, session.get(), setupHost);
     third.show();
     QCOMPARE(third.StartTextStart(), QDir::toNativeSeparators(inst->path("gebruikers/leerkracht") + "/teksten"));
     inst->writeText("teksten/sjabloon.rtf", {"{\\rtf1 }"});
     third.feStartText2->SetText(inst->path("teksten/sjabloon.rtf"));
     QCOMPARE(third.StartTextStart(), inst->path("teksten"));
     QString pickedFrom;
-    third.PickText = [&](const QString &start) {
+    setupHost.pickText = [&](const QString &start) {
         pickedFrom = start;
         return inst->path("teksten/ander.rtf");
     };
@@ -247,7 +256,7 @@ void TestCardSetup::cardPropertiesCommand()
     {
         session->SetCardEditMode(false);
         ModalDriver driver({[](QWidget *w) { static_cast<QDialog *>(w)->reject(); }});
-        cardsetup::EditCardProperties(context());
+        setup().EditCardProperties();
         QVERIFY(driver.seen.isEmpty());
         session->SetCardEditMode(true);
     }
@@ -267,7 +276,7 @@ void TestCardSetup::cardPropertiesCommand()
             form->PageControl1->setCurrentIndex(TSetUpTaalKaartForm::pgSpraak);
             form->btOk->click();
         }});
-        cardsetup::EditCardProperties(context());
+        setup().EditCardProperties();
         QCOMPARE(driver.seen, QStringList{"TSetUpTaalKaartForm"});
     }
     QCOMPARE(helpTopics.size(), 1);
@@ -296,7 +305,7 @@ void TestCardSetup::cardPropertiesCommand()
             form->PageControl1->setCurrentIndex(TSetUpTaalKaartForm::pgExtra);
             form->btCancel->click();
         }});
-        cardsetup::EditCardProperties(context());
+        setup().EditCardProperties();
         QCOMPARE(driver.seen.size(), 1);
     }
     QCOMPARE(panel->CardFile().GetStrings(), before);
@@ -309,7 +318,7 @@ void TestCardSetup::cardPropertiesCommand()
     QVERIFY(panel->LoadCard(TCardPanel::PlaceholderCardPath()));
     {
         ModalDriver driver({[](QWidget *w) { static_cast<QDialog *>(w)->reject(); }});
-        cardsetup::EditCardProperties(context());
+        setup().EditCardProperties();
         QVERIFY(driver.seen.isEmpty());
     }
     QVERIFY(messages->contains("inform: Informatie: Deze taalkaart kunt u niet aanpassen, maak een nieuwe taalkaart "
@@ -322,7 +331,7 @@ void TestCardSetup::tabListEditing()
 {
     TXMemIniFile file;
     {
-        TSetUpTabsForm form(&file, session.get());
+        TSetUpTabsForm form(&file, session.get(), setupHost);
         form.show();
         QVERIFY(!form.edTitle->isEnabled());
         form.sbAddTab->click();
@@ -345,7 +354,7 @@ void TestCardSetup::tabListEditing()
     // numbers; short entries stay short unless the teacher fills a field.
     file.SetStrings({"[tabs]", "1=003|c", "2=001|a", "3=002|b"});
     {
-        TSetUpTabsForm form(&file, session.get());
+        TSetUpTabsForm form(&file, session.get(), setupHost);
         form.show();
         QCOMPARE(form.Entries(), (QStringList{"001|a", "002|b", "003|c"}));
         form.Select(0);
@@ -373,7 +382,7 @@ void TestCardSetup::tabListEditing()
         QCOMPARE(file.ReadString(card::Tabs, "3", QString()), QStringLiteral("003|c"));
     }
     {
-        TSetUpTabsForm form(&file, session.get());
+        TSetUpTabsForm form(&file, session.get(), setupHost);
         form.show();
         form.Select(2);
         form.feOpenTaalkaart->SetText("taalkaarten\\dieren\\kat.tk");
@@ -385,7 +394,7 @@ void TestCardSetup::tabListEditing()
     // the only entry leaves an empty list, and OK then removes the section.
     file.SetStrings({"[tabs]", "1=001|a|x.tk|00C08000", "2=002|b|y.tk|00C08000", "3=003|c|z.tk|00C08000"});
     {
-        TSetUpTabsForm form(&file, session.get());
+        TSetUpTabsForm form(&file, session.get(), setupHost);
         form.show();
         form.Select(1);
         form.sbDeleteTab->click();
@@ -407,7 +416,7 @@ void TestCardSetup::tabListEditing()
     // A name typed and left by a click in the list is stored in the entry
     // it was typed for.
     file.SetStrings({"[tabs]", "1=001|a|x.tk|00C08000", "2=002|b|y.tk|00C08000"});
-    TSetUpTabsForm form(&file, session.get());
+    TSetUpTabsForm form(&file, session.get(), setupHost);
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -439,7 +448,7 @@ void TestCardSetup::tabCardPicker()
     inst->writeText("taalkaarten/dieren/boerderij.tb", {"[tabs]"});
     TXMemIniFile file;
     file.SetStrings({"[tabs]", "1=001|a|standaard\\systeem\\naamloos.tk|00C08000", "2=002|b||00C08000"});
-    TSetUpTabsForm form(&file, session.get());
+    TSetUpTabsForm form(&file, session.get(), setupHost);
     form.show();
 
     form.Select(0);
@@ -506,7 +515,7 @@ void TestCardSetup::editTabsCommand()
             form->sbDeleteTab->click();
             form->btCancel->click();
         }});
-        cardsetup::EditTabs(context());
+        setup().EditTabs();
         QCOMPARE(driver.seen.size(), 1);
     }
     QCOMPARE(panel->TabFile().GetStrings(), before);
@@ -523,7 +532,7 @@ void TestCardSetup::editTabsCommand()
             form->edTitle->setText("paarden");
             form->btOk->click();
         }});
-        cardsetup::EditTabs(context());
+        setup().EditTabs();
     }
     QCOMPARE(panel->nbTabPage()->count(), 3);
     QCOMPARE(panel->nbTabPage()->tabText(1).trimmed(), QStringLiteral("honden"));
@@ -539,7 +548,7 @@ void TestCardSetup::editTabsCommand()
                 form->sbDeleteTab->click();
             form->btOk->click();
         }});
-        cardsetup::EditTabs(context());
+        setup().EditTabs();
     }
     QCOMPARE(panel->nbTabPage()->count(), 0);
     QVERIFY(panel->TabsVisible());
@@ -550,7 +559,7 @@ void TestCardSetup::editTabsCommand()
     panel->SetTabPageFileName(QString());
     {
         ModalDriver driver({[](QWidget *w) { static_cast<QDialog *>(w)->reject(); }});
-        cardsetup::EditTabs(context());
+        setup().EditTabs();
         QVERIFY(driver.seen.isEmpty());
     }
     QVERIFY(messages->contains("Er is geen tabpagina geopend."));
@@ -569,7 +578,7 @@ void TestCardSetup::newTabPage()
     // Cancel in the folder picker: the card files were saved, nothing else.
     {
         ModalDriver driver({[](QWidget *w) { static_cast<QDialog *>(w)->reject(); }});
-        cardsetup::NewTabPage(context());
+        setup().NewTabPage();
         QCOMPARE(driver.seen, QStringList{"TPickMapForm"});
     }
     QVERIFY(readFile(inst->path("taalkaarten/dieren/kat.tk")).contains("tekst=poes"));
@@ -580,7 +589,7 @@ void TestCardSetup::newTabPage()
     messages->typedAnswers = {"-"};
     {
         ModalDriver driver({[](QWidget *w) { selectFolder(qobject_cast<TPickMapForm *>(w), "groep3"); }});
-        cardsetup::NewTabPage(context());
+        setup().NewTabPage();
     }
     QVERIFY(panel->TabPageFileName().isEmpty());
 
@@ -594,7 +603,7 @@ void TestCardSetup::newTabPage()
                                 selectFolder(picker, "groep3");
                             },
                             [](QWidget *w) { selectFolder(qobject_cast<TPickMapForm *>(w), "groep3"); }});
-        cardsetup::NewTabPage(context());
+        setup().NewTabPage();
         QCOMPARE(driver.seen, (QStringList{"TPickMapForm", "TPickMapForm"}));
     }
     QCOMPARE(startFolder, inst->path("taalkaarten"));
@@ -624,7 +633,7 @@ void TestCardSetup::newTabPage()
             }
             form->btOk->click();
         }});
-        cardsetup::EditTabs(context());
+        setup().EditTabs();
     }
     QCOMPARE(panel->nbTabPage()->count(), 3);
     QVERIFY(readFile(tb).contains("3=004|drie|standaard\\systeem\\naamloos.tk|00C08000"));
@@ -639,7 +648,7 @@ void TestCardSetup::windowsLook()
         QDir().mkpath(shots);
     TXMemIniFile file;
     file.SetStrings({"[algemeen]", "achtergrondkleur=00FE9E83", "plaatjes invoegen uit map=plaatjes\\dieren"});
-    TSetUpTaalKaartForm form(&file, session.get());
+    TSetUpTaalKaartForm form(&file, session.get(), setupHost);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const char *names[] = {"mappen", "extra", "spraak"};
@@ -670,7 +679,7 @@ void TestCardSetup::windowsLook()
     TXMemIniFile tabs;
     tabs.SetStrings({"[tabs]", "1=001|dieren|taalkaarten\\dieren\\kat.tk|000000FF",
                      "2=002|huis|taalkaarten\\huis.tk|00C08000", "3=003|school|standaard\\systeem\\naamloos.tk|0000C000"});
-    TSetUpTabsForm tabForm(&tabs, session.get());
+    TSetUpTabsForm tabForm(&tabs, session.get(), setupHost);
     tabForm.Select(1);
     tabForm.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tabForm));

@@ -27,6 +27,15 @@
 
 namespace {
 
+// The program's text picker and manual: nothing chosen, topics recorded.
+class CellHost : public TEdCellFormHost
+{
+public:
+    QString PickText(const QString &) override { return QString(); }
+    void ShowHelp(const QString &topic) override { topics << topic; }
+    QStringList topics;
+};
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -69,6 +78,7 @@ private:
     TestMessages *messages = nullptr;
     TSession *session = nullptr;
     QString cardPath;
+    CellHost cellHost;
 };
 
 void TestEdCellForm::init()
@@ -103,7 +113,7 @@ void TestEdCellForm::cleanup()
 void TestEdCellForm::newCellShowsDefaults()
 {
     TXMemIniFile file(cardPath);
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(1);
     QCOMPARE(f.windowTitle(), QString("Mijn kaart"));
@@ -136,7 +146,7 @@ void TestEdCellForm::newCellShowsDefaults()
 void TestEdCellForm::oddFormsShownAndKeptUnlessChanged()
 {
     TXMemIniFile file(cardPath);
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(2);  // written "[Cel 2]"
     QCOMPARE(f.BackColour(), QColor(Qt::red));
@@ -163,7 +173,7 @@ void TestEdCellForm::cancelLeavesFileAsItWas()
     for (int cell : {1, 2, 3}) {
         TCardDocument document;
         document.OpenCard(cardPath);
-        TEdCellForm f(session, &document);
+        TEdCellForm f(session, cellHost, &document);
         f.SetWordBankFile(&document.CardFile());
         f.SetCellNo(cell);
         f.show();
@@ -182,7 +192,7 @@ void TestEdCellForm::cancelLeavesFileAsItWas()
 void TestEdCellForm::textsWithLineBreaks()
 {
     TXMemIniFile file(cardPath);
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(2);
     QCOMPARE(f.edText->toPlainText(), QString("een\ntwee"));
@@ -211,7 +221,7 @@ void TestEdCellForm::pathRule()
     typed.replace("<inst>", inst->root());
     typed.replace("<INST>", inst->root().toUpper());
     TXMemIniFile file(cardPath);
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(1);
     f.show();
@@ -221,7 +231,7 @@ void TestEdCellForm::pathRule()
     for (const char *key : {"plaatje", "geluid", "openen taalkaart"})
         QCOMPARE(file.ReadString("cel 1", key, "<absent>"), stored.isEmpty() ? QString("<absent>") : stored);
     // A path elsewhere is kept whole.
-    TEdCellForm g(session);
+    TEdCellForm g(session, cellHost);
     g.SetWordBankFile(&file);
     g.SetCellNo(1);
     g.show();
@@ -234,7 +244,7 @@ void TestEdCellForm::pathRule()
 void TestEdCellForm::coloursAndControlsWrittenInTheirForms()
 {
     TXMemIniFile file(cardPath);
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(3);
     // "[doorzichtig]" shows a white swatch; "Doorzichtig" disables the colour button.
@@ -272,7 +282,7 @@ void TestEdCellForm::coloursAndControlsWrittenInTheirForms()
 void TestEdCellForm::exampleFollowsEveryChange()
 {
     TXMemIniFile file(cardPath);
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(2);
     f.show();
@@ -324,7 +334,7 @@ void TestEdCellForm::exampleFollowsEveryChange()
 void TestEdCellForm::dependentBoxesDisabledButKept()
 {
     TXMemIniFile file(cardPath);
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(1);
     f.show();
@@ -347,7 +357,7 @@ void TestEdCellForm::pagesRemembered()
 {
     TXMemIniFile file(cardPath);
     {
-        TEdCellForm f(session);
+        TEdCellForm f(session, cellHost);
         f.SetWordBankFile(&file);
         f.SetCellNo(1);
         f.show();
@@ -357,7 +367,7 @@ void TestEdCellForm::pagesRemembered()
     }
     QCOMPARE(TEdCellForm::OkPage, int(TEdCellForm::pgMuisklik));
     {
-        TEdCellForm f(session);
+        TEdCellForm f(session, cellHost);
         f.SetWordBankFile(&file);
         f.SetCellNo(1);
         f.show();
@@ -367,7 +377,7 @@ void TestEdCellForm::pagesRemembered()
     }
     QCOMPARE(TEdCellForm::ClosePage, int(TEdCellForm::pgMeer));
     QCOMPARE(TEdCellForm::OkPage, int(TEdCellForm::pgMuisklik));
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&file);
     f.SetCellNo(1);
     f.show();
@@ -509,7 +519,7 @@ void TestEdCellForm::shownStateIsWhatAClickDoes()
     QVERIFY2(before == clickOn || before == clickOff, qPrintable(before));
 
     auto openDialog = [&](bool flip) {
-        TEdCellForm f(session);
+        TEdCellForm f(session, cellHost);
         f.SetWordBankFile(&panel.CardFile());
         f.SetCellNo(1);
         f.show();
@@ -561,7 +571,7 @@ void TestEdCellForm::shownChoiceIsWhatAClickDoes()
     TCardPanel panel(host, *session);
     host.panel = &panel;
     QVERIFY(panel.LoadCard(inst->path("taalkaarten/test/klik.tk")));
-    TEdCellForm f(session);
+    TEdCellForm f(session, cellHost);
     f.SetWordBankFile(&panel.CardFile());
     f.SetCellNo(1);
     f.show();

@@ -143,7 +143,7 @@ void importDownload(Context &ctx, const TestInstallation &inst, const QString &f
 {
     ctx.archive = inst.path("downloads/" + file);
     ctx.folder = inst.path(QStringLiteral("taalkaarten/school"));
-    cardtransfer::Import(ctx.c);
+    ctx.transfer.Import();
 }
 
 } // namespace
@@ -253,7 +253,7 @@ private Q_SLOTS:
             Context ctx;
             ctx.archive = inst.path(QStringLiteral("downloads/borden.obz"));
             ctx.folder = school;
-            cardtransfer::Import(ctx.c);
+            ctx.transfer.Import();
             QCOMPARE(ctx.summaries.size(), 1);
         }
         Panel p;

@@ -1,6 +1,7 @@
 #include "platform/installfolder.h"
 #include "shell/aboutform.h"
 #include "shell/help.h"
+#include "support/testopener.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
 
@@ -30,11 +31,6 @@ class TestAbout : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        SetDocumentOpener(&recordOpen);
-        SetLinkOpener(&recordOpen);
-    }
     void init()
     {
         g_opened.clear();
@@ -85,7 +81,7 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         inst.writeBytes("updates.cfg", VersionFileContents("3.0.0"));
-        TAboutVukForm form;
+        TAboutVukForm form(help);
         QCOMPARE(form.windowTitle(), QString("Over Taveno"));
         QVERIFY(!(form.windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(form.lbVersion->text(), QString("Versie: 3.0.0"));
@@ -108,13 +104,13 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         {
-            TAboutVukForm form;
+            TAboutVukForm form(help);
             QCOMPARE(form.lbVersion->text(), QString("Versie: 0.0.0"));
             QCOMPARE(messages.log, QStringList("fout: Fout: Ik kan geen informatie over het versienummer vinden."));
         }
         messages.clear();
         inst.writeBytes("updates.cfg", "[versie]\r\ncode=3\r\n");
-        TAboutVukForm form;
+        TAboutVukForm form(help);
         QCOMPARE(form.Version(), QString("0.0.0"));
         QCOMPARE(messages.log.size(), 1);
         QVERIFY(messages.log.first().contains("is beschadigd"));
@@ -155,7 +151,7 @@ private slots:
     {
         TestInstallation inst;
         TestMessages messages;
-        OpenHelp();
+        help.ShowHelp();
         QCOMPARE(messages.log.size(), 1);
         QVERIFY(messages.log.first().contains("De handleiding is niet gevonden"));
         QVERIFY(g_opened.isEmpty());
@@ -163,27 +159,27 @@ private slots:
         messages.clear();
         inst.writeBytes("handleiding/index.html", "<html><body><h1>Inhoud</h1></body></html>");
         inst.writeBytes("handleiding/opties.html", "<html><body><h1>Opties</h1></body></html>");
-        OpenHelp("opties");
-        OpenHelp("bestaatniet");
+        help.ShowHelp("opties");
+        help.ShowHelp("bestaatniet");
         QCOMPARE(g_opened, QStringList({inst.path("handleiding/opties.html"), inst.path("handleiding/index.html")}));
 
         g_opened.clear();
-        OpenManual();
+        help.OpenManual();
         QCOMPARE(g_opened, QStringList(inst.path("handleiding/index.html")));
         inst.writeBytes("Handleiding Taveno 3.pdf", "%PDF-1.4\n");
         g_opened.clear();
-        OpenManual();
+        help.OpenManual();
         QCOMPARE(g_opened, QStringList(inst.path("Handleiding Taveno 3.pdf")));
 
         // No program on the desktop: the program's own window.
         g_desktopTakes = false;
-        OpenManual();
-        auto *window = qobject_cast<QTextBrowser *>(HelpWindow());
+        help.OpenManual();
+        auto *window = qobject_cast<QTextBrowser *>(help.Window());
         QVERIFY(window);
         QVERIFY(window->isVisible());
         QVERIFY(window->toPlainText().contains("Inhoud"));
-        OpenHelp("opties");
-        QCOMPARE(HelpWindow(), window);
+        help.ShowHelp("opties");
+        QCOMPARE(help.Window(), window);
         QVERIFY(window->toPlainText().contains("Opties"));
         QVERIFY(messages.log.isEmpty());
         window->close();
@@ -209,8 +205,8 @@ private slots:
         auto *dialog = new QDialog(&main);
         QPointer<QTextBrowser> window;
         QTimer::singleShot(0, dialog, [&] {
-            OpenHelp("leerkrachten#kaarten");
-            window = qobject_cast<QTextBrowser *>(HelpWindow());
+            help.ShowHelp("leerkrachten#kaarten");
+            window = qobject_cast<QTextBrowser *>(help.Window());
             QVERIFY(window);
             QVERIFY(window->isVisible());
             // A window of the dialog (a modal dialog blocks all others).
@@ -229,6 +225,10 @@ private slots:
         QVERIFY(messages.log.isEmpty());
         window->close();
     }
+
+private:
+    TTestOpener opener{&recordOpen};
+    THelp help{opener};
 };
 
 QTEST_MAIN(TestAbout)

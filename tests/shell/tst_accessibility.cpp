@@ -3,7 +3,9 @@
 #include "core/database.h"
 #include "core/session.h"
 #include "platform/editor.h"
+#include "shell/dialoghosts.h"
 #include "shell/help.h"
+#include "support/testopener.h"
 #include "shell/loginform.h"
 #include "shell/mainform.h"
 #include "support/fixture.h"
@@ -63,8 +65,6 @@ private slots:
     void initTestCase()
     {
         QApplication::setQuitOnLastWindowClosed(false);
-        SetLinkOpener(&recordOpen);
-        SetDocumentOpener(&recordOpen);
     }
     void cleanup() { db::Disconnect(); }
 
@@ -79,7 +79,7 @@ private slots:
                         "[cel 2]", "tekst=peer", "x=130", "y=10", "w=100", "h=40", "[cel 3]", "tekst=kers", "invoegen cursor=true",
                         "x=10", "y=70", "w=100", "h=40"});
         TestMainHost mainHost;
-        TMainFormVuk form(mainHost);
+        TMainFormVuk form(mainHost, opener);
         mainHost.login = [] { return true; };  // no login window in this test
         form.resize(1000, 700);
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
@@ -170,9 +170,9 @@ private slots:
         QVERIFY(q.exec("INSERT INTO pupils (PupilNo, PupilMapNo, FirstName, InBetween, LastName)"
                        " VALUES (1, 1, 'Jan', '', 'Smit'), (2, 1, 'Sanne', '', 'Hof')"));
         TestMainHost mainHost;
-        TMainFormVuk form(mainHost);
+        TMainFormVuk form(mainHost, opener);
         mainHost.login = [] { return true; };  // the login window is made here
-        TLogInForm login(form.UserSetup.get());
+        TLogInForm login(form.UserSetup.get(), form.Dialogs->GroupPicker());
         login.show();
         login.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&login));
@@ -204,7 +204,7 @@ private slots:
         inst.writeText("options.ini", {"[setup]", "StartURL=www.school.nl"});
         inst.writeBytes("handleiding/index.html", "<html><body>Inhoud</body></html>");
         TestMainHost mainHost;
-        TMainFormVuk form(mainHost);
+        TMainFormVuk form(mainHost, opener);
         mainHost.login = [] { return true; };  // no login window in this test
         g_opened.clear();
         form.btToInternet->click();
@@ -245,7 +245,7 @@ private slots:
                 return;
             picker->btHelp->click();
             helped = true;
-            if (auto *help = qobject_cast<QTextBrowser *>(HelpWindow()); help && help->isVisible()) {
+            if (auto *help = qobject_cast<QTextBrowser *>(form.Dialogs->Help().Window()); help && help->isVisible()) {
                 shown = help->source().toLocalFile();
                 name = help->accessibleName();
             }
@@ -258,6 +258,9 @@ private slots:
         QCOMPARE(name, QStringLiteral("Handleiding"));
         QVERIFY(messages.log.isEmpty());
     }
+
+private:
+    TTestOpener opener{&recordOpen};
 };
 
 QTEST_MAIN(TestAccessibility)

@@ -16,6 +16,7 @@
 #include "shell/teachermode.h"
 #include "shell/usersetup.h"
 #include "writing/wordcompletion.h"
+#include "shell/dialoghosts.h"
 #include "shell/help.h"
 #include "shell/mainform.h"
 #include "support/fixture.h"
@@ -268,7 +269,7 @@ void TestAuthoringWiring::cellDialogPickersAndHelp()
         onNextModal(&seen, [&](QWidget *picker) { qobject_cast<QDialog *>(picker)->reject(); });
         dlg->feOpenSjabloon->Button()->click();
         dlg->btHelp->click();
-        auto *help = qobject_cast<QTextBrowser *>(HelpWindow());
+        auto *help = qobject_cast<QTextBrowser *>(form.Dialogs->Help().Window());
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QCOMPARE(help->parentWidget(), dlg);   // over the dialog, not behind it

@@ -11,6 +11,7 @@
 #include "core/session.h"
 #include "core/teacherpassword.h"
 #include "platform/editor.h"
+#include "shell/dialoghosts.h"
 #include "shell/loginform.h"
 #include "shell/mainform.h"
 #include "shell/pupilsform.h"
@@ -81,6 +82,17 @@ struct Passwords : TestMainHost
     }
 };
 
+// The group picker answered by the test.
+class GroupAnswer : public TLogInFormHost
+{
+public:
+    int PickGroup(const QList<TPupilMap> &maps, int currentMapNo, QWidget *) override
+    {
+        return pick(maps, currentMapNo);
+    }
+    std::function<int(const QList<TPupilMap> &maps, int currentMapNo)> pick;
+};
+
 int pupilRow(TLogInForm &login, const QString &fullName)
 {
     for (int i = 0; i < login.DBGrid1->count(); ++i)
@@ -91,7 +103,7 @@ int pupilRow(TLogInForm &login, const QString &fullName)
 
 bool loginAs(TMainFormVuk &form, const QString &fullName, int map = 1)
 {
-    TLogInForm login(form.UserSetup.get());
+    TLogInForm login(form.UserSetup.get(), form.Dialogs->GroupPicker());
     login.ShowGroup(map);
     const int row = pupilRow(login, fullName);
     if (row < 0)
@@ -128,14 +140,15 @@ private slots:
         };
         setLast(1, 2);
         {
-            TLogInForm login(form.UserSetup.get());
+            GroupAnswer groups;
+            TLogInForm login(form.UserSetup.get(), groups);
             QCOMPARE(login.CurrentMapNo(), 1);
             QCOMPARE(login.DBGrid1->count(), 3);
             QCOMPARE(login.DBGrid1->item(0)->text(), QStringLiteral("Jan D'Hondt"));
             QCOMPARE(login.SelectedPupil()->PupilNo, 2);
             QCOMPARE(login.DBGrid1->currentItem()->text(), QStringLiteral("Sanne van 't Hof"));
             int offered = 0;
-            login.PickGroup = [&](const QList<TPupilMap> &maps, int current) {
+            groups.pick = [&](const QList<TPupilMap> &maps, int current) {
                 offered = current;
                 return maps.size() == 2 ? -1 : 0;
             };
@@ -143,7 +156,7 @@ private slots:
             QCOMPARE(offered, 1);
             QCOMPARE(login.CurrentMapNo(), 1);
             QCOMPARE(form.Session->Registry().LastWorked, 2);
-            login.PickGroup = [](const QList<TPupilMap> &, int) { return 2; };
+            groups.pick = [](const QList<TPupilMap> &, int) { return 2; };
             login.WordBankCell2Click();
             QCOMPARE(login.CurrentMapNo(), 2);
             QCOMPARE(login.DBGrid1->count(), 1);
@@ -152,7 +165,7 @@ private slots:
             QCOMPARE(form.Session->Registry().LastPupilMap, 2);
         }
         setLast(77, 77);
-        TLogInForm gone(form.UserSetup.get());
+        TLogInForm gone(form.UserSetup.get(), form.Dialogs->GroupPicker());
         QCOMPARE(gone.CurrentMapNo(), 1);
         QCOMPARE(gone.DBGrid1->currentRow(), 0);
         QVERIFY(messages.log.isEmpty());
@@ -164,7 +177,7 @@ private slots:
         TestInstallation inst;
         TestMainHost mainHost;
         TMainFormVuk form(mainHost);
-        TLogInForm login(form.UserSetup.get());
+        TLogInForm login(form.UserSetup.get(), form.Dialogs->GroupPicker());
         for (TWordBankCell *cell : {login.WordBankCell2, login.WordBankCell1, login.cellStop}) {
             QCOMPARE(cell->LineColor(), ColourFromWin(0x00FFB111));
             cell->RunScriptEvent("onmouseenter");
@@ -542,7 +555,7 @@ private slots:
         school();
         TestMainHost mainHost;
         TMainFormVuk form(mainHost);
-        TLogInForm login(form.UserSetup.get());
+        TLogInForm login(form.UserSetup.get(), form.Dialogs->GroupPicker());
         login.ShowGroup(1);
         login.DBGrid1->setCurrentRow(pupilRow(login, QStringLiteral("Jan D'Hondt")));
         exec(db::kCdbqov, "DELETE FROM pupils WHERE PupilNo = ?", {1});

@@ -3,6 +3,7 @@
 #include "shell/optionsform.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
+#include "support/recordinghelp.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -36,7 +37,7 @@ private slots:
         TestMessages messages;
         writeOptions(inst, "16");
         TOptions shared;
-        TOptionsForm form(&shared);
+        TOptionsForm form(&shared, help);
         QCOMPARE(form.windowTitle(), QString("Opties"));
         QCOMPARE(form.edStartURL->text(), QString("www.school.nl"));
         QCOMPARE(form.fePaintApplication->text(), QString("/usr/bin/kolourpaint"));
@@ -60,7 +61,7 @@ private slots:
         // The program's options keep what was read until the window is
         // opened again (or the program starts again).
         QCOMPARE(shared.GridStep, 16);
-        TOptionsForm again(&shared);
+        TOptionsForm again(&shared, help);
         QCOMPARE(shared.GridStep, 4);
         QCOMPARE(LoadOptions().GridStep, 4);
     }
@@ -86,7 +87,7 @@ private slots:
         TestMessages messages;
         writeOptions(inst, "8");
         const QByteArray before = fileBytes(inst.path("options.ini"));
-        TOptionsForm form(nullptr);
+        TOptionsForm form(nullptr, help);
         form.show();
         form.edStartURL->setText("www.anders.nl");
         form.edGridStep->setText(typed);
@@ -104,7 +105,7 @@ private slots:
         TestMessages messages;
         writeOptions(inst, "8");
         const QByteArray before = fileBytes(inst.path("options.ini"));
-        TOptionsForm form(nullptr);
+        TOptionsForm form(nullptr, help);
         form.show();
         form.edStartURL->setText("www.anders.nl");
         form.edGridStep->setText("12");
@@ -122,7 +123,7 @@ private slots:
         TestMessages messages;
         writeOptions(inst, "veel");
         TOptions shared;
-        TOptionsForm form(&shared);
+        TOptionsForm form(&shared, help);
         QCOMPARE(messages.log.size(), 1);
         QVERIFY(messages.log.first().startsWith("waarschuwing: Waarschuwing: In options.ini staat bij \"GridStep\" de "
                                                 "waarde \"veel\""));
@@ -145,7 +146,7 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         QFile::remove(inst.path("options.ini"));
-        TOptionsForm form(nullptr);
+        TOptionsForm form(nullptr, help);
         QCOMPARE(form.edGridStep->text(), QString::number(TOptions().GridStep));
         QCOMPARE(form.edStartURL->text(), TOptions().StartURL);
         QTest::mouseClick(form.btOK, Qt::LeftButton);
@@ -153,6 +154,9 @@ private slots:
         QCOMPARE(LoadOptions().GridStep, TOptions().GridStep);
         QVERIFY(messages.log.isEmpty());
     }
+
+private:
+    TRecordingHelp help;
 };
 
 QTEST_MAIN(TestOptions)

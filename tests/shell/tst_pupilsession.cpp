@@ -18,6 +18,7 @@
 #include "shell/mainform.h"
 #include "shell/texts.h"
 #include "support/fixture.h"
+#include "support/testtexts.h"
 #include "support/messagerecorder.h"
 #include "support/testmainhost.h"
 #include "writing/formatbar.h"
@@ -426,7 +427,7 @@ void TPlayedSession::step()
 
 QString TPlayedSession::Play()
 {
-    TTexts *texts = m_form.Texts;
+    auto &answers = static_cast<TTestTexts &>(m_form.Dialogs->Texts());
     editor()->document()->setModified(false); // whatever an earlier seed left
     // A new text; the pupil chooses the card, which brings its start text.
     button(&m_form, "SpeedButton4")->click();
@@ -452,7 +453,7 @@ QString TPlayedSession::Play()
 
     const QStringList shown = screen(editor()->document());
     const QString name = QStringLiteral("sessie%1").arg(m_seed);
-    texts->AskTextName = [name](const QString &, const QString &) { return name; };
+    answers.AskTextNameFn = [name](const QString &, const QString &) { return name; };
     button(&m_form, "btSave")->click();
     if (editor()->document()->isModified())
         return QStringLiteral("Opslaan heeft de tekst niet bewaard");
@@ -461,7 +462,7 @@ QString TPlayedSession::Play()
     button(&m_form, "SpeedButton4")->click();
     if (!editor()->toPlainText().isEmpty())
         return QStringLiteral("Nieuw gaf geen lege tekst");
-    texts->PickText = [file](const QString &) { return file; };
+    answers.PickTextFn = [file](const QString &) { return file; };
     button(&m_form, "btOpenText")->click();
     const QString diff = firstDifference(shown, screen(editor()->document()));
     QFile::remove(file);
@@ -495,7 +496,7 @@ private slots:
                           "tekst=de hond", "invoegen cursor=true", "tekenstijl tekst vet=true", "[cel 4]",
                           "tekst=zon", "plaatje=plaatjes\\cellen\\zon.bmp", "[cel 5]", "tekst=de zon",
                           "invoegen cursor=true", "plaatje=plaatjes\\cellen\\zon.bmp"});
-        m_form = std::make_unique<TMainFormVuk>(m_mainHost);
+        m_form = std::make_unique<TMainFormVuk>(m_mainHost, m_texts.desktop, &m_texts);
         m_mainHost.login = [] { return true; };
         TPupil pupil;
         pupil.PupilNo = 7;
@@ -542,6 +543,7 @@ private:
     TestInstallation m_inst;
     TestMessages m_messages;
     TestMainHost m_mainHost;
+    TTestTexts m_texts;
     std::unique_ptr<TMainFormVuk> m_form;
 };
 

@@ -6,6 +6,8 @@
 #include "core/pupils.h"
 #include "core/registrysettings.h"
 #include "shell/help.h"
+#include "support/recordinghelp.h"
+#include "support/testopener.h"
 #include "shell/pupilsform.h"
 #include "support/fixture.h"
 #include "support/messagerecorder.h"
@@ -72,7 +74,13 @@ private slots:
         stored.MaxSuggestions = 7;
         QVERIFY(pupils::SaveSettings(stored));
         TRegistrySettings registry;
-        TBrPupilsForm form(&registry, 1, 2, nullptr);
+        static QStringList opened;
+        TTestOpener opener([](const QString &target) {
+            opened << target;
+            return true;
+        });
+        THelp help(opener);
+        TBrPupilsForm form(&registry, 1, 2, help, nullptr);
         QCOMPARE(form.windowTitle(), QStringLiteral("Leerlingen"));
         QCOMPARE(form.lbGroups->count(), 2);
         QCOMPARE(form.lbPupils->currentItem()->text(), QStringLiteral("Sanne van 't Hof"));
@@ -84,14 +92,8 @@ private slots:
         QCOMPARE(form.pcSettings->tabText(2), QStringLiteral("Spraak"));
         // Help opens the manual's page for teachers.
         inst.writeBytes("handleiding/leerkrachten.html", "<html><body>Leerlingen</body></html>");
-        static QStringList opened;
         opened.clear();
-        SetDocumentOpener([](const QString &target) {
-            opened << target;
-            return true;
-        });
         form.btHelp->click();
-        SetDocumentOpener(nullptr);
         QCOMPARE(opened, QStringList({inst.path("handleiding/leerkrachten.html")}));
 
         form.cbSpeakEveryWord->setChecked(true);
@@ -159,7 +161,8 @@ private slots:
         TPSettingsRecord own = TPSettingsRecord::NewRecord(1);
         own.MaxSuggestions = 2;
         QVERIFY(pupils::SaveSettings(own));
-        TBrPupilsForm form(nullptr, 1, 1, nullptr);
+        TRecordingHelp help;
+        TBrPupilsForm form(nullptr, 1, 1, help, nullptr);
         QCOMPARE(form.lbSettingsOf->text(), QStringLiteral("Instellingen van Jan D'Hondt"));
         QCOMPARE(form.btNewPupilSettings->text(), QStringLiteral("Instellingen voor nieuwe leerlingen"));
         form.btNewPupilSettings->click();
@@ -210,7 +213,8 @@ private slots:
     {
         TestInstallation inst;
         school();
-        TBrPupilsForm form(nullptr, 1, 1, nullptr);
+        TRecordingHelp help;
+        TBrPupilsForm form(nullptr, 1, 1, help, nullptr);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTabBar *bar = form.pcSettings->tabBar();

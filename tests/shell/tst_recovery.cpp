@@ -10,6 +10,7 @@
 #include "shell/recovery.h"
 #include "shell/texts.h"
 #include "support/fixture.h"
+#include "support/testtexts.h"
 #include "support/messagerecorder.h"
 #include "support/testmainhost.h"
 
@@ -46,8 +47,9 @@ int runChild()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     TestMessages messages;
+    TTestTexts texts;
     TestMainHost mainHost;
-    TMainFormVuk form(mainHost);
+    TMainFormVuk form(mainHost, texts.desktop, &texts);
     mainHost.login = [] { return true; };  // no login window in this test
     QSignalSpy login(&form, &TMainFormVuk::loginFinished);
     form.show();
@@ -133,8 +135,9 @@ private slots:
 
         TestMessages messages;
         messages.answers = {TAskAnswer::Yes};
+        TTestTexts texts;
         TestMainHost mainHost;
-        TMainFormVuk form(mainHost);
+        TMainFormVuk form(mainHost, texts.desktop, &texts);
         mainHost.login = [] { return true; };  // no login window in this test
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
@@ -149,7 +152,7 @@ private slots:
         // It came back with the card that was shown.
         QCOMPARE(form.CardPanel->CardFileName(), TCardPanel::HomeCardPath());
 
-        form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("gered"); };
+        texts.AskTextNameFn = [](const QString &, const QString &) { return QStringLiteral("gered"); };
         QVERIFY(form.Texts->SaveText());
         QVERIFY(!QFileInfo::exists(TRecovery::CopyPath(folder)));
         QVERIFY(!QFileInfo::exists(TRecovery::NotePath(folder)));
@@ -164,8 +167,9 @@ private slots:
         TestInstallation inst;
         addPupil();
         TestMessages messages;
+        TTestTexts texts;
         TestMainHost mainHost;
-        TMainFormVuk form(mainHost);
+        TMainFormVuk form(mainHost, texts.desktop, &texts);
         mainHost.login = [] { return true; };  // no login window in this test
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();
@@ -174,7 +178,7 @@ private slots:
         QTest::keyClicks(form.Editor, "Hallo daar.");
         QVERIFY(form.Recovery->PendingWriteMs() >= 0);
         form.Recovery->WriteSoon();
-        form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("bewaard"); };
+        texts.AskTextNameFn = [](const QString &, const QString &) { return QStringLiteral("bewaard"); };
         QVERIFY(form.Texts->SaveText());
         QCoreApplication::processEvents();
         form.Recovery->WaitForWrites();
@@ -194,8 +198,9 @@ private slots:
         {
             TestMessages messages;
             messages.answers = {TAskAnswer::No};
+            TTestTexts texts;
             TestMainHost mainHost;
-            TMainFormVuk form(mainHost);
+            TMainFormVuk form(mainHost, texts.desktop, &texts);
             mainHost.login = [] { return true; };  // no login window in this test
             QSignalSpy login(&form, &TMainFormVuk::loginFinished);
             form.show();
@@ -214,8 +219,9 @@ private slots:
             QVERIFY(!QFileInfo::exists(TRecovery::CopyPath(folder)));
         }
         TestMessages messages;
+        TTestTexts texts;
         TestMainHost mainHost;
-        TMainFormVuk form(mainHost);
+        TMainFormVuk form(mainHost, texts.desktop, &texts);
         mainHost.login = [] { return true; };  // no login window in this test
         QSignalSpy login(&form, &TMainFormVuk::loginFinished);
         form.show();

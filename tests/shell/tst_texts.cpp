@@ -9,6 +9,7 @@
 #include "shell/textnameform.h"
 #include "shell/texts.h"
 #include "support/fixture.h"
+#include "support/testtexts.h"
 #include "support/messagerecorder.h"
 #include "support/testmainhost.h"
 #include "writing/pdfexport.h"
@@ -101,14 +102,15 @@ private slots:
     {
         TestInstallation inst;
         TestMessages messages;
+        TTestTexts answers;
         TestMainHost mainHost;
-        TMainFormVuk form(mainHost);
+        TMainFormVuk form(mainHost, answers.desktop, &answers);
         mainHost.login = [] { return true; };  // no login window in this test
         logIn(form, inst);
         const QString texts = inst.path("gebruikers/7/teksten");
         QStringList proposals;
         QStringList names{"verhaal.txt", "verhaal", "-", "", "../../weg"};
-        form.Texts->AskTextName = [&](const QString &caption, const QString &proposed) {
+        answers.AskTextNameFn = [&](const QString &caption, const QString &proposed) {
             proposals << caption + '|' + proposed;
             return names.takeFirst();
         };
@@ -144,8 +146,9 @@ private slots:
     {
         TestInstallation inst;
         TestMessages messages;
+        TTestTexts answers;
         TestMainHost mainHost;
-        TMainFormVuk form(mainHost);
+        TMainFormVuk form(mainHost, answers.desktop, &answers);
         mainHost.login = [] { return true; };  // no login window in this test
         logIn(form, inst);
         const QString path = inst.path("gebruikers/7/teksten/verhaal.rtf");
@@ -209,8 +212,9 @@ private slots:
         QFETCH(bool, replaced);
         TestInstallation inst;
         TestMessages messages;
+        TTestTexts answers;
         TestMainHost mainHost;
-        TMainFormVuk form(mainHost);
+        TMainFormVuk form(mainHost, answers.desktop, &answers);
         mainHost.login = [] { return true; };  // no login window in this test
         const QString before = inst.path("voor.rtf");
         form.Editor->textCursor().insertText("Mijn werk");
@@ -356,13 +360,14 @@ private slots:
         TestInstallation inst;
         TestMessages messages;
         inst.writeText("taalkaarten/dieren.tk", {"[algemeen]", "[cel 1]", "tekst=kat"});
+        TTestTexts answers;
         TestMainHost mainHost;
-        TMainFormVuk form(mainHost);
+        TMainFormVuk form(mainHost, answers.desktop, &answers);
         mainHost.login = [] { return true; };  // no login window in this test
         logIn(form, inst);
         form.CardPanel->OpenCardOrTabPage(inst.path("taalkaarten/dieren.tk"));
         form.CardPanel->SetCardLinkedToText(inst.path("taalkaarten/dieren.tk"));
-        form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("dieren"); };
+        answers.AskTextNameFn = [](const QString &, const QString &) { return QStringLiteral("dieren"); };
         form.Editor->textCursor().insertText("De kat en de hond.");
         QVERIFY(form.Texts->SaveText());
         form.CardPanel->LoadCard(TCardPanel::HomeCardPath());
@@ -395,8 +400,9 @@ private slots:
                                                    "tekst=kat", "invoegen cursor=true"});
         inst.writeText("taalkaarten/sjabloon.tk",
                        {"[algemeen]", "[cel 1]", "openen sjabloon=gebruikers\\7\\teksten\\poes.rtf"});
+        TTestTexts answers;
         TestMainHost mainHost;
-        TMainFormVuk form(mainHost);
+        TMainFormVuk form(mainHost, answers.desktop, &answers);
         mainHost.login = [] { return true; };  // no login window in this test
         logIn(form, inst);
         // chosen in the picker, the card starts a text with its start text
@@ -404,7 +410,7 @@ private slots:
         QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Schrijf over je huisdier."));
         form.Editor->selectAll();
         form.Editor->InsertAsTyped("Mijn poes heet Mies.");
-        form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("poes"); };
+        answers.AskTextNameFn = [](const QString &, const QString &) { return QStringLiteral("poes"); };
         QVERIFY(form.Texts->SaveText());
         const QString file = inst.path("gebruikers/7/teksten/poes.rtf");
         QCOMPARE(form.Editor->DocVar("taalkaart"), QStringLiteral("taalkaarten\\huisdier.tk"));
@@ -442,8 +448,9 @@ private slots:
     {
         TestInstallation inst;
         TestMessages messages;
+        TTestTexts answers;
         TestMainHost mainHost;
-        TMainFormVuk form(mainHost);
+        TMainFormVuk form(mainHost, answers.desktop, &answers);
         mainHost.login = [] { return true; };  // no login window in this test
         TPupil pupil;
         pupil.PupilNo = 8;
@@ -455,11 +462,11 @@ private slots:
                                             "juf of meester om hulp.")
                                  .arg(inst.path("gebruikers/8/teksten"));
         bool asked = false;
-        form.Texts->AskTextName = [&](const QString &, const QString &) {
+        answers.AskTextNameFn = [&](const QString &, const QString &) {
             asked = true;
             return QStringLiteral("weg");
         };
-        form.Texts->PickText = [&](const QString &) {
+        answers.PickTextFn = [&](const QString &) {
             asked = true;
             return QString();
         };
@@ -481,14 +488,15 @@ private slots:
     {
         TestInstallation inst;
         TestMessages messages;
+        TTestTexts answers;
         TestMainHost mainHost;
-        TMainFormVuk form(mainHost);
+        TMainFormVuk form(mainHost, answers.desktop, &answers);
         mainHost.login = [] { return true; };  // no login window in this test
         logIn(form, inst);
         form.Session->SetUseWindowsDialogs(true);
         inst.makeDir("usb");
         QString proposedSeen;
-        form.Texts->SaveFileDialog = [&](const QString &proposed, const QString &filter) {
+        answers.SaveFileDialogFn = [&](const QString &proposed, const QString &filter) {
             proposedSeen = proposed;
             return filter.contains("*.rtf") ? inst.path("usb/reis.txt") : QString();
         };
@@ -501,7 +509,7 @@ private slots:
         QCOMPARE(QFileInfo(link).symLinkTarget(), inst.path("usb/reis.rtf"));
 
         form.Texts->NewText();
-        form.Texts->OpenFileDialog = [&](const QString &, const QString &) { return inst.path("usb/reis.rtf"); };
+        answers.OpenFileDialogFn = [&](const QString &, const QString &) { return inst.path("usb/reis.rtf"); };
         form.Texts->ChooseAndOpenText();
         QCOMPARE(form.Editor->toPlainText(), QStringLiteral("Op reis."));
         QVERIFY(messages.log.isEmpty());
@@ -514,8 +522,9 @@ private slots:
     {
         TestInstallation inst;
         TestMessages messages;
+        TTestTexts answers;
         TestMainHost mainHost;
-        TMainFormVuk form(mainHost);
+        TMainFormVuk form(mainHost, answers.desktop, &answers);
         mainHost.login = [] { return true; };  // no login window in this test
         logIn(form, inst);
         const QString texts = inst.path("gebruikers/7/teksten");
@@ -537,7 +546,7 @@ private slots:
         form.Editor->SetFileName(texts + "/huis.rtf");
 
         QString proposed;
-        form.Texts->PrintDialog = [&](QPrinter *printer) {
+        answers.PrintDialogFn = [&](QPrinter *printer) {
             proposed = printer->outputFileName();
             printer->setOutputFormat(QPrinter::PdfFormat);
             printer->setOutputFileName(texts + "/afdruk.pdf");
@@ -550,7 +559,7 @@ private slots:
         QVERIFY(readAll(texts + "/afdruk.pdf").startsWith("%PDF-"));
 
         QStringList asked;
-        form.Texts->AskTextName = [&](const QString &caption, const QString &p) {
+        answers.AskTextNameFn = [&](const QString &caption, const QString &p) {
             asked << caption + '|' + p;
             return p;
         };
@@ -564,7 +573,7 @@ private slots:
         // A PDF that cannot be written is told.
         messages.clear();
         inst.writeBytes("gebruikers/7/teksten/kapot.pdf/x", "map in de weg");
-        form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("kapot"); };
+        answers.AskTextNameFn = [](const QString &, const QString &) { return QStringLiteral("kapot"); };
         QVERIFY(!form.Texts->SaveAsPdf());
         QVERIFY(messages.log.value(0).startsWith("zeg: Opslaan als PDF: Er is geen PDF gemaakt. "));
     }
@@ -575,8 +584,9 @@ private slots:
     {
         TestInstallation inst;
         TestMessages messages;
+        TTestTexts answers;
         TestMainHost mainHost;
-        TMainFormVuk form(mainHost);
+        TMainFormVuk form(mainHost, answers.desktop, &answers);
         mainHost.login = [] { return true; };  // no login window in this test
         logIn(form, inst);
         QCOMPARE(form.btSavePdf->toolTip(), QStringLiteral("Opslaan als PDF"));
@@ -594,7 +604,7 @@ private slots:
         QVERIFY(checked);
         QVERIFY(form.Editor->document()->isModified());
 
-        form.Texts->AskTextName = [](const QString &, const QString &) { return QStringLiteral("weg"); };
+        answers.AskTextNameFn = [](const QString &, const QString &) { return QStringLiteral("weg"); };
         form.btSavePdf->click();
         QVERIFY(readAll(inst.path("gebruikers/7/teksten/weg.pdf")).startsWith("%PDF-"));
     }
@@ -608,8 +618,9 @@ private slots:
     {
         TestInstallation inst;
         TestMessages messages;
+        TTestTexts answers;
         TestMainHost mainHost;
-        TMainFormVuk form(mainHost);
+        TMainFormVuk form(mainHost, answers.desktop, &answers);
         mainHost.login = [] { return true; };  // no login window in this test
         logIn(form, inst);
         const QString texts = inst.path("gebruikers/7/teksten");
@@ -631,7 +642,7 @@ private slots:
         messages.clear();
         form.Editor->textCursor().insertText("Mijn zin. ");
         QStringList names{"verhaal", "verhaal van Anouk"};
-        form.Texts->AskTextName = [&](const QString &, const QString &) { return names.takeFirst(); };
+        answers.AskTextNameFn = [&](const QString &, const QString &) { return names.takeFirst(); };
         QVERIFY(!form.Texts->SaveText());
         QVERIFY(messages.log.value(0).startsWith("zeg: Opslaan: Je tekst is niet opgeslagen. De tekst \"verhaal\" is open"));
         QVERIFY(form.Editor->document()->isModified());
