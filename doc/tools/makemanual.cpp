@@ -16,7 +16,6 @@
 #include "shell/loginform.h"
 #include "shell/mainform.h"
 #include "shell/optionsform.h"
-#include "shell/writinghosts.h"
 #include "writing/speechsettings.h"
 
 #include <QApplication>
@@ -121,8 +120,7 @@ int screenshots(const QString &installation, const QString &out)
         ok = save(&form, out, QStringLiteral("leerkrachtmodus")) && ok;
         form.SetTeacherMode(false);
 
-        TMainHelpHost help;
-        TSetSpeechForm speech(help, &form);
+        TSetSpeechForm speech(form.Dialogs->Help(), &form);
         speech.show();
         settle();
         ok = save(&speech, out, QStringLiteral("spraakinstellingen")) && ok;

@@ -206,7 +206,7 @@ void TMainFormVuk::FormCreate()
 
     buildMainButtons();
     buildWorkArea();
-    m_writingHosts = std::make_unique<TWritingHosts>(CellActions, Session);
+    m_writingHosts = std::make_unique<TWritingHosts>(CellActions, Session, Dialogs->Help());
     pnEditButtons = new TFormatBar(Editor, m_writingHosts->FormatBar, this);
     SetUpPageForm = new TSetUpPageForm(Editor, m_writingHosts->PageSetup, this);
     TableLinesForm = new TTableLinesForm(Editor, this);
@@ -493,16 +493,6 @@ void TMainFormVuk::connectCards()
     CellActions->Attach(true);
 
     connect(CardPanel, &TCardPanel::cardLoaded, Recovery, &TRecovery::WriteNow);
-    // The card's speech flags and automatic picture folder follow the card.
-    connect(Session, &TSession::cardSpeechFlagsChanged, this, [this](bool noWord, bool noSentence) {
-        Completion->CardNoWordSpeech = noWord;
-        Completion->CardNoSentenceSpeech = noSentence;
-    });
-    connect(CardPanel, &TCardPanel::cardLoaded, this, [this] {
-        Session->SetCardSpeechFlags(CardPanel->CardNoWordSpeech(), CardPanel->CardNoSentenceSpeech());
-        if (!CardPanel->AutoPictureFolder().isEmpty())
-            Session->SetAutoPictureFolder(CardPanel->AutoPictureFolder());
-    });
     // A card or a cell that shows a picture folder makes it the current one.
     Pictures = new TPictureList(lbPlaatjes, pnPlaatjes, pnPasteInfo, lbPlaatjesVan, Session, ShowAllPictures, Editor,
                                 m_writingHosts->Pictures, this);

@@ -3,15 +3,9 @@
 #include "cards/cellactions.h"
 #include "core/session.h"
 #include "media/pickmapform.h"
-#include "shell/help.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-
-void TMainHelpHost::ShowHelp(const QString &topic)
-{
-    OpenHelp(topic);
-}
 
 void TMainWordCompletionHost::RevealSecretWord(const QString &word)
 {
@@ -28,16 +22,15 @@ void TMainWordCompletionHost::UpdateWordCounter()
 QString TMainFormatBarHost::AskFile(QWidget *parent, const QString &caption, const QString &folder,
                                     const QString &filter)
 {
-    const TPupil &pupil = m_session->Pupil();
-    if (caption != QLatin1String("Invoegen plaatje") || m_session->TeacherMode() || pupil.PupilNo == 0)
+    if (caption != QLatin1String("Invoegen plaatje") || m_session->TeacherMode() || m_session->Pupil().PupilNo == 0)
         return TFormatBarDialogs::AskFile(parent, caption, folder, filter);
-    return AskPupilPictureFile(parent, caption, folder, QDir(pupil.UserFolder).filePath(QStringLiteral("plaatjes")),
-                               filter);
+    return AskPupilPictureFile(parent, caption, folder,
+                               QDir(m_session->UserFolder()).filePath(QStringLiteral("plaatjes")), filter);
 }
 
 void TMainPictureListHost::ShowHelp(const QString &topic)
 {
-    OpenHelp(topic);
+    m_help.ShowHelp(topic);
 }
 
 quint32 TMainPictureListHost::TickCount()

@@ -12,13 +12,6 @@
 class TCellActions;
 class TSession;
 
-// The manual, as the Help buttons open it.
-class TMainHelpHost : public THelpHost
-{
-public:
-    void ShowHelp(const QString &topic) override;
-};
-
 // A finished word reaches the shown card through the cell actions. The
 // main window makes those after the word completion, so the host holds the
 // main window's pointer to them.
@@ -55,18 +48,28 @@ private:
 class TMainPictureListHost : public TPictureListHost
 {
 public:
+    explicit TMainPictureListHost(THelpHost &help)
+        : m_help(help)
+    {
+    }
     void ShowHelp(const QString &topic) override;
     quint32 TickCount() override;
+
+private:
+    THelpHost &m_help;
 };
 
 struct TWritingHosts
 {
-    TWritingHosts(TCellActions *const &cells, TSession *session)
-        : Completion(cells)
+    // help: the program's manual.
+    TWritingHosts(TCellActions *const &cells, TSession *session, THelpHost &help)
+        : Help(help)
+        , Completion(cells)
         , FormatBar(session)
+        , Pictures(help)
     {
     }
-    TMainHelpHost Help;
+    THelpHost &Help;
     TMainWordCompletionHost Completion;
     TMainFormatBarHost FormatBar;
     TSetUpPageDialogs PageSetup;

@@ -7,6 +7,8 @@
 #include "shell/dialoghosts.h"
 #include "shell/mainform.h"
 
+#include <QApplication>
+
 #include <functional>
 
 class TTestTexts : public TTextsHost
@@ -41,5 +43,14 @@ public:
     TSystemOpener desktop;
 
 private:
-    static TTextsHost &program() { return TMainFormVuk::Instance()->Dialogs->TextDialogs(); }
+    // The program's windows of the main window the test made.
+    static TTextsHost &program()
+    {
+        TMainFormVuk *form = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TMainFormVuk *>(w))
+                form = f;
+        Q_ASSERT(form);
+        return form->Dialogs->TextDialogs();
+    }
 };
