@@ -15,8 +15,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QMessageBox>
@@ -28,20 +28,6 @@
 // ---------------------------------------------------------------- host
 
 TCardPanelHost::~TCardPanelHost() = default;
-
-void TCardPanelHost::SetEditorRedraw(bool) {}
-
-void TCardPanelHost::UpdateEditStatus() {}
-
-void TCardPanelHost::ShowErrorMessage(const QString &text)
-{
-    ::ShowError(text);
-}
-
-void TCardPanelHost::ShowHelp(const QString &)
-{
-    ReportUnconnectedHook("TCardPanelHost::ShowHelp");
-}
 
 namespace {
 
@@ -424,7 +410,7 @@ bool TCardPanel::LoadCard(const QString &path)
     QApplication::restoreOverrideCursor();
     m_host.SetEditorRedraw(true);
     if (!exists)
-        m_host.ShowErrorMessage(QStringLiteral("Ik kan de taalkaart %1 niet vinden.").arg(path));
+        ShowError(QStringLiteral("Ik kan de taalkaart %1 niet vinden.").arg(path));
     UpdateEditStatus();
     if (shown)
         Q_EMIT cardLoaded(path);
@@ -601,7 +587,7 @@ bool TCardPanel::SaveBeforeLeaving()
 
 void TCardPanel::ShowSaveError(const QString &text)
 {
-    m_host.ShowErrorMessage(text);
+    ShowError(text);
 }
 
 void TCardPanel::ShowReloadedCard()
@@ -859,34 +845,21 @@ void TCardPanel::lbTipsClick()
     m_host.ShowHelp(QStringLiteral("leerkrachten#kaarten"));
 }
 
-void TCardPanel::btOpenTaalkaartClick()
+QString PlainCardPicker(QWidget *parent, const QString &startDir)
 {
-    SaveCardFiles();
-    const QString last = LastOpenedCard();
-    const QString start = last.isEmpty() ? InstallPath(card::CardLibrary) : QFileInfo(last).absolutePath();
-    const QString chosen = m_picker ? m_picker(start) : DefaultPicker(start);
-    if (chosen.isEmpty())
-        return;
-    SetLastOpenedCard(chosen);
-    OpenCardOrTabPage(chosen);
-}
-
-QString TCardPanel::DefaultPicker(const QString &startDir)
-{
-    // A plain file choice that stays inside the card library.
     const QString library = QDir::cleanPath(InstallPath(card::CardLibrary));
     auto inside = [&library](const QString &path) {
         const QString p = QDir::cleanPath(path);
         return p.compare(library, Qt::CaseInsensitive) == 0
             || p.startsWith(library + QLatin1Char('/'), Qt::CaseInsensitive);
     };
-    QFileDialog dlg(this, QStringLiteral("Open een taalkaart"),
+    QFileDialog dlg(parent, QStringLiteral("Open een taalkaart"),
                     QFileInfo(startDir).isDir() && inside(startDir) ? startDir : library,
                     QStringLiteral("Taalkaarten en tabpagina's (*.tk *.tb)"));
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setSidebarUrls({QUrl::fromLocalFile(library)});
-    connect(&dlg, &QFileDialog::directoryEntered, &dlg, [&dlg, &inside, &library](const QString &dir) {
+    QObject::connect(&dlg, &QFileDialog::directoryEntered, &dlg, [&dlg, &inside, &library](const QString &dir) {
         if (!inside(dir))
             dlg.setDirectory(library);
     });
@@ -897,10 +870,22 @@ QString TCardPanel::DefaultPicker(const QString &startDir)
         const QString chosen = QDir::toNativeSeparators(files.first());
         if (inside(chosen))
             return chosen;
-        m_host.ShowErrorMessage(QStringLiteral("Kies een taalkaart uit de map taalkaarten."));
+        ShowError(QStringLiteral("Kies een taalkaart uit de map taalkaarten."));
         dlg.setDirectory(library);
     }
     return QString();
+}
+
+void TCardPanel::btOpenTaalkaartClick()
+{
+    SaveCardFiles();
+    const QString last = LastOpenedCard();
+    const QString start = last.isEmpty() ? InstallPath(card::CardLibrary) : QFileInfo(last).absolutePath();
+    const QString chosen = m_host.PickCard(start);
+    if (chosen.isEmpty())
+        return;
+    SetLastOpenedCard(chosen);
+    OpenCardOrTabPage(chosen);
 }
 
 void TCardPanel::ShowPictureFolder(const QString &path)

@@ -28,8 +28,7 @@
 //    lbTips with bvTips, card edit mode the height buttons and pnEditBank.
 //    The shown card and tab page, the linked card, the current cell, the
 //    card's speech flags and its automatic-picture folder are the session's.
-//  - Until the card library brings its picker, the open button offers a
-//    plain file choice inside the card library; SetCardPicker replaces it.
+//  - The open button asks the host for a card or tab page (PickCard).
 #include "cards/cardarea.h"
 #include "cards/carddocument.h"
 #include "cards/cardheight.h"
@@ -50,6 +49,11 @@ class QToolButton;
 class TCellScriptInterpreter;
 class TSession;
 class TTabBar;
+
+// A plain choice of a card or tab page that stays inside the card library
+// (a file dialog over parent, starting in startDir when that lies inside):
+// a full path, or empty on cancel.
+QString PlainCardPicker(QWidget *parent, const QString &startDir);
 
 class TCardPanel : public QWidget, private TCardNavigatorHost
 {
@@ -170,12 +174,6 @@ public:
     void ShowPictureFolder(const QString &path);
     void UpdateEditStatus();
 
-    // The choice of a card or tab page for the open button: given the start
-    // folder, a full path, or empty on cancel. A plain file choice below the
-    // card library until the card library brings its picker.
-    using CardPicker = std::function<QString(const QString &startDir)>;
-    void SetCardPicker(CardPicker picker) { m_picker = std::move(picker); }
-
     // ---- handlers
     void btHomeWordBank();
     void btOpenTaalkaartClick();
@@ -251,7 +249,6 @@ private:
     void SelectTabQuietly(int index);
     void DrawTab(QPainter &p, int index, const QRect &rect, bool selected);
     void RefreshHeightLabel();
-    QString DefaultPicker(const QString &startDir);
     void ConnectCell(TWordBankCell *cell);
     // Shows the model's values of that cell on its cell.
     void ShowCellValues(int number);
@@ -280,7 +277,6 @@ private:
 
     TCardHeight m_height{m_host};
 
-    CardPicker m_picker;
 
     QWidget *m_top = nullptr;
     QWidget *m_standard = nullptr;

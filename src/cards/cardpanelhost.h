@@ -30,12 +30,13 @@ public:
     virtual void CaretToTextStart() = 0;
 
     // Stops and restarts the editor's redrawing while a card is built.
-    virtual void SetEditorRedraw(bool on);
+    virtual void SetEditorRedraw(bool on) = 0;
     // The card editing status (status line, menu states); the panel has
     // already refreshed its height label.
-    virtual void UpdateEditStatus();
-    // An error message for the teacher (caption "Fout", button OK).
-    virtual void ShowErrorMessage(const QString &text);
+    virtual void UpdateEditStatus() = 0;
     // Opens the manual at a topic ("page" or "page#part"), in front.
-    virtual void ShowHelp(const QString &topic);
+    virtual void ShowHelp(const QString &topic) = 0;
+    // The choice of a card or tab page for the open button, starting in
+    // the given folder: a full path, or empty on cancel.
+    virtual QString PickCard(const QString &startDir) = 0;
 };

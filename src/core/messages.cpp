@@ -68,12 +68,3 @@ void SayPupil(const QString &caption, const QString &message)
 {
     TMessageService::Current().SayPupil(caption, message);
 }
-
-void ReportUnconnectedHook(const char *name)
-{
-#ifndef NDEBUG
-    qWarning("Taveno 3: hook %s is not connected", name);
-#else
-    Q_UNUSED(name);
-#endif
-}

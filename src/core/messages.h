@@ -44,7 +44,3 @@ void Inform(const QString &message);
 TAskAnswer AskYesNo(const QString &caption, const QString &prompt);
 QString AskPupil(const QString &caption, const QString &prompt, const QString &def);
 void SayPupil(const QString &caption, const QString &message);
-
-// A hook that was never connected: a warning in Debug builds (so a missing
-// connection shows in the test log), nothing in Release.
-void ReportUnconnectedHook(const char *name);

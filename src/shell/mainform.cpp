@@ -125,6 +125,15 @@ public:
     }
     void SetEditorRedraw(bool on) override { m_form->Editor->setUpdatesEnabled(on); }
     void ShowHelp(const QString &topic) override { m_form->Dialogs->Help().ShowHelp(topic); }
+    // The card library's picker; the registry keeps where it was.
+    QString PickCard(const QString &startDir) override
+    {
+        TPickKaartForm picker(m_form->Session, &m_form->CardPanel->Document(), m_form);
+        picker.SetStartDir(startDir);
+        const bool chosen = picker.exec() == QDialog::Accepted;
+        m_form->WriteRegistrySettings();
+        return chosen ? picker.ChosenPath() : QString();
+    }
     void UpdateEditStatus() override
     {
         if (m_form->CardEditor)
@@ -504,13 +513,6 @@ void TMainFormVuk::connectCards()
 
 void TMainFormVuk::connectCardAuthoring()
 {
-    CardPanel->SetCardPicker([this](const QString &startDir) {
-        TPickKaartForm picker(Session, &CardPanel->Document(), this);
-        picker.SetStartDir(startDir);
-        const bool chosen = picker.exec() == QDialog::Accepted;
-        WriteRegistrySettings();
-        return chosen ? picker.ChosenPath() : QString();
-    });
     // The card level (card properties, tab page setup and a new tab page)
     // and cards travelling (export of the shown card or tab page, import of
     // card archives and boards).

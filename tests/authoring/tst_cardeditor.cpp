@@ -647,17 +647,20 @@ void TestCardEditor::readOnlyCardToldOnceEditsStay()
     QVERIFY(key(*f.editor, Qt::Key_Right, Qt::ControlModifier));
     QVERIFY(!f.panel->SaveCardFiles());
     QVERIFY(!f.panel->SaveCardFiles());
-    QCOMPARE(f.host.errors.size(), 1);
-    QVERIFY(f.host.errors.first().startsWith("Ik kan de taalkaart"));
+    QCOMPARE(f.host.errors().size(), 1);
+    QVERIFY(f.host.errors().first().startsWith("Ik kan de taalkaart"));
     // Leaving the card asks once; No keeps the card and its edits.
     f.messages.answers = {TAskAnswer::No};
     QVERIFY(!f.panel->LoadCard(other));
-    QCOMPARE(f.messages.log.size(), 1);
-    QVERIFY(f.messages.log.first().contains("niet opgeslagen"));
+    // Besides the error told above, one question.
+    QStringList asked = f.messages.log;
+    asked.removeIf([](const QString &line) { return line.startsWith("fout: "); });
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked.first().contains("niet opgeslagen"));
     QCOMPARE(f.panel->CardFileName(), path);
     QCOMPARE(f.cell(1)->x(), 41);
     QCOMPARE(f.value(1, "x"), QString("41"));
-    QCOMPARE(f.host.errors.size(), 1);
+    QCOMPARE(f.host.errors().size(), 1);
 }
 
 void TestCardEditor::statusLineAndPictures()

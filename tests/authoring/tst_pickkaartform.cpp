@@ -405,8 +405,8 @@ void TestPickKaartForm::deletingAboveShownCardKeepsPanelWorking()
     QVERIFY(panel.SaveCardFiles());
     panel.CardFile().WriteString("cel 1", "tekst", "veranderd");
     QVERIFY(!panel.SaveCardFiles());
-    QCOMPARE(host.errors.size(), 1);
-    QVERIFY(host.errors[0].startsWith("Ik kan de taalkaart"));
+    QCOMPARE(host.errors().size(), 1);
+    QVERIFY(host.errors()[0].startsWith("Ik kan de taalkaart"));
     QVERIFY(!QFileInfo::exists(inst->path("taalkaarten/vakken")));
     QCOMPARE(panel.Cells().size(), 1);
     // The next picker, from the last opened card that is gone, starts at the root.

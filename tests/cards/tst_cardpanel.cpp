@@ -163,7 +163,7 @@ void TestCardPanel::failedLoadKeepsShownCard()
     panel->OpenCardOrTabPage(b);
 
     if (missing)
-        QCOMPARE(host->errors, QStringList{error.arg(b)});
+        QCOMPARE(host->errors(), QStringList{error.arg(b)});
     else
         QCOMPARE(host->calls, QStringList{"AskSaveText"});
     // The cells of a stay, and the card file in memory is still a's.
@@ -261,7 +261,7 @@ void TestCardPanel::tabPageEdgeCases()
     QCOMPARE(panel->CardFileName(), placeholder);
     QCOMPARE(panel->nbTabPage()->count(), 2);
     QCOMPARE(panel->nbTabPage()->tabText(1), QString("  "));
-    QVERIFY(host->errors.isEmpty());
+    QVERIFY(host->errors().isEmpty());
 
     // A missing tab page changes nothing.
     panel->OpenTabPage(inst->path("taalkaarten/nergens.tb"));
@@ -544,8 +544,8 @@ void TestCardPanel::saveWritesOnlyChangedFiles()
     QVERIFY(QDir().mkpath(p));
     panel->CardFile().WriteString("cel 3", "tekst", "weer anders");
     QVERIFY(!panel->SaveCardFiles());
-    QCOMPARE(host->errors.size(), 1);
-    QVERIFY(host->errors.first().startsWith("Ik kan de taalkaart"));
+    QCOMPARE(host->errors().size(), 1);
+    QVERIFY(host->errors().first().startsWith("Ik kan de taalkaart"));
 }
 
 void TestCardPanel::saveReportsTabPageAndCardApart()
@@ -577,9 +577,9 @@ void TestCardPanel::saveReportsTabPageAndCardApart()
     panel->CardFile().WriteString("cel 1", "tekst", "twee");
     panel->TabFile().WriteString("tabs", "2", "002|Twee||00C08000");
     QVERIFY(!panel->SaveCardFiles());
-    QCOMPARE(host->errors.size(), 2);
-    QVERIFY(host->errors.at(0).startsWith("Ik kan de taalkaart " + a + " niet opslaan."));
-    QVERIFY(host->errors.at(1).startsWith("Ik kan de tabpagina " + tb + " niet opslaan."));
+    QCOMPARE(host->errors().size(), 2);
+    QVERIFY(host->errors().at(0).startsWith("Ik kan de taalkaart " + a + " niet opslaan."));
+    QVERIFY(host->errors().at(1).startsWith("Ik kan de tabpagina " + tb + " niet opslaan."));
     QVERIFY(panel->Document().CardChanged());
     QVERIFY(panel->Document().TabPageChanged());
     QVERIFY(QDir(a).removeRecursively());
@@ -589,7 +589,7 @@ void TestCardPanel::saveReportsTabPageAndCardApart()
     QCOMPARE(written.mid(0, 5), (QStringList{"[algemeen]", "titel=met de hand", "", "[cel 1]", "tekst=twee"}));
     QVERIFY(cp1252::readLines(tb, written));
     QVERIFY(written.contains("2=002|Twee||00C08000"));
-    QCOMPARE(host->errors.size(), 2);
+    QCOMPARE(host->errors().size(), 2);
 }
 
 void TestCardPanel::showsWhatTheReaderReads()
@@ -770,16 +770,9 @@ void TestCardPanel::openButtonUsesPicker()
 {
     const QString a = card("taalkaarten/dieren/a.tk", {"[algemeen]"});
     const QString b = card("taalkaarten/b.tk", {"[algemeen]", "[cel 1]"});
-    QStringList starts;
-    QString answer;
-    panel->SetCardPicker([&](const QString &start) {
-        starts << start;
-        return answer;
-    });
-
     panel->LoadCard(a);
     panel->CardFile().WriteString("algemeen", "titel", "gewijzigd");
-    answer = b;
+    host->pickedCard = b;
     panel->btOpenTaalkaartClick();
     QCOMPARE(panel->CardFileName(), b);
     QCOMPARE(panel->LastOpenedCard(), b);
@@ -790,10 +783,10 @@ void TestCardPanel::openButtonUsesPicker()
     QVERIFY(written.contains("titel=gewijzigd"));
 
     // Cancelled: nothing changes.
-    answer.clear();
+    host->pickedCard.clear();
     panel->btOpenTaalkaartClick();
     QCOMPARE(panel->CardFileName(), b);
-    QCOMPARE(starts, (QStringList{inst->path("taalkaarten"), QFileInfo(b).absolutePath()}));
+    QCOMPARE(host->pickerStarts, (QStringList{inst->path("taalkaarten"), QFileInfo(b).absolutePath()}));
 }
 
 void TestCardPanel::plainFileChoiceStaysInLibrary()
@@ -801,6 +794,7 @@ void TestCardPanel::plainFileChoiceStaysInLibrary()
     const QString b = card("taalkaarten/thema/b.tk", {"[algemeen]", "[cel 1]"});
     card("elders/c.tk", {"[algemeen]"});
     QStringList dirs;
+    host->plainPickerParent = panel.get();
     QTimer t;
     t.setInterval(10);
     // The dialog's file list fills in the background: keep choosing the
@@ -909,7 +903,7 @@ void TestCardPanel::unwritableCardKeptOnTabChange()
     messages.answers = {TAskAnswer::Yes};
     panel->nbTabPage()->setCurrentIndex(1);
     QVERIFY(panel->CardFileName().endsWith("b.tk"));
-    QVERIFY(host->errors.isEmpty());
+    QVERIFY(host->errors().isEmpty());
 }
 
 void TestCardPanel::screenshot()

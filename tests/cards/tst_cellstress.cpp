@@ -342,7 +342,7 @@ private Q_SLOTS:
         settle();
         QVERIFY(consistent());
         QVERIFY(activations > 0);
-        QVERIFY(host->errors.isEmpty());
+        QVERIFY(host->errors().isEmpty());
     }
 };
 

@@ -22,6 +22,8 @@ public:
         top() = m_previous;
         TMessageService::Install(m_previous);
     }
+    // The recorder in force, if any.
+    static TestMessages *Current() { return top(); }
     TestMessages(const TestMessages &) = delete;
     TestMessages &operator=(const TestMessages &) = delete;
 

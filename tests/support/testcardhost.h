@@ -3,17 +3,29 @@
 // recorded, and error messages and help topics collected instead of shown.
 #include "cards/cardpanel.h"
 #include "core/session.h"
+#include "support/messagerecorder.h"
 
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class TTestCardHost : public TCardPanelHost
 {
 public:
+    TTestCardHost()
+        : m_own(TestMessages::Current() ? nullptr : new TestMessages)
+        , m_recorder(TestMessages::Current())
+        , m_logStart(m_recorder->log.size())
+    {
+    }
+
     // Resized by SetCardPanelHeight when set.
     TCardPanel *panel = nullptr;
-    QStringList errors;
+    // The card the open button's picker chooses (empty: cancelled), and the
+    // folders it started in.
+    QString pickedCard;
+    QStringList pickerStarts;
     // The help topics asked for.
     QStringList help;
     // AskSaveText, NewText, LoadStartText <path> and CaretToTextStart, in order.
@@ -61,6 +73,31 @@ public:
         if (onEditStatus)
             onEditStatus();
     }
-    void ShowErrorMessage(const QString &text) override { errors << text; }
+    // Set: the open button shows the plain card choice over this widget.
+    QWidget *plainPickerParent = nullptr;
+    QString PickCard(const QString &startDir) override
+    {
+        pickerStarts << startDir;
+        return plainPickerParent ? PlainCardPicker(plainPickerParent, startDir) : pickedCard;
+    }
+    // The error messages the program gave while this host lived: the "Fout"
+    // lines of the test's message recorder (one is made when none is there).
+    QStringList errors() const
+    {
+        QStringList texts;
+        const QString fout = QStringLiteral("fout: Fout: ");
+        TestMessages *recorder = TestMessages::Current();
+        const qsizetype start = recorder == m_recorder ? m_logStart : 0;
+        if (recorder)
+            for (const QString &line : recorder->log.mid(start))
+                if (line.startsWith(fout))
+                    texts << line.mid(fout.size());
+        return texts;
+    }
     void ShowHelp(const QString &topic) override { help << topic; }
+
+private:
+    std::unique_ptr<TestMessages> m_own;
+    TestMessages *m_recorder;
+    qsizetype m_logStart;
 };
