@@ -51,7 +51,6 @@ void TMainCardEditorHost::ImportCards()
 QString TMainCardEditorHost::PickFolder(const QString &startDir)
 {
     TPickMapForm form(startDir, m_session, *this, m_window);
-    form.ShowHelp = [](const QString &topic) { OpenHelp(topic); };
     return form.exec() == QDialog::Accepted ? form.Result() : QString();
 }
 
