@@ -536,9 +536,6 @@ void TMainFormVuk::connectCardAuthoring()
     CardEditor = new TCardEditor(CardPanel, Session, Editor, *editorHost, this, this);
     CardEditor->Attach();
     CardEditor->InstallKeyFilter();
-    // In card edit mode a Shift+click follows a card link only on the cell
-    // that was already current; on another cell it selects.
-    CellActions->ShiftHeld = [this] { return CardEditor->ShiftClickFollowsLink(); };
 }
 
 void TMainFormVuk::buildMenu()
