@@ -97,16 +97,16 @@ TPickMapForm::TPickMapForm(const QString &startFolder, TSession *session, THelpH
     top->addWidget(btHelp);
     v->addLayout(top);
 
-    ListBox2 = new QListWidget(this);
-    ListBox2->setObjectName(QStringLiteral("ListBox2"));
-    ListBox2->setUniformItemSizes(true);
-    ListBox2->setIconSize(QSize(22, 22));
-    QFont lf = ListBox2->font();
+    lbFolders = new QListWidget(this);
+    lbFolders->setObjectName(QStringLiteral("ListBox2"));
+    lbFolders->setUniformItemSizes(true);
+    lbFolders->setIconSize(QSize(22, 22));
+    QFont lf = lbFolders->font();
     lf.setPointSizeF(lf.pointSizeF() * 1.15);
-    ListBox2->setFont(lf);
+    lbFolders->setFont(lf);
     auto *lw = new QHBoxLayout;
     lw->setContentsMargins(8, 0, 8, 0);
-    lw->addWidget(ListBox2);
+    lw->addWidget(lbFolders);
     v->addLayout(lw, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -126,23 +126,23 @@ TPickMapForm::TPickMapForm(const QString &startFolder, TSession *session, THelpH
     connect(btHelp, &QPushButton::clicked, this, [this] { m_help.ShowHelp(QStringLiteral("OpenMap")); });
     connect(btOK, &QPushButton::clicked, this, &TPickMapForm::btOKClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ListBox2, &QListWidget::itemClicked, this, &TPickMapForm::UpdateButtons);
-    connect(ListBox2, &QListWidget::currentRowChanged, this, &TPickMapForm::UpdateButtons);
-    connect(ListBox2, &QListWidget::itemDoubleClicked, this, &TPickMapForm::btOKClick);
+    connect(lbFolders, &QListWidget::itemClicked, this, &TPickMapForm::UpdateButtons);
+    connect(lbFolders, &QListWidget::currentRowChanged, this, &TPickMapForm::UpdateButtons);
+    connect(lbFolders, &QListWidget::itemDoubleClicked, this, &TPickMapForm::btOKClick);
 
     resize(360, 420);
     if (const QScreen *s = parent ? parent->screen() : QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 
     FillList();
-    if (ListBox2->count() > 0)
-        ListBox2->setCurrentRow(0);
+    if (lbFolders->count() > 0)
+        lbFolders->setCurrentRow(0);
     UpdateButtons();
 }
 
 void TPickMapForm::FillList()
 {
-    ListBox2->clear();
+    lbFolders->clear();
     const QDir dir(m_start);
     const QFileInfoList subs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &fi : subs) {
@@ -151,7 +151,7 @@ void TPickMapForm::FillList()
         if (names::IsWorkingFolder(fi.absoluteFilePath()))
             continue;
         const QString path = QDir::toNativeSeparators(fi.absoluteFilePath());
-        auto *item = new QListWidgetItem(ListBox2);
+        auto *item = new QListWidgetItem(lbFolders);
         const bool drive = isDriveRoot(path);
         item->setText(drive ? path : fi.completeBaseName().isEmpty() ? fi.fileName() : fi.completeBaseName());
         item->setIcon(systemIcon(drive ? QStringLiteral("harddisk.bmp") : QStringLiteral("map.bmp"), drive));
@@ -164,14 +164,14 @@ void TPickMapForm::UpdateButtons()
 {
     const bool teacher = m_session && (m_session->TeacherMode() || m_session->CardEditMode());
     btNewMap->setEnabled(teacher);
-    const QListWidgetItem *item = ListBox2->currentItem();
+    const QListWidgetItem *item = lbFolders->currentItem();
     btDelete->setEnabled(teacher && item && item->data(Qt::UserRole).toString().size() > 3);
 }
 
 void TPickMapForm::btOKClick()
 {
     UpdateButtons();
-    const QListWidgetItem *item = ListBox2->currentItem();
+    const QListWidgetItem *item = lbFolders->currentItem();
     if (!item) {
         Inform(QStringLiteral("Maak een keuze of klik op Annuleren."));
         return;
@@ -207,17 +207,17 @@ void TPickMapForm::btNewMapClick()
         return;
     }
     FillList();
-    for (int i = 0; i < ListBox2->count(); ++i) {
-        if (ListBox2->item(i)->data(Qt::UserRole).toString() == path)
-            ListBox2->setCurrentRow(i);
+    for (int i = 0; i < lbFolders->count(); ++i) {
+        if (lbFolders->item(i)->data(Qt::UserRole).toString() == path)
+            lbFolders->setCurrentRow(i);
     }
     UpdateButtons();
 }
 
 void TPickMapForm::btDeleteClick()
 {
-    const int row = ListBox2->currentRow();
-    const QListWidgetItem *item = ListBox2->currentItem();
+    const int row = lbFolders->currentRow();
+    const QListWidgetItem *item = lbFolders->currentItem();
     if (!item)
         return;
     const QString path = item->data(Qt::UserRole).toString();
@@ -229,8 +229,8 @@ void TPickMapForm::btDeleteClick()
     if (!MoveToTrashOrDelete(path, &error))
         ShowError(error);
     FillList();
-    if (ListBox2->count() > 0)
-        ListBox2->setCurrentRow(std::max(0, std::min(row, ListBox2->count() - 1)));
+    if (lbFolders->count() > 0)
+        lbFolders->setCurrentRow(std::max(0, std::min(row, lbFolders->count() - 1)));
     UpdateButtons();
 }
 

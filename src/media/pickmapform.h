@@ -31,7 +31,7 @@ public:
     void btDeleteClick();
     void btOKClick();
 
-    QListWidget *ListBox2 = nullptr;
+    QListWidget *lbFolders = nullptr;
     QPushButton *btNewMap = nullptr, *btDelete = nullptr, *btHelp = nullptr, *btOK = nullptr, *btCancel = nullptr;
 
 private:

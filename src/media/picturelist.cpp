@@ -144,11 +144,11 @@ TPictureList::TPictureList(TPictureView *lbPlaatjes, QLabel *pnPlaatjes, QFrame 
 
     puPictures = new QMenu(m_view);
     puPictures->setObjectName(QStringLiteral("puPictures"));
-    Knippen = puPictures->addAction(QStringLiteral("Knippen"), this, [this] { Kopieren5Click(true); });
-    Kopieren = puPictures->addAction(QStringLiteral("Kopiëren"), this, [this] { Kopieren5Click(false); });
-    Plakken = puPictures->addAction(QStringLiteral("Plakken"), this, &TPictureList::Plakken5Click);
+    Knippen = puPictures->addAction(QStringLiteral("Knippen"), this, [this] { CopyToClipboard(true); });
+    Kopieren = puPictures->addAction(QStringLiteral("Kopiëren"), this, [this] { CopyToClipboard(false); });
+    Plakken = puPictures->addAction(QStringLiteral("Plakken"), this, &TPictureList::PasteFromClipboard);
     puPictures->addSeparator();
-    Verwijderen = puPictures->addAction(QStringLiteral("Verwijderen"), this, &TPictureList::Verwijderen2Click);
+    Verwijderen = puPictures->addAction(QStringLiteral("Verwijderen"), this, &TPictureList::DeleteFromPopup);
 
     buildHeader(pnPlaatjes, pnPasteInfo);
 
@@ -189,7 +189,7 @@ void TPictureList::buildHeader(QLabel *pnPlaatjes, QFrame *pnPasteInfo)
                                             " QToolButton:hover { background: #ffffff; }"));
         connect(btHomePlaatjesmap, &QToolButton::clicked, this, &TPictureList::btHomePlaatjesmapClick);
         connect(sbScanner, &QToolButton::clicked, this, &TPictureList::sbScannerClick);
-        connect(sbPastePictureBook, &QToolButton::clicked, this, &TPictureList::Plakken5Click);
+        connect(sbPastePictureBook, &QToolButton::clicked, this, &TPictureList::PasteFromClipboard);
         connect(sbDeletePictureBook, &QToolButton::clicked, this, &TPictureList::sbCutPictureBookClick);
         connect(btOpenPictureMap, &QToolButton::clicked, this, &TPictureList::btOpenPictureMapClick);
         pnPlaatjes->installEventFilter(this);
@@ -283,7 +283,7 @@ void TPictureList::sbScannerClick()
     RunScanner(m_view ? m_view->window() : nullptr);
 }
 
-void TPictureList::Plakken5Click()
+void TPictureList::PasteFromClipboard()
 {
     const QMimeData *data = QApplication::clipboard()->mimeData();
     const QImage picture = data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
@@ -370,12 +370,12 @@ void TPictureList::sbCutPictureBookClick()
     deleteSelected(false);
 }
 
-void TPictureList::Verwijderen2Click()
+void TPictureList::DeleteFromPopup()
 {
     deleteSelected(true);
 }
 
-void TPictureList::Kopieren5Click(bool cut)
+void TPictureList::CopyToClipboard(bool cut)
 {
     const QString path = m_view ? m_view->SelectedPath() : QString();
     if (path.isEmpty())

@@ -67,14 +67,14 @@ public:
     void btOpenPictureMapClick();
     void sbScannerClick();
     // Stores the clipboard's picture in the current folder.
-    void Plakken5Click();
+    void PasteFromClipboard();
     // Delete through the header button (pupil's question) and the popup
     // (teacher's question).
     void sbCutPictureBookClick();
-    void Verwijderen2Click();
+    void DeleteFromPopup();
     // Puts the selected picture on the clipboard; cut marks it to go when
     // the next paste succeeds.
-    void Kopieren5Click(bool cut);
+    void CopyToClipboard(bool cut);
     void lbPlaatjesDblClick();
     void lbPlaatjesClick();
     // Double click on the header: the spelling notebook's list shrinks to a

@@ -592,7 +592,7 @@ void TMainFormVuk::buildSettingsMenus()
     QMenu *settings = menuNamed(QStringLiteral("&Instellingen"));
     QAction *speech = settings->addAction(QStringLiteral("Spraak..."));
     speech->setObjectName(QStringLiteral("Instellingen5"));
-    connect(speech, &QAction::triggered, this, [this] { Instellingen5Click(m_writingHosts->Help, this); });
+    connect(speech, &QAction::triggered, this, [this] { ShowSpeechSettings(m_writingHosts->Help, this); });
     QAction *options = settings->addAction(QStringLiteral("Opties..."));
     options->setObjectName(QStringLiteral("Opties1"));
     connect(options, &QAction::triggered, this, [this] {

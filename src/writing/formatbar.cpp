@@ -159,22 +159,22 @@ void TFormatBar::build()
     btUnderline = MakeToolButton(this, l, "btUnderline", "underline", QStringLiteral("Onderstreept"), s);
     for (QToolButton *b : {btBold, btItalic, btUnderline})
         b->setCheckable(true);
-    SpeedButton1 = MakeToolButton(this, l, "SpeedButton1", "textcolor", QStringLiteral("Letterkleur"), s);
-    SpeedButton3 = MakeToolButton(this, l, "SpeedButton3", "backcolor", QStringLiteral("Achtergrondkleur letter"), s);
+    btTextColour = MakeToolButton(this, l, "SpeedButton1", "textcolor", QStringLiteral("Letterkleur"), s);
+    btCharBackColour = MakeToolButton(this, l, "SpeedButton3", "backcolor", QStringLiteral("Achtergrondkleur letter"), s);
     sbSetUpPage = MakeToolButton(this, l, "sbSetUpPage", "pagebackground", QStringLiteral("Achtergrondplaatje"), s);
     btSettings = MakeToolButton(this, l, "btSettings", "pagesettings", QStringLiteral("Werkbalk achtergrond"), s);
     btLeftJustify = MakeToolButton(this, l, "btLeftJustify", "alignleft", QStringLiteral("Links uitlijnen"), s);
     btCenterJustify = MakeToolButton(this, l, "btCenterJustify", "aligncenter", QStringLiteral("Centreren"), s);
     btRightJustify = MakeToolButton(this, l, "btRightJustify", "alignright", QStringLiteral("Rechts uitlijnen"), s);
-    SpeedButton6 = MakeToolButton(this, l, "SpeedButton6", "indent", QStringLiteral("Inspringen"), s);
-    SpeedButton7 = MakeToolButton(this, l, "SpeedButton7", "outdent", QStringLiteral("Terug"), s);
-    SpeedButton9 = MakeToolButton(this, l, "SpeedButton9", "list", QStringLiteral("Lijst"), s);
+    btIndent = MakeToolButton(this, l, "SpeedButton6", "indent", QStringLiteral("Inspringen"), s);
+    btOutdent = MakeToolButton(this, l, "SpeedButton7", "outdent", QStringLiteral("Terug"), s);
+    btBullets = MakeToolButton(this, l, "SpeedButton9", "list", QStringLiteral("Lijst"), s);
     sbNumbering = MakeToolButton(this, l, "sbNumbering", "numbering", QStringLiteral("Genummerde lijst"), s);
     sbNumbering->setIcon(numberingIcon(s));
     sbTable = MakeToolButton(this, l, "sbTable", "table", QStringLiteral("Tabel maken"), s);
     sbTableLines = MakeToolButton(this, l, "sbTableLines", "tablelines", QStringLiteral("Werkbalk lijnen"), s);
     l->addStretch(1);
-    for (QToolButton *b : {btLeftJustify, btCenterJustify, btRightJustify, SpeedButton9, sbNumbering})
+    for (QToolButton *b : {btLeftJustify, btCenterJustify, btRightJustify, btBullets, sbNumbering})
         b->setCheckable(true);
     // shown once their windows are there
     btSettings->setEnabled(false);
@@ -249,16 +249,16 @@ void TFormatBar::connectEditor()
         f.setFontUnderline(down);
         m_editor->mergeCurrentCharFormat(f);
     });
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFormatBar::SpeedButton1Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TFormatBar::SpeedButton3Click);
+    connect(btTextColour, &QToolButton::clicked, this, &TFormatBar::btTextColourClick);
+    connect(btCharBackColour, &QToolButton::clicked, this, &TFormatBar::btCharBackColourClick);
     connect(sbSetUpPage, &QToolButton::clicked, this, &TFormatBar::btPickBackGroundImage);
     connect(btSettings, &QToolButton::clicked, this, [this] { ShowToolWindow(m_pageSetup, btSettings); });
     int align = 0;
     for (QToolButton *b : {btLeftJustify, btCenterJustify, btRightJustify})
         connect(b, &QToolButton::clicked, this, [this, a = align++] { AlignClick(a); });
-    connect(SpeedButton6, &QToolButton::clicked, this, &TFormatBar::SpeedButton6Click);
-    connect(SpeedButton7, &QToolButton::clicked, this, &TFormatBar::SpeedButton7Click);
-    connect(SpeedButton9, &QToolButton::clicked, this, &TFormatBar::SpeedButton9Click);
+    connect(btIndent, &QToolButton::clicked, this, &TFormatBar::btIndentClick);
+    connect(btOutdent, &QToolButton::clicked, this, &TFormatBar::btOutdentClick);
+    connect(btBullets, &QToolButton::clicked, this, &TFormatBar::btBulletsClick);
     connect(sbNumbering, &QToolButton::clicked, this, &TFormatBar::sbNumberingClick);
     connect(sbTable, &QToolButton::clicked, this, &TFormatBar::sbTableClick);
     connect(sbTableLines, &QToolButton::clicked, this, [this] { ShowToolWindow(m_tableLines, sbTableLines); });
@@ -346,7 +346,7 @@ void TFormatBar::FontSizeChange(const QString &text)
     m_editor->setFocus();
 }
 
-void TFormatBar::SpeedButton1Click()
+void TFormatBar::btTextColourClick()
 {
     const QColor c = m_host.AskColour(this, m_editor->textColor(), QStringLiteral("Letterkleur"));
     if (c.isValid())
@@ -354,7 +354,7 @@ void TFormatBar::SpeedButton1Click()
     m_editor->setFocus();
 }
 
-void TFormatBar::SpeedButton3Click()
+void TFormatBar::btCharBackColourClick()
 {
     const QBrush bg = m_editor->currentCharFormat().background();
     const QColor current = bg.style() != Qt::NoBrush ? bg.color() : QColor(Qt::white);
@@ -395,7 +395,7 @@ void TFormatBar::sbTableClick()
     m_editor->setFocus();
 }
 
-void TFormatBar::SpeedButton6Click()
+void TFormatBar::btIndentClick()
 {
     QTextCursor c = m_editor->textCursor();
     if (QTextList *list = c.currentList()) {
@@ -410,7 +410,7 @@ void TFormatBar::SpeedButton6Click()
     m_editor->setFocus();
 }
 
-void TFormatBar::SpeedButton7Click()
+void TFormatBar::btOutdentClick()
 {
     QTextCursor c = m_editor->textCursor();
     if (QTextList *list = c.currentList()) {
@@ -425,7 +425,7 @@ void TFormatBar::SpeedButton7Click()
     m_editor->setFocus();
 }
 
-void TFormatBar::SpeedButton9Click()
+void TFormatBar::btBulletsClick()
 {
     toggleList(QTextListFormat::ListDisc);
 }
@@ -517,7 +517,7 @@ void TFormatBar::EditorCharacterAttrChange()
     btItalic->setChecked(font.italic());
     btUnderline->setChecked(font.underline());
     const QTextList *list = m_editor->textCursor().currentList();
-    SpeedButton9->setChecked(list && isBulletStyle(list->format().style()));
+    btBullets->setChecked(list && isBulletStyle(list->format().style()));
     sbNumbering->setChecked(list && !isBulletStyle(list->format().style()));
     updateClipboardButtons();
     const Qt::Alignment a = m_editor->alignment();

@@ -56,13 +56,13 @@ public:
 
     void btInsertImageClick();
     void FontSizeChange(const QString &text);
-    void SpeedButton1Click(); // text colour
-    void SpeedButton3Click(); // background colour of the characters
+    void btTextColourClick();
+    void btCharBackColourClick(); // background colour of the characters
     void btPickBackGroundImage();
     void sbTableClick();
-    void SpeedButton6Click(); // indent one step further
-    void SpeedButton7Click(); // indent one step back
-    void SpeedButton9Click(); // bullet list on or off
+    void btIndentClick();  // one step further
+    void btOutdentClick(); // one step back
+    void btBulletsClick(); // bullet list on or off
     void sbNumberingClick();  // numbered list on or off
     // Shows a tool window centred under the button that was clicked.
     void ShowToolWindow(QWidget *window, QToolButton *under);
@@ -79,10 +79,10 @@ public:
 
     QToolButton *btCut = nullptr, *btCopy = nullptr, *btPaste = nullptr, *btUndo = nullptr,
                 *btInsertImage = nullptr, *btBold = nullptr, *btItalic = nullptr,
-                *btUnderline = nullptr, *SpeedButton1 = nullptr, *SpeedButton3 = nullptr,
+                *btUnderline = nullptr, *btTextColour = nullptr, *btCharBackColour = nullptr,
                 *sbSetUpPage = nullptr, *btSettings = nullptr, *btLeftJustify = nullptr,
-                *btCenterJustify = nullptr, *btRightJustify = nullptr, *SpeedButton6 = nullptr,
-                *SpeedButton7 = nullptr, *SpeedButton9 = nullptr, *sbNumbering = nullptr, *sbTable = nullptr,
+                *btCenterJustify = nullptr, *btRightJustify = nullptr, *btIndent = nullptr,
+                *btOutdent = nullptr, *btBullets = nullptr, *sbNumbering = nullptr, *sbTable = nullptr,
                 *sbTableLines = nullptr;
     QComboBox *cbFonts = nullptr;
     QComboBox *cbFontSize = nullptr;

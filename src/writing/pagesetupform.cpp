@@ -79,7 +79,7 @@ TSetUpPageForm::TSetUpPageForm(TEditor *editor, TSetUpPageHost &host, QWidget *p
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(6, 6, 6, 6);
     l->setSpacing(2);
-    SpeedButton1 = button(this, l, "SpeedButton1", drawnIcon([](QPainter &g) {
+    btPaperColour = button(this, l, "SpeedButton1", drawnIcon([](QPainter &g) {
         page(g, QColor(255, 236, 140));
         g.setPen(Qt::NoPen);
         g.setBrush(QColor(80, 160, 255));
@@ -104,21 +104,21 @@ TSetUpPageForm::TSetUpPageForm(TEditor *editor, TSetUpPageHost &host, QWidget *p
         g.drawEllipse(QRectF(12, 4, 5, 5));
         redCross(g);
     }), QStringLiteral("Verwijder achtergrond"));
-    SpeedButton2 = button(this, l, "SpeedButton2", drawnIcon([](QPainter &g) {
+    btPaperWhite = button(this, l, "SpeedButton2", drawnIcon([](QPainter &g) {
         page(g, QColor(255, 236, 140));
         redCross(g);
     }), QStringLiteral("Verwijder achtergrondkleur"));
     l->addStretch(1);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TSetUpPageForm::SpeedButton1Click);
+    connect(btPaperColour, &QToolButton::clicked, this, &TSetUpPageForm::btPaperColourClick);
     connect(btZoomIn, &QToolButton::clicked, this, &TSetUpPageForm::btZoomInClick);
     connect(btZoomOut, &QToolButton::clicked, this, &TSetUpPageForm::btZoomOutClick);
     connect(btNormaal, &QToolButton::clicked, this, &TSetUpPageForm::btNormaalClick);
     connect(btDeleteBackGround, &QToolButton::clicked, this, &TSetUpPageForm::btDeleteBackGroundClick);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TSetUpPageForm::SpeedButton2Click);
+    connect(btPaperWhite, &QToolButton::clicked, this, &TSetUpPageForm::btPaperWhiteClick);
     adjustSize();
 }
 
-void TSetUpPageForm::SpeedButton1Click()
+void TSetUpPageForm::btPaperColourClick()
 {
     if (!m_editor)
         return;
@@ -158,7 +158,7 @@ void TSetUpPageForm::btDeleteBackGroundClick()
     m_editor->setFocus();
 }
 
-void TSetUpPageForm::SpeedButton2Click()
+void TSetUpPageForm::btPaperWhiteClick()
 {
     if (!m_editor)
         return;

@@ -31,19 +31,19 @@ class TSetUpPageForm : public QWidget
 public:
     TSetUpPageForm(TEditor *editor, TSetUpPageHost &host, QWidget *parent = nullptr);
 
-    QToolButton *SpeedButton1 = nullptr; // paper colour
+    QToolButton *btPaperColour = nullptr;
     QToolButton *btZoomIn = nullptr;
     QToolButton *btZoomOut = nullptr;
     QToolButton *btNormaal = nullptr;
     QToolButton *btDeleteBackGround = nullptr;
-    QToolButton *SpeedButton2 = nullptr; // paper white
+    QToolButton *btPaperWhite = nullptr; // back to white paper
 
-    void SpeedButton1Click();
+    void btPaperColourClick();
     void btZoomInClick();
     void btZoomOutClick();
     void btNormaalClick();
     void btDeleteBackGroundClick();
-    void SpeedButton2Click();
+    void btPaperWhiteClick();
 
     static constexpr int kZoomStep = 25;
     static constexpr int kMaxZoom = 500;

@@ -203,33 +203,33 @@ TSetSpeechForm::TSetSpeechForm(THelpHost &help, QWidget *parent)
         g->addWidget(*label, row, 2);
         return slider;
     };
-    tbVolume = makeSlider(0, "tbVolume", QStringLiteral("Volume"), "lb1", &lb1);
-    tbPitch = makeSlider(1, "tbPitch", QStringLiteral("Pitch"), "lb2", &lb2);
-    tbSpeed = makeSlider(2, "tbSpeed", QStringLiteral("Snelheid"), "lb3", &lb3);
+    tbVolume = makeSlider(0, "tbVolume", QStringLiteral("Volume"), "lb1", &lbVolumeValue);
+    tbPitch = makeSlider(1, "tbPitch", QStringLiteral("Pitch"), "lb2", &lbPitchValue);
+    tbSpeed = makeSlider(2, "tbSpeed", QStringLiteral("Snelheid"), "lb3", &lbSpeedValue);
     g->setColumnStretch(1, 1);
 
     auto *voiceBox = new QGroupBox(QStringLiteral("Stem"), this);
     auto *vl = new QVBoxLayout(voiceBox);
-    ListBox1 = new QListWidget(voiceBox);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->addItems(SpeechVoiceNames());
-    ListBox1->setAccessibleName(QStringLiteral("Stem"));
-    ListBox1->setMaximumHeight(ListBox1->sizeHintForRow(0) * 4 + 2 * ListBox1->frameWidth() + 4);
-    vl->addWidget(ListBox1);
+    lbVoices = new QListWidget(voiceBox);
+    lbVoices->setObjectName(QStringLiteral("ListBox1"));
+    lbVoices->addItems(SpeechVoiceNames());
+    lbVoices->setAccessibleName(QStringLiteral("Stem"));
+    lbVoices->setMaximumHeight(lbVoices->sizeHintForRow(0) * 4 + 2 * lbVoices->frameWidth() + 4);
+    vl->addWidget(lbVoices);
 
     auto *testBox = new QGroupBox(QStringLiteral("Test"), this);
     auto *tl = new QHBoxLayout(testBox);
-    Edit1 = new QLineEdit(QStringLiteral("Vezevaz deelt de schriften uit."), testBox);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setAccessibleName(QStringLiteral("Testzin"));
-    SpeedButton1 = new QToolButton(testBox);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("Test"));
-    SpeedButton1->setToolTip(QStringLiteral("Test"));
-    SpeedButton1->setAccessibleName(QStringLiteral("Test"));
-    SpeedButton1->setAccessibleDescription(QStringLiteral("Spreek de testzin uit met deze instellingen"));
-    tl->addWidget(Edit1, 1);
-    tl->addWidget(SpeedButton1);
+    edTestText = new QLineEdit(QStringLiteral("Vezevaz deelt de schriften uit."), testBox);
+    edTestText->setObjectName(QStringLiteral("Edit1"));
+    edTestText->setAccessibleName(QStringLiteral("Testzin"));
+    btSayTest = new QToolButton(testBox);
+    btSayTest->setObjectName(QStringLiteral("SpeedButton1"));
+    btSayTest->setText(QStringLiteral("Test"));
+    btSayTest->setToolTip(QStringLiteral("Test"));
+    btSayTest->setAccessibleName(QStringLiteral("Test"));
+    btSayTest->setAccessibleDescription(QStringLiteral("Spreek de testzin uit met deze instellingen"));
+    tl->addWidget(edTestText, 1);
+    tl->addWidget(btSayTest);
 
     auto *middle = new QHBoxLayout;
     middle->addWidget(settingsBox, 3);
@@ -250,14 +250,14 @@ TSetSpeechForm::TSetSpeechForm(THelpHost &help, QWidget *parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &TSetSpeechForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(btHelp, &QPushButton::clicked, this, [this] { m_help.ShowHelp(QStringLiteral("spraakinstellingen")); });
-    connect(tbVolume, &QSlider::valueChanged, this, [this](int p) { sliderChanged(tbVolume, lb1, p); });
-    connect(tbPitch, &QSlider::valueChanged, this, [this](int p) { sliderChanged(tbPitch, lb2, p); });
-    connect(tbSpeed, &QSlider::valueChanged, this, [this](int p) { sliderChanged(tbSpeed, lb3, p); });
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [](int row) {
+    connect(tbVolume, &QSlider::valueChanged, this, [this](int p) { sliderChanged(tbVolume, lbVolumeValue, p); });
+    connect(tbPitch, &QSlider::valueChanged, this, [this](int p) { sliderChanged(tbPitch, lbPitchValue, p); });
+    connect(tbSpeed, &QSlider::valueChanged, this, [this](int p) { sliderChanged(tbSpeed, lbSpeedValue, p); });
+    connect(lbVoices, &QListWidget::currentRowChanged, this, [](int row) {
         if (row >= 0)
             SNR_SetVoice(row);
     });
-    connect(SpeedButton1, &QToolButton::clicked, this, &TSetSpeechForm::SpeedButton1Click);
+    connect(btSayTest, &QToolButton::clicked, this, &TSetSpeechForm::SayTestText);
 
     // What the engine had before: "Annuleren" puts it back.
     m_engineBefore = {};
@@ -279,7 +279,7 @@ TSetSpeechForm::~TSetSpeechForm()
 TSpeechSettings TSetSpeechForm::Current() const
 {
     TSpeechSettings s;
-    s.VoiceNo = qMax(0, ListBox1->currentRow());
+    s.VoiceNo = qMax(0, lbVoices->currentRow());
     s.Volume = tbVolume->value();
     s.Pitch = tbPitch->value();
     s.Speed = tbSpeed->value();
@@ -292,12 +292,12 @@ void TSetSpeechForm::showEvent(QShowEvent *e)
     if (m_shown)
         return;
     m_shown = true;
-    const QSignalBlocker block(ListBox1);
-    ListBox1->setCurrentRow(m_loaded.VoiceNo);
+    const QSignalBlocker block(lbVoices);
+    lbVoices->setCurrentRow(m_loaded.VoiceNo);
     // Every value label shows its position from the start, also 0.
-    for (auto [slider, label, value] : {std::tuple{tbVolume, lb1, m_loaded.Volume},
-                                        std::tuple{tbPitch, lb2, m_loaded.Pitch},
-                                        std::tuple{tbSpeed, lb3, m_loaded.Speed}}) {
+    for (auto [slider, label, value] : {std::tuple{tbVolume, lbVolumeValue, m_loaded.Volume},
+                                        std::tuple{tbPitch, lbPitchValue, m_loaded.Pitch},
+                                        std::tuple{tbSpeed, lbSpeedValue, m_loaded.Speed}}) {
         const QSignalBlocker blockSlider(slider);
         slider->setValue(value);
         label->setText(QString::number(slider->value()));
@@ -306,7 +306,7 @@ void TSetSpeechForm::showEvent(QShowEvent *e)
     SNR_SetTempo(tbSpeed->value());
     SNR_SetPitch(tbPitch->value());
     SNR_SetVolume(tbVolume->value());
-    ListBox1->setFocus();
+    lbVoices->setFocus();
 }
 
 void TSetSpeechForm::sliderChanged(QSlider *slider, QLabel *label, int position)
@@ -320,9 +320,9 @@ void TSetSpeechForm::sliderChanged(QSlider *slider, QLabel *label, int position)
     label->setText(QString::number(position));
 }
 
-void TSetSpeechForm::SpeedButton1Click()
+void TSetSpeechForm::SayTestText()
 {
-    SNR_Say(this, Edit1->text());
+    SNR_Say(this, edTestText->text());
 }
 
 bool TSetSpeechForm::event(QEvent *e)
@@ -352,7 +352,7 @@ void TSetSpeechForm::reject()
     QDialog::reject();
 }
 
-void Instellingen5Click(THelpHost &help, QWidget *parent)
+void ShowSpeechSettings(THelpHost &help, QWidget *parent)
 {
     TSetSpeechForm form(help, parent);
     form.exec();

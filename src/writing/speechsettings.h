@@ -65,12 +65,12 @@ public:
     QSlider *tbVolume = nullptr;
     QSlider *tbPitch = nullptr;
     QSlider *tbSpeed = nullptr;
-    QLabel *lb1 = nullptr;
-    QLabel *lb2 = nullptr;
-    QLabel *lb3 = nullptr;
-    QListWidget *ListBox1 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    QToolButton *SpeedButton1 = nullptr;
+    QLabel *lbVolumeValue = nullptr;
+    QLabel *lbPitchValue = nullptr;
+    QLabel *lbSpeedValue = nullptr;
+    QListWidget *lbVoices = nullptr;
+    QLineEdit *edTestText = nullptr;
+    QToolButton *btSayTest = nullptr;
     QPushButton *btOK = nullptr;
     QPushButton *btHelp = nullptr;
     QPushButton *btCancel = nullptr;
@@ -87,7 +87,7 @@ protected:
 
 private:
     void sliderChanged(QSlider *slider, QLabel *label, int position);
-    void SpeedButton1Click();
+    void SayTestText();
 
     THelpHost &m_help;
     TSpeechSettings m_loaded;
@@ -97,4 +97,4 @@ private:
 };
 
 // Opens the dialog modally ("Instellingen" -> "Spraak...").
-void Instellingen5Click(THelpHost &help, QWidget *parent);
+void ShowSpeechSettings(THelpHost &help, QWidget *parent);

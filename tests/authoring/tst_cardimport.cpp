@@ -285,11 +285,11 @@ private Q_SLOTS:
                 static_cast<QDialog *>(open)->accept();
             } else if (auto *pick = qobject_cast<TPickMapForm *>(modal)) {
                 caption = pick->findChild<QLabel *>(QStringLiteral("lbTitle"))->text();
-                for (int i = 0; i < pick->ListBox2->count(); ++i)
-                    offered << pick->ListBox2->item(i)->text();
+                for (int i = 0; i < pick->lbFolders->count(); ++i)
+                    offered << pick->lbFolders->item(i)->text();
                 if (!qEnvironmentVariable("TAVENO_SHOTS").isEmpty())
                     pick->grab().save(qEnvironmentVariable("TAVENO_SHOTS") + "/import-folder.png");
-                pick->ListBox2->setCurrentRow(int(offered.indexOf(QStringLiteral("school"))));
+                pick->lbFolders->setCurrentRow(int(offered.indexOf(QStringLiteral("school"))));
                 pick->btOK->click();
             }
         });

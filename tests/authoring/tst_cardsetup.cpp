@@ -71,9 +71,9 @@ QString readFile(const QString &path)
 
 void selectFolder(TPickMapForm *picker, const QString &folder)
 {
-    for (int i = 0; i < picker->ListBox2->count(); ++i)
-        if (QFileInfo(picker->ListBox2->item(i)->data(Qt::UserRole).toString()).fileName() == folder)
-            picker->ListBox2->setCurrentRow(i);
+    for (int i = 0; i < picker->lbFolders->count(); ++i)
+        if (QFileInfo(picker->lbFolders->item(i)->data(Qt::UserRole).toString()).fileName() == folder)
+            picker->lbFolders->setCurrentRow(i);
     picker->btOK->click();
 }
 

@@ -143,8 +143,8 @@ void TestPickKaartForm::listingRules()
         THelpRecorder help;
         TPickMapForm folders(inst->path("taalkaarten"), session, help);
         QStringList shown;
-        for (int i = 0; i < folders.ListBox2->count(); ++i)
-            shown << folders.ListBox2->item(i)->text();
+        for (int i = 0; i < folders.lbFolders->count(); ++i)
+            shown << folders.lbFolders->item(i)->text();
         QVERIFY(!shown.contains("temp"));
         QVERIFY(shown.contains("dieren") && shown.contains("leerkracht"));
     }

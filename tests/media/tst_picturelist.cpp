@@ -433,7 +433,7 @@ private Q_SLOTS:
         }
         TestMessages messages;
         messages.typedAnswers = typed;
-        stand.list->Plakken5Click();
+        stand.list->PasteFromClipboard();
         QVERIFY2(messages.contains(expectMessage), qPrintable(messages.log.join('\n')));
         const QStringList files = QDir(inst.path("p")).entryList(QDir::Files);
         QCOMPARE(files, expectFiles);
@@ -457,12 +457,12 @@ private Q_SLOTS:
         QApplication::clipboard()->setImage(red);
         TestMessages messages;
         messages.typedAnswers = {"", ""};
-        stand.list->Plakken5Click();
+        stand.list->PasteFromClipboard();
         QImage blue(10, 10, QImage::Format_RGB32);
         blue.fill(Qt::blue);
         QApplication::clipboard()->setImage(blue);
         messages.answers = {TAskAnswer::No};
-        stand.list->Plakken5Click();
+        stand.list->PasteFromClipboard();
         QVERIFY(messages.contains("vraag: Opslaan plaatje: Dat plaatje bestaat al. Wil je het overschrijven?"));
         QCOMPARE(QImage(inst.path("p/00001234.bmp")).pixel(5, 5), qRgb(255, 0, 0));
     }
@@ -479,7 +479,7 @@ private Q_SLOTS:
         const bool readOnly = !QFileInfo(inst.path("p")).isWritable();
         TListStand stand(inst.path("een"));
         stand.view->SelectPath(inst.path("een/kat.bmp"));
-        stand.list->Kopieren5Click(true);
+        stand.list->CopyToClipboard(true);
         TestMessages messages;
         for (const QString &folder : {inst.path("p"), inst.path("weg")}) {
             if (folder == inst.path("p") && !readOnly)
@@ -487,7 +487,7 @@ private Q_SLOTS:
             stand.session.SetPictureFolder(folder);
             messages.clear();
             messages.typedAnswers = {"kat"};
-            stand.list->Plakken5Click();
+            stand.list->PasteFromClipboard();
             QVERIFY2(messages.contains("fout: Fout: Ik kan het plaatje niet opslaan in de map"),
                      qPrintable(messages.log.join('\n')));
             QVERIFY(!QFileInfo::exists(folder + "/kat.bmp"));
@@ -506,13 +506,13 @@ private Q_SLOTS:
         inst.makeDir("twee");
         TListStand stand(inst.path("een"));
         stand.view->SelectPath(inst.path("een/kat.bmp"));
-        stand.list->Kopieren5Click(true);
+        stand.list->CopyToClipboard(true);
         QCOMPARE(stand.list->CutPending(), inst.path("een/kat.bmp"));
         QVERIFY(QApplication::clipboard()->mimeData()->hasImage());
         stand.session.SetPictureFolder(inst.path("twee"));
         TestMessages messages;
         messages.typedAnswers = {"poes"};
-        stand.list->Plakken5Click();
+        stand.list->PasteFromClipboard();
         QVERIFY(QFileInfo::exists(inst.path("twee/poes.bmp")));
         QVERIFY(!QFileInfo::exists(inst.path("een/kat.bmp")));
         QVERIFY(QFileInfo::exists(trashFolder() + "/kat.bmp"));
@@ -628,7 +628,7 @@ private Q_SLOTS:
         stand.list->puPictures->hide();
         TestMessages messages;
         messages.answers = {TAskAnswer::Yes};
-        stand.list->Verwijderen2Click();
+        stand.list->DeleteFromPopup();
         QVERIFY(messages.contains("bevestig: Bevestig: Wilt u dit plaatje verwijderen?"));
         QCOMPARE(stand.view->count(), 0);
         // The label names the folder shown, in teacher mode too.
@@ -749,12 +749,12 @@ private Q_SLOTS:
         THelpRecorder help;
         {
             TPickMapForm pupil(inst.path("plaatjes"), &session, help);
-            QCOMPARE(pupil.ListBox2->count(), 3);
-            QCOMPARE(pupil.ListBox2->item(1)->text(), QStringLiteral("fruit"));
-            QCOMPARE(pupil.ListBox2->currentRow(), 0);
+            QCOMPARE(pupil.lbFolders->count(), 3);
+            QCOMPARE(pupil.lbFolders->item(1)->text(), QStringLiteral("fruit"));
+            QCOMPARE(pupil.lbFolders->currentRow(), 0);
             QVERIFY(!pupil.btNewMap->isEnabled());
             QVERIFY(!pupil.btDelete->isEnabled());
-            pupil.ListBox2->setCurrentRow(1);
+            pupil.lbFolders->setCurrentRow(1);
             pupil.btOKClick();
             QCOMPARE(pupil.Result(), inst.path("plaatjes/fruit.oud"));
             QCOMPARE(pupil.result(), int(QDialog::Accepted));
@@ -765,20 +765,20 @@ private Q_SLOTS:
         QVERIFY(picker.btDelete->isEnabled());
         messages.typedAnswers = {"-", "dieren", "zee"};
         picker.btNewMapClick();
-        QCOMPARE(picker.ListBox2->count(), 3);
+        QCOMPARE(picker.lbFolders->count(), 3);
         picker.btNewMapClick();
         QVERIFY(messages.contains("zeg: Nieuwe map: Deze map bestaat al, kies een andere naam."));
         picker.btNewMapClick();
         QVERIFY(QFileInfo(inst.path("plaatjes/zee")).isDir());
-        QCOMPARE(picker.ListBox2->currentItem()->text(), QStringLiteral("zee"));
+        QCOMPARE(picker.lbFolders->currentItem()->text(), QStringLiteral("zee"));
         // Delete the last: the one before it is selected.
         messages.answers = {TAskAnswer::Yes};
         picker.btDeleteClick();
         QVERIFY(messages.contains("vraag: Verwijderen map: Wilt u deze map verwijderen?"));
         QVERIFY(!QFileInfo::exists(inst.path("plaatjes/zee")));
         QVERIFY(QFileInfo(trashFolder() + "/zee").isDir());
-        QCOMPARE(picker.ListBox2->currentItem()->text(), QStringLiteral("standaard"));
-        picker.ListBox2->setCurrentRow(-1);
+        QCOMPARE(picker.lbFolders->currentItem()->text(), QStringLiteral("standaard"));
+        picker.lbFolders->setCurrentRow(-1);
         picker.btOKClick();
         QVERIFY(messages.contains("inform: Informatie: Maak een keuze of klik op Annuleren."));
         QVERIFY(picker.Result().isEmpty());

@@ -141,7 +141,7 @@ private Q_SLOTS:
         TPictureList list(view, header, info, label, &session, false, editor, host);
         session.SetPictureFolder(inst.path("gebruikers/7/plaatjes"));
         messages.typedAnswers = {"gescand"};
-        list.Plakken5Click();
+        list.PasteFromClipboard();
         const QString file = inst.path("gebruikers/7/plaatjes/gescand.bmp");
         QImage stored(file);
         QCOMPARE(stored.size(), scanned.size());

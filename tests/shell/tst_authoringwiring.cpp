@@ -178,9 +178,9 @@ void TestAuthoringWiring::newCardSpeaksAsANewCard()
     onNextModal(&seen, [](QWidget *w) {
         auto *folders = qobject_cast<TPickMapForm *>(w);
         QVERIFY(folders);
-        for (int i = 0; i < folders->ListBox2->count(); ++i)
-            if (folders->ListBox2->item(i)->text() == "dieren")
-                folders->ListBox2->setCurrentRow(i);
+        for (int i = 0; i < folders->lbFolders->count(); ++i)
+            if (folders->lbFolders->item(i)->text() == "dieren")
+                folders->lbFolders->setCurrentRow(i);
         folders->btOKClick();
     });
     messages.typedAnswers = {"nieuw"};
@@ -259,9 +259,9 @@ void TestAuthoringWiring::cellDialogPickersAndHelp()
         onNextModal(&seen, [&](QWidget *picker) {
             auto *folders = qobject_cast<TPickMapForm *>(picker);
             QVERIFY(folders);
-            for (int i = 0; i < folders->ListBox2->count(); ++i)
-                if (folders->ListBox2->item(i)->text() == "dieren")
-                    folders->ListBox2->setCurrentRow(i);
+            for (int i = 0; i < folders->lbFolders->count(); ++i)
+                if (folders->lbFolders->item(i)->text() == "dieren")
+                    folders->lbFolders->setCurrentRow(i);
             folders->btOKClick();
         });
         dlg->deOpenImagesDir->Button()->click();

@@ -259,7 +259,7 @@ void TPlayedSession::checkBar()
         fail(QStringLiteral("de lettergrootte toont %1, gekozen was %2").arg(bar()->cbFontSize->currentText()).arg(m_look.size));
     const QTextList *list = editor()->textCursor().currentList();
     const bool numbered = list && list->format().style() == QTextListFormat::ListDecimal;
-    if (bar()->sbNumbering->isChecked() != numbered || bar()->SpeedButton9->isChecked() != (list && !numbered))
+    if (bar()->sbNumbering->isChecked() != numbered || bar()->btBullets->isChecked() != (list && !numbered))
         fail(QStringLiteral("de lijstknoppen tonen niet de lijst waarin de cursor staat"));
 }
 
@@ -345,7 +345,7 @@ void TPlayedSession::step()
             d->setCurrentColor(c);
             d->accept();
         });
-        bar()->SpeedButton1->click();
+        bar()->btTextColour->click();
         m_look.colour = c;
         break;
     }
@@ -367,7 +367,7 @@ void TPlayedSession::step()
     case 13: {
         const bool numbered = pick(2) == 0;
         m_steps << (numbered ? QStringLiteral("knop Genummerde lijst") : QStringLiteral("knop Lijst"));
-        (numbered ? bar()->sbNumbering : bar()->SpeedButton9)->click();
+        (numbered ? bar()->sbNumbering : bar()->btBullets)->click();
         break;
     }
     case 14: {

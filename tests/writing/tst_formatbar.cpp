@@ -162,14 +162,14 @@ private slots:
         QCOMPARE(m_bar->cbFontSize->currentText(), QString("24"));
         QVERIFY(m_bar->btCenterJustify->isChecked());
         QVERIFY(!m_bar->btLeftJustify->isChecked());
-        QVERIFY(!m_bar->SpeedButton9->isChecked());
+        QVERIFY(!m_bar->btBullets->isChecked());
         QVERIFY(!m_bar->sbNumbering->isChecked());
         at.setPosition(3);
         m_editor->setTextCursor(at);
         QVERIFY(!m_bar->btBold->isChecked());
         at.movePosition(QTextCursor::End);
         m_editor->setTextCursor(at);
-        QVERIFY(m_bar->SpeedButton9->isChecked());
+        QVERIFY(m_bar->btBullets->isChecked());
         QVERIFY(!m_bar->sbNumbering->isChecked());
         QVERIFY(m_bar->btLeftJustify->isChecked());
         // a selection enables cut and copy
@@ -212,8 +212,8 @@ private slots:
         m_answers.colour = [](const QColor &, const QString &caption) {
             return caption == "Letterkleur" ? QColor(200, 10, 30) : QColor(255, 255, 0);
         };
-        m_bar->SpeedButton1->click();
-        m_bar->SpeedButton3->click();
+        m_bar->btTextColour->click();
+        m_bar->btCharBackColour->click();
         m_bar->FontSizeChange("18");
         m_bar->cbFonts->textActivated("DejaVu Serif");
         const QTextCharFormat f = m_editor->textCursor().charFormat();
@@ -227,14 +227,14 @@ private slots:
         QVERIFY(m_bar->btRightJustify->isChecked() && !m_bar->btLeftJustify->isChecked());
 
         // indent, back, list on and off
-        m_bar->SpeedButton6->click();
+        m_bar->btIndent->click();
         QCOMPARE(m_editor->textCursor().blockFormat().indent(), 1);
-        m_bar->SpeedButton7->click();
+        m_bar->btOutdent->click();
         QCOMPARE(m_editor->textCursor().blockFormat().indent(), 0);
-        m_bar->SpeedButton9->click();
+        m_bar->btBullets->click();
         QVERIFY(m_editor->textCursor().currentList());
-        QVERIFY(m_bar->SpeedButton9->isChecked());
-        m_bar->SpeedButton9->click();
+        QVERIFY(m_bar->btBullets->isChecked());
+        m_bar->btBullets->click();
         QVERIFY(!m_editor->textCursor().currentList());
 
         // a size that is no whole number: a message, the size stays
@@ -371,10 +371,10 @@ private slots:
         QCOMPARE(m_editor->Zoom(), 100);
 
         m_answers.paper = [](const QColor &) { return QColor(255, 238, 204); };
-        m_page->SpeedButton1->click();
+        m_page->btPaperColour->click();
         QCOMPARE(m_editor->PageColor(), QColor(255, 238, 204));
         QVERIFY(m_editor->document()->isModified());
-        m_page->SpeedButton2->click();
+        m_page->btPaperWhite->click();
         QVERIFY(!m_editor->PageColor().isValid());
     }
 
@@ -395,21 +395,21 @@ private slots:
         QCOMPARE(list->format().style(), QTextListFormat::ListDecimal);
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->itemText(m_editor->document()->findBlockByNumber(1)), QString("2."));
-        QVERIFY(m_bar->sbNumbering->isChecked() && !m_bar->SpeedButton9->isChecked());
+        QVERIFY(m_bar->sbNumbering->isChecked() && !m_bar->btBullets->isChecked());
         shot("numbering-on");
 
         // the last paragraph is no list item: the buttons follow the insertion point
         QTextCursor at(m_editor->document());
         at.movePosition(QTextCursor::End);
         m_editor->setTextCursor(at);
-        QVERIFY(!m_bar->sbNumbering->isChecked() && !m_bar->SpeedButton9->isChecked());
+        QVERIFY(!m_bar->sbNumbering->isChecked() && !m_bar->btBullets->isChecked());
         m_editor->setTextCursor(c);
         QVERIFY(m_bar->sbNumbering->isChecked());
 
         // bullets turn the numbered list into a bullet list and back
-        m_bar->SpeedButton9->click();
+        m_bar->btBullets->click();
         QCOMPARE(m_editor->textCursor().currentList()->format().style(), QTextListFormat::ListDisc);
-        QVERIFY(!m_bar->sbNumbering->isChecked() && m_bar->SpeedButton9->isChecked());
+        QVERIFY(!m_bar->sbNumbering->isChecked() && m_bar->btBullets->isChecked());
         m_bar->sbNumbering->click();
         QCOMPARE(m_editor->textCursor().currentList()->format().style(), QTextListFormat::ListDecimal);
 
@@ -459,9 +459,9 @@ private slots:
             const QTextList *list = m_editor->textCursor().currentList();
             const bool numbered = list && list->format().style() == QTextListFormat::ListDecimal;
             QVERIFY2(m_bar->sbNumbering->isChecked() == numbered, where);
-            QVERIFY2(m_bar->SpeedButton9->isChecked() == (list && !numbered), where);
+            QVERIFY2(m_bar->btBullets->isChecked() == (list && !numbered), where);
         };
-        m_bar->SpeedButton9->click();
+        m_bar->btBullets->click();
         checkFormat("bullet list on");
         QTest::keyClicks(m_editor, "een");
         QTest::keyClick(m_editor, Qt::Key_Return);
@@ -478,8 +478,8 @@ private slots:
         m_bar->sbNumbering->click();
         QVERIFY(!m_editor->textCursor().currentList());
         checkFormat("out of the list");
-        m_bar->SpeedButton9->click();
-        m_bar->SpeedButton9->click();
+        m_bar->btBullets->click();
+        m_bar->btBullets->click();
         m_bar->sbNumbering->click();
         checkFormat("bullets off, numbers on");
         QTest::keyClicks(m_editor, "drie");
@@ -512,7 +512,7 @@ private slots:
         m_lines->LinesClick(5); // the first cell without lines
         m_bar->sbSetUpPage->click();
         m_answers.paper = [](const QColor &) { return QColor(204, 238, 255); };
-        m_page->SpeedButton1->click();
+        m_page->btPaperColour->click();
 
         const QString file = m_dir.filePath("vakantie.rtf");
         QString error;

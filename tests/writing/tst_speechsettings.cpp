@@ -173,27 +173,27 @@ private slots:
         QCOMPARE(form->windowTitle(), QString("Spraakinstellingen"));
         QCOMPARE(form->lbNote->text(), QString("De leerlingen kunnen de instellingen individueel aanpassen."));
         QStringList voices;
-        for (int i = 0; i < form->ListBox1->count(); ++i)
-            voices << form->ListBox1->item(i)->text();
+        for (int i = 0; i < form->lbVoices->count(); ++i)
+            voices << form->lbVoices->item(i)->text();
         QCOMPARE(voices, QStringList({"Bram", "Eva", "Kees", "Lotte"}));
-        QCOMPARE(form->Edit1->text(), QString("Vezevaz deelt de schriften uit."));
+        QCOMPARE(form->edTestText->text(), QString("Vezevaz deelt de schriften uit."));
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        QCOMPARE(form->ListBox1->currentRow(), 1);
+        QCOMPARE(form->lbVoices->currentRow(), 1);
         QCOMPARE((QList<int>{form->tbVolume->value(), form->tbPitch->value(), form->tbSpeed->value()}),
                  (QList<int>{0, 4, 6}));
         // Every label shows its position, a stored 0 too.
-        QCOMPARE((QStringList{form->lb1->text(), form->lb2->text(), form->lb3->text()}), QStringList({"0", "4", "6"}));
+        QCOMPARE((QStringList{form->lbVolumeValue->text(), form->lbPitchValue->text(), form->lbSpeedValue->text()}), QStringList({"0", "4", "6"}));
         QCOMPARE(m_fake.calls().mid(1), (QList<QByteArray>{"SetVoice 1", "SetTempo 6", "SetPitch 4", "SetVolume 0"}));
 
         m_fake.reset();
         form->tbSpeed->setValue(7);
         form->tbVolume->setValue(9);
-        form->ListBox1->setCurrentRow(3);
-        QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+        form->lbVoices->setCurrentRow(3);
+        QTest::mouseClick(form->btSayTest, Qt::LeftButton);
         QCOMPARE(m_fake.calls(), (QList<QByteArray>{"SetTempo 7", "SetVolume 9", "SetVoice 3",
                                                     "Say Vezevaz deelt de schriften uit."}));
-        QCOMPARE(form->lb3->text(), QString("7"));
+        QCOMPARE(form->lbSpeedValue->text(), QString("7"));
         // The engine's notifications for the test sentence change nothing.
         m_fake.open();
         m_fake.close();
@@ -226,7 +226,7 @@ private slots:
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.tbSpeed->setValue(9);
-            QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+            QTest::mouseClick(form.btSayTest, Qt::LeftButton);
             m_fake.reset();
             QTest::mouseClick(form.btCancel, Qt::LeftButton);
             QCOMPARE(form.result(), int(QDialog::Rejected));
@@ -255,11 +255,11 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.tbSpeed->setValue(10);
             form.tbPitch->setValue(5);
-            form.Edit1->setText("Vezevaz deelt de schriften uit.");
+            form.edTestText->setText("Vezevaz deelt de schriften uit.");
             for (int voice = 0; voice < 4; ++voice) {
                 QFile::remove(wav);
-                form.ListBox1->setCurrentRow(voice);
-                QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+                form.lbVoices->setCurrentRow(voice);
+                QTest::mouseClick(form.btSayTest, Qt::LeftButton);
                 QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() > 44, 20000);
                 pitch << medianPitch(wav);
             }
