@@ -97,7 +97,7 @@ void BM_PupilLogin(benchmark::State &state)
         {
             TLogInForm login(g_form->UserSetup.get(), g_form->Dialogs->GroupPicker());
             made = t.nsecsElapsed();
-            login.WordBankCell1Click();
+            login.StartWorkClick();
             clicked = t.nsecsElapsed();
             if (login.result() != QDialog::Accepted)
                 state.SkipWithError("login not accepted");

@@ -57,11 +57,11 @@ void BM_PhoneticKeyList(benchmark::State &state)
         state.PauseTiming();
         auto form = std::make_unique<TMainFormVuk>();
         state.ResumeTiming();
-        while (!form->PhoneticKeysDone())
+        while (!form->Words->KeysDone())
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         state.PauseTiming();
         state.counters["words"] = double(form->Words->PhoneticKeys().size());
-        state.counters["longest_pass_ms"] = form->LongestIdlePassNs() / 1e6;
+        state.counters["longest_pass_ms"] = form->Words->LongestSliceNs() / 1e6;
         form.reset();
         db::Disconnect();
         state.ResumeTiming();

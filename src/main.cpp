@@ -32,16 +32,16 @@ int main(int argc, char *argv[])
         QApplication::installTranslator(&qtDutch);
     QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
 
-    // 1. installation folder, random seed
+    // Installation folder, random seed
     ResetInstallFolder();
     InstallFolder();
     std::srand(QRandomGenerator::system()->generate());
     SpeechEngineStartup();
 
-    // 2.
+    // No display name after the window titles.
     QApplication::setApplicationDisplayName(QString());
 
-    // 3. windows and data module
+    // Windows and data module
     const QStringList args = QApplication::arguments();
     auto mainForm = std::make_unique<TMainFormVuk>(args.size() > 1 ? args.at(1) : QString());
     auto dm = std::make_unique<Tdm>();

@@ -168,7 +168,7 @@ TPickKaartForm::TPickKaartForm(TSession *session, const TCardDocument *document,
     auto *bl = new QHBoxLayout(bar);
     bl->setContentsMargins(3, 3, 8, 3);
     bl->setSpacing(1);
-    SpeedButton13 = barButton(bar, bl, "SpeedButton13", QStringLiteral("cardhome"), QStringLiteral("Start"));
+    btHome = barButton(bar, bl, "SpeedButton13", QStringLiteral("cardhome"), QStringLiteral("Start"));
     btBack = barButton(bar, bl, "btBack", QStringLiteral("cardprevious"), QStringLiteral("Vorige map"));
     btNewMap = barButton(bar, bl, "btNewMap", QStringLiteral("librarynewfolder"), QStringLiteral("Nieuw"));
     btDelete = barButton(bar, bl, "btDelete", QStringLiteral("librarydelete"), QStringLiteral("Verwijder"));
@@ -233,7 +233,7 @@ TPickKaartForm::TPickKaartForm(TSession *session, const TCardDocument *document,
     body->addLayout(right);
     outer->addLayout(body, 1);
 
-    connect(SpeedButton13, &QToolButton::clicked, this, &TPickKaartForm::SpeedButton13Click);
+    connect(btHome, &QToolButton::clicked, this, &TPickKaartForm::btHomeClick);
     connect(btBack, &QToolButton::clicked, this, &TPickKaartForm::btBackClick);
     connect(btNewMap, &QToolButton::clicked, this, &TPickKaartForm::btNewMapClick);
     connect(btDelete, &QToolButton::clicked, this, &TPickKaartForm::btDeleteClick);
@@ -428,7 +428,7 @@ void TPickKaartForm::Choose()
     EnableButtons();
 }
 
-void TPickKaartForm::SpeedButton13Click()
+void TPickKaartForm::btHomeClick()
 {
     m_currentDir = QDir::toNativeSeparators(CardLibrary::Root());
     FillList();

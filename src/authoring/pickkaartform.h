@@ -47,7 +47,7 @@ public:
     void lbKaartenClick();
     // A double click or OK.
     void Choose();
-    void SpeedButton13Click();
+    void btHomeClick();
     void btBackClick();
     void btNewMapClick();
     void btDeleteClick();
@@ -64,7 +64,7 @@ public:
 
     // ---- controls
     QLabel *lbCaption = nullptr;
-    QToolButton *SpeedButton13 = nullptr;
+    QToolButton *btHome = nullptr;
     QToolButton *btBack = nullptr;
     QToolButton *btNewMap = nullptr;
     QToolButton *btDelete = nullptr;

@@ -134,13 +134,13 @@ TSetUpTaalKaartForm::~TSetUpTaalKaartForm() = default;
 void TSetUpTaalKaartForm::BuildPages()
 {
     auto *outer = new QVBoxLayout(this);
-    PageControl1 = new TPageControl(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    outer->addWidget(PageControl1, 1);
+    pcPages = new TPageControl(this);
+    pcPages->setObjectName(QStringLiteral("PageControl1"));
+    outer->addWidget(pcPages, 1);
 
     // Mappen
     {
-        QWidget *w = page(PageControl1, QStringLiteral("Mappen"));
+        QWidget *w = page(pcPages, QStringLiteral("Mappen"));
         auto *v = new QVBoxLayout(w);
         auto *g = new QGroupBox(QStringLiteral("Mappen"), w);
         auto *gl = new QVBoxLayout(g);
@@ -162,7 +162,7 @@ void TSetUpTaalKaartForm::BuildPages()
     }
     // Extra
     {
-        QWidget *w = page(PageControl1, QStringLiteral("Extra"));
+        QWidget *w = page(pcPages, QStringLiteral("Extra"));
         auto *v = new QVBoxLayout(w);
         auto *gText = new QGroupBox(QStringLiteral("Tekst"), w);
         auto *tl = new QVBoxLayout(gText);
@@ -182,24 +182,24 @@ void TSetUpTaalKaartForm::BuildPages()
         pnBackColor->setFixedSize(60, 21);
         pnBackColor->setFrameShape(QFrame::Box);
         pnBackColor->setAutoFillBackground(true);
-        SpeedButton1 = new QToolButton(gBack);
-        SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-        SpeedButton1->setText(QStringLiteral("..."));
-        SpeedButton1->setToolTip(QStringLiteral("Kies de achtergrondkleur van de taalkaart"));
+        btBackColour = new QToolButton(gBack);
+        btBackColour->setObjectName(QStringLiteral("SpeedButton1"));
+        btBackColour->setText(QStringLiteral("..."));
+        btBackColour->setToolTip(QStringLiteral("Kies de achtergrondkleur van de taalkaart"));
         bl->addWidget(FieldLabel(QStringLiteral("&Achtergrondfiguur taalkaart:"), feBackGroundWordBank2->Edit(), gBack),
                       0, 0, 1, 4);
         bl->addWidget(feBackGroundWordBank2, 1, 0, 1, 4);
         bl->addWidget(cbTaalKaartUitVullen, 2, 0, 1, 4);
-        bl->addWidget(FieldLabel(QStringLiteral("Achter&grondkleur:"), SpeedButton1, gBack), 3, 0);
+        bl->addWidget(FieldLabel(QStringLiteral("Achter&grondkleur:"), btBackColour, gBack), 3, 0);
         bl->addWidget(pnBackColor, 3, 1);
-        bl->addWidget(SpeedButton1, 3, 2);
+        bl->addWidget(btBackColour, 3, 2);
         bl->setColumnStretch(3, 1);
         v->addWidget(gBack);
         v->addStretch(1);
     }
     // Spraak
     {
-        QWidget *w = page(PageControl1, QStringLiteral("Spraak"));
+        QWidget *w = page(pcPages, QStringLiteral("Spraak"));
         auto *v = new QVBoxLayout(w);
         auto *g = new QGroupBox(QStringLiteral("Uitspreken"), w);
         auto *gl = new QVBoxLayout(g);
@@ -226,7 +226,7 @@ void TSetUpTaalKaartForm::BuildPages()
     connect(deOpenImagesDir, &TFileField::browseClicked, this, [this] { BrowseFolder(deOpenImagesDir); });
     connect(feStartText2, &TFileField::browseClicked, this, &TSetUpTaalKaartForm::BrowseStartText);
     connect(feBackGroundWordBank2, &TFileField::browseClicked, this, &TSetUpTaalKaartForm::BrowseBackground);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TSetUpTaalKaartForm::ChooseColour);
+    connect(btBackColour, &QToolButton::clicked, this, &TSetUpTaalKaartForm::ChooseColour);
     connect(btOk, &QPushButton::clicked, this, [this] {
         WriteCardSettings();
         accept();
@@ -362,12 +362,12 @@ void TSetUpTaalKaartForm::showEvent(QShowEvent *event)
     if (m_readDone)
         return;
     m_readDone = true;
-    PageControl1->setCurrentIndex(qBound(0, ActivePage, PageControl1->count() - 1));
+    pcPages->setCurrentIndex(qBound(0, ActivePage, pcPages->count() - 1));
     ReadCardSettings();
 }
 
 void TSetUpTaalKaartForm::done(int result)
 {
-    ActivePage = PageControl1->currentIndex();
+    ActivePage = pcPages->currentIndex();
     QDialog::done(result);
 }

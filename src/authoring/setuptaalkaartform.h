@@ -64,14 +64,14 @@ public:
     QString StartTextStart() const;
 
     // ---- controls
-    QTabWidget *PageControl1 = nullptr;
+    QTabWidget *pcPages = nullptr;
     TFileField *deInsertImagesDir = nullptr;
     TFileField *deOpenImagesDir = nullptr;
     TFileField *feStartText2 = nullptr;
     TFileField *feBackGroundWordBank2 = nullptr;
     QCheckBox *cbTaalKaartUitVullen = nullptr;
     QLabel *pnBackColor = nullptr;
-    QToolButton *SpeedButton1 = nullptr;
+    QToolButton *btBackColour = nullptr;
     QCheckBox *cbNotSpeakEveryWord = nullptr;
     QCheckBox *cbNotSpeakEverySentence = nullptr;
     QPushButton *btHelp = nullptr;

@@ -93,7 +93,7 @@ private:
 };
 
 // The free part of the top bar: a click on it loads the home card.
-class TPanel4 : public QWidget
+class THomeArea : public QWidget
 {
 public:
     std::function<void()> onClick;
@@ -281,16 +281,16 @@ void TCardPanel::BuildTopBar()
     m_editBank->hide();
     bar->addWidget(m_editBank);
 
-    auto *p4 = new TPanel4(m_top);
-    p4->onClick = [this] { Panel4Click(); };
-    m_panel4 = p4;
-    m_panel4->setObjectName(QStringLiteral("Panel4"));
-    auto *row = new QHBoxLayout(m_panel4);
+    auto *p4 = new THomeArea(m_top);
+    p4->onClick = [this] { HomeAreaClick(); };
+    m_homeArea = p4;
+    m_homeArea->setObjectName(QStringLiteral("Panel4"));
+    auto *row = new QHBoxLayout(m_homeArea);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_btBackSpace = MakeButton(m_panel4, QStringLiteral("backspace"), QStringLiteral("Gum de letters in de tekst uit"));
+    m_btBackSpace = MakeButton(m_homeArea, QStringLiteral("backspace"), QStringLiteral("Gum de letters in de tekst uit"));
     m_btBackSpace->setObjectName(QStringLiteral("btBackSpace"));
-    m_btEntere = MakeButton(m_panel4, QStringLiteral("enter"), QStringLiteral("Begin op een nieuwe regel in de tekst"));
+    m_btEntere = MakeButton(m_homeArea, QStringLiteral("enter"), QStringLiteral("Begin op een nieuwe regel in de tekst"));
     m_btEntere->setObjectName(QStringLiteral("btEntere"));
     row->addWidget(m_btBackSpace);
     row->addWidget(m_btEntere);
@@ -298,16 +298,16 @@ void TCardPanel::BuildTopBar()
     QFont labelFont = font();
     labelFont.setPixelSize(13);
     labelFont.setBold(true);
-    m_lbHoogte = new TClickLabel(HeightCaption.arg(height()), m_panel4);
+    m_lbHoogte = new TClickLabel(HeightCaption.arg(height()), m_homeArea);
     m_lbHoogte->setObjectName(QStringLiteral("lbHoogteTaalkaart"));
     m_lbHoogte->setFont(labelFont);
     m_lbHoogte->hide();
     row->addWidget(m_lbHoogte);
     // Height buttons of teacher mode: the card panel one grid step higher or
     // lower at a time.
-    m_btIncHeight = MakeButton(m_panel4, QStringLiteral("higher"), QStringLiteral("Maak de taalkaart hoger"));
+    m_btIncHeight = MakeButton(m_homeArea, QStringLiteral("higher"), QStringLiteral("Maak de taalkaart hoger"));
     m_btIncHeight->setObjectName(QStringLiteral("sbIncWordBankHeight"));
-    m_btDecHeight = MakeButton(m_panel4, QStringLiteral("lower"), QStringLiteral("Maak de taalkaart lager"));
+    m_btDecHeight = MakeButton(m_homeArea, QStringLiteral("lower"), QStringLiteral("Maak de taalkaart lager"));
     m_btDecHeight->setObjectName(QStringLiteral("sbDecWordBankHeight"));
     for (QToolButton *b : {m_btDecHeight, m_btIncHeight}) {
         b->hide();
@@ -315,12 +315,12 @@ void TCardPanel::BuildTopBar()
     }
     connect(m_btIncHeight, &QToolButton::clicked, this, [this] { ChangeCardHeightBy(HeightButtonStep); });
     connect(m_btDecHeight, &QToolButton::clicked, this, [this] { ChangeCardHeightBy(-HeightButtonStep); });
-    m_bvTips = new TBevel(false, m_panel4);
+    m_bvTips = new TBevel(false, m_homeArea);
     m_bvTips->setObjectName(QStringLiteral("bvTips"));
     m_bvTips->setFixedSize(3, 22);
     m_bvTips->hide();
     row->addWidget(m_bvTips);
-    m_lbTips = new TClickLabel(QStringLiteral("Handige tips"), m_panel4);
+    m_lbTips = new TClickLabel(QStringLiteral("Handige tips"), m_homeArea);
     m_lbTips->setObjectName(QStringLiteral("lbTips"));
     QFont tipsFont = labelFont;
     tipsFont.setUnderline(true);
@@ -332,7 +332,7 @@ void TCardPanel::BuildTopBar()
     row->addStretch(1);
     // The first caption is the form's own; after the first show and hide the
     // two captions alternate.
-    m_lbHideCard = new TClickLabel(HideCaption, m_panel4);
+    m_lbHideCard = new TClickLabel(HideCaption, m_homeArea);
     m_lbHideCard->setObjectName(QStringLiteral("lbHideCard"));
     m_lbHideCard->Tag = 1;
     m_lbHideCard->setFont(labelFont);
@@ -345,7 +345,7 @@ void TCardPanel::BuildTopBar()
         pal.setColor(QPalette::WindowText, Qt::white);
         l->setPalette(pal);
     }
-    bar->addWidget(m_panel4, 1);
+    bar->addWidget(m_homeArea, 1);
 }
 
 QString TCardPanel::HomeCardPath()
@@ -832,7 +832,7 @@ void TCardPanel::btHomeWordBank()
     UpdateButtons();
 }
 
-void TCardPanel::Panel4Click()
+void TCardPanel::HomeAreaClick()
 {
     LoadCard(HomeCardPath());
     SetCardLinkedToText(CardFileName());
@@ -981,7 +981,7 @@ void TCardPanel::FormResize()
     LayoutCardArea();
 }
 
-void TCardPanel::Splitter2Moved()
+void TCardPanel::SidebarSplitterMoved()
 {
     m_height.SetSkipOnce(true);
     FormResize();

@@ -14,7 +14,7 @@
 //    with TCardPanelHost::SetCardPanelHeight and the main window sets the
 //    splitter sizes (and repaints the editor).
 //  - The main window calls FormResize() from its resize event,
-//    Splitter2Moved() when the right-hand splitter moved and
+//    SidebarSplitterMoved() when the right-hand splitter moved and
 //    spEditScreenMoved() when the splitter above the panel moved.
 //  - The cell signals (cellClicked, cellDblClicked, cellMouseDown,
 //    cellMouseUp, cellDragOver, cellDragDrop) go to ClickCell, DblClickCell,
@@ -182,9 +182,9 @@ public:
     void nbTabPageChange(int index);
     void lbHideCardClick();
     void lbTipsClick();
-    void Panel4Click();
+    void HomeAreaClick();
     void FormResize();
-    void Splitter2Moved();
+    void SidebarSplitterMoved();
     void spEditScreenMoved();
     // The height buttons: the panel higher or lower by delta pixels at once;
     // in card edit mode the card keeps the new height.
@@ -195,9 +195,9 @@ public:
     QWidget *pnStandard() const { return m_standard; }
     QWidget *pnMediaPlayerButtons() const { return m_mediaButtons; }
     QWidget *pnEditBank() const { return m_editBank; }
-    QWidget *Panel4() const { return m_panel4; }
-    QToolButton *SpeedButton13() const { return m_btHome; }
-    QToolButton *SpeedButton10() const { return m_btOpen; }
+    QWidget *HomeArea() const { return m_homeArea; }
+    QToolButton *btHome() const { return m_btHome; }
+    QToolButton *btOpen() const { return m_btOpen; }
     QToolButton *btPrevious() const { return m_btPrevious; }
     QToolButton *btNext() const { return m_btNext; }
     QToolButton *btBackSpace() const { return m_btBackSpace; }
@@ -282,7 +282,7 @@ private:
     QWidget *m_standard = nullptr;
     QWidget *m_mediaButtons = nullptr;
     QWidget *m_editBank = nullptr;
-    QWidget *m_panel4 = nullptr;
+    QWidget *m_homeArea = nullptr;
     QToolButton *m_btHome = nullptr;
     QToolButton *m_btOpen = nullptr;
     QToolButton *m_btPrevious = nullptr;

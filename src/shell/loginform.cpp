@@ -87,19 +87,19 @@ TLogInForm::TLogInForm(TUserSetup *setup, TLogInFormHost &host, QWidget *parent)
 
     auto *h = new QHBoxLayout;
     h->setSpacing(16);
-    DBGrid1 = new QListWidget(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setAccessibleName(QStringLiteral("Leerlingen"));
-    DBGrid1->setAccessibleDescription(QStringLiteral("Kies je naam en klik op 'Aan het werk.'"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QFont lf = DBGrid1->font();
+    lbPupils = new QListWidget(this);
+    lbPupils->setObjectName(QStringLiteral("DBGrid1"));
+    lbPupils->setAccessibleName(QStringLiteral("Leerlingen"));
+    lbPupils->setAccessibleDescription(QStringLiteral("Kies je naam en klik op 'Aan het werk.'"));
+    lbPupils->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont lf = lbPupils->font();
     lf.setPointSize(15);
-    DBGrid1->setFont(lf);
-    DBGrid1->setMinimumWidth(300);
-    DBGrid1->setStyleSheet(QStringLiteral("QListWidget { border: 2px solid #11b1ff; border-radius: 6px; }"
+    lbPupils->setFont(lf);
+    lbPupils->setMinimumWidth(300);
+    lbPupils->setStyleSheet(QStringLiteral("QListWidget { border: 2px solid #11b1ff; border-radius: 6px; }"
                                           " QListWidget::item { padding: 4px; }"
                                           " QListWidget::item:selected { background: #0080c0; color: white; }"));
-    h->addWidget(DBGrid1, 1);
+    h->addWidget(lbPupils, 1);
 
     auto *cells = new QWidget(this);
     auto *cv = new QVBoxLayout(cells);
@@ -111,19 +111,19 @@ TLogInForm::TLogInForm(TUserSetup *setup, TLogInFormHost &host, QWidget *parent)
         cv->addWidget(w);
         return w;
     };
-    WordBankCell2 = makeCell(holder(), QStringLiteral("WordBankCell2"), QStringLiteral("Kies een groep."), true);
-    WordBankCell1 = makeCell(holder(), QStringLiteral("WordBankCell1"), QStringLiteral("Aan het werk."), true);
+    ceChooseGroup = makeCell(holder(), QStringLiteral("WordBankCell2"), QStringLiteral("Kies een groep."), true);
+    ceStartWork = makeCell(holder(), QStringLiteral("WordBankCell1"), QStringLiteral("Aan het werk."), true);
     cv->addStretch(1);
     cellStop = makeCell(holder(), QStringLiteral("cellStop"), QStringLiteral("Stop met Taveno"), true);
     h->addWidget(cells);
     v->addLayout(h, 1);
 
-    connect(WordBankCell2, &TWordBankCell::OnClick, this, [this] { WordBankCell2Click(); });
-    connect(WordBankCell1, &TWordBankCell::OnClick, this, [this] { WordBankCell1Click(); });
+    connect(ceChooseGroup, &TWordBankCell::OnClick, this, [this] { ChooseGroupClick(); });
+    connect(ceStartWork, &TWordBankCell::OnClick, this, [this] { StartWorkClick(); });
     connect(cellStop, &TWordBankCell::OnClick, this, [this] { cellStopClick(); });
-    connect(DBGrid1, &QListWidget::itemActivated, this, [this] { WordBankCell1Click(); });
+    connect(lbPupils, &QListWidget::itemActivated, this, [this] { StartWorkClick(); });
 
-    // 1., 2.
+    // The groups, then the group and pupil of last time.
     QString error;
     if (!pupils::LoadMaps(&m_maps, &error))
         ShowError(error);
@@ -131,12 +131,12 @@ TLogInForm::TLogInForm(TUserSetup *setup, TLogInFormHost &host, QWidget *parent)
     SelectPupil(m_setup->Host().Session->Registry().LastWorked);
     resize(640, 480);
     // The names come first: the arrows pick one, Enter starts.
-    DBGrid1->setFocus();
+    lbPupils->setFocus();
 }
 
 TLogInForm::~TLogInForm()
 {
-    // 8.
+    // The registry keeps the last group and pupil.
     m_setup->Calls().WriteRegistrySettings();
 }
 
@@ -179,23 +179,23 @@ void TLogInForm::ShowGroup(int pupilMapNo)
     QString error;
     if (m_mapIndex >= 0 && !pupils::LoadPupils(m_maps.at(m_mapIndex).PupilMapNo, &m_pupils, &error))
         ShowError(error);
-    DBGrid1->clear();
+    lbPupils->clear();
     for (const TPupilRecord &p : m_pupils)
-        DBGrid1->addItem(p.FullName());
+        lbPupils->addItem(p.FullName());
     if (!m_pupils.isEmpty())
-        DBGrid1->setCurrentRow(0);
+        lbPupils->setCurrentRow(0);
 }
 
 void TLogInForm::SelectPupil(int pupilNo)
 {
     for (int i = 0; i < m_pupils.size(); ++i) {
         if (m_pupils.at(i).PupilNo == pupilNo) {
-            DBGrid1->setCurrentRow(i);
+            lbPupils->setCurrentRow(i);
             return;
         }
     }
     if (!m_pupils.isEmpty())
-        DBGrid1->setCurrentRow(0);
+        lbPupils->setCurrentRow(0);
 }
 
 int TLogInForm::CurrentMapNo() const
@@ -205,11 +205,11 @@ int TLogInForm::CurrentMapNo() const
 
 const TPupilRecord *TLogInForm::SelectedPupil() const
 {
-    const int row = DBGrid1->currentRow();
+    const int row = lbPupils->currentRow();
     return row >= 0 && row < m_pupils.size() ? &m_pupils.at(row) : nullptr;
 }
 
-void TLogInForm::WordBankCell2Click()
+void TLogInForm::ChooseGroupClick()
 {
     // The group of the selected pupil is where the picker starts.
     const TPupilRecord *pupil = SelectedPupil();
@@ -224,7 +224,7 @@ void TLogInForm::WordBankCell2Click()
     ShowGroup(chosen);
 }
 
-void TLogInForm::WordBankCell1Click()
+void TLogInForm::StartWorkClick()
 {
     const TPupilRecord *selected = SelectedPupil();
     if (!selected)
@@ -252,7 +252,7 @@ void TLogInForm::cellStopClick()
 
 void TLogInForm::done(int result)
 {
-    // 7. the start font and the user folder's sub-folders
+    // The start font and the user folder's sub-folders
     if (!m_closing && !m_pupils.isEmpty()) {
         m_closing = true;
         m_setup->AfterLogin();
@@ -268,7 +268,7 @@ void TLogInForm::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        WordBankCell1Click();
+        StartWorkClick();
         e->accept();
         return;
     }

@@ -53,14 +53,14 @@ public:
     const TPupilRecord *SelectedPupil() const;
 
     // The three cells' handlers.
-    void WordBankCell2Click();   // "Kies een groep."
-    void WordBankCell1Click();   // "Aan het werk."
+    void ChooseGroupClick();   // "Kies een groep."
+    void StartWorkClick();   // "Aan het werk."
     void cellStopClick();        // "Stop met Taveno"
 
     TWordBankCell *TitleCell = nullptr;
-    QListWidget *DBGrid1 = nullptr;
-    TWordBankCell *WordBankCell2 = nullptr;
-    TWordBankCell *WordBankCell1 = nullptr;
+    QListWidget *lbPupils = nullptr;
+    TWordBankCell *ceChooseGroup = nullptr;
+    TWordBankCell *ceStartWork = nullptr;
     TWordBankCell *cellStop = nullptr;
 
     void done(int result) override;

@@ -208,9 +208,9 @@ TMainFormVuk::~TMainFormVuk()
 
 void TMainFormVuk::FormCreate()
 {
-    // 1. the idle handler: the word list computes its phonetic keys in slices
+    // The idle handler: the word list computes its phonetic keys in slices
     Words = new TWordList(this);
-    // 2.
+    // Whether the picture list shows every picture (\\showall.txt).
     ShowAllPictures = QFileInfo::exists(InstallPath(QStringLiteral("\\showall.txt")));
 
     buildMainButtons();
@@ -249,45 +249,45 @@ void TMainFormVuk::FormCreate()
     v->setSpacing(0);
     v->addWidget(pnMainButtons);
     v->addWidget(pnEditButtons);
-    v->addWidget(Splitter2, 1);
+    v->addWidget(spWorkAndSidebar, 1);
     setCentralWidget(central);
 
-    // 4. the menu bar belongs to teacher mode: it is hidden (and takes no
+    // The menu bar belongs to teacher mode: it is hidden (and takes no
     // room) outside it
-    setMenuBar(MainMenu1);
-    MainMenu1->setVisible(Session->TeacherMode());
-    connect(Session, &TSession::teacherModeChanged, MainMenu1, &QWidget::setVisible);
-    // 5.
+    setMenuBar(TeacherMenuBar);
+    TeacherMenuBar->setVisible(Session->TeacherMode());
+    connect(Session, &TSession::teacherModeChanged, TeacherMenuBar, &QWidget::setVisible);
+    // The program's options.
     LoadOptions();
-    // 6.
+    // The login waits for the first activation.
     m_firstActivationPending = true;
-    // 7.
-    TabPageSettings()->Rename(InstallPath(QStringLiteral("\\standaard\\systeem\\naamloos.tb")), true);
-    // 8.
+    // No tab page: the placeholder name.
+    CardPanel->TabFile().Rename(InstallPath(QStringLiteral("\\standaard\\systeem\\naamloos.tb")), true);
+    // Nobody logged in yet.
     Session->SetPupil(TPupil());
     // Until a pupil logs in: the voice and picture switches on, nothing
     // spoken by itself, the spelling notebook with its plainest settings.
     Session->SetSettings(TPupilSettings::StartDefaults());
-    // 9.
+    // Downloaded updates are gone.
     DeleteFilesByMask(InstallPath(QStringLiteral("\\updates\\*.*")));
-    // 10.
+    // The values kept between runs.
     ReadRegistrySettings();
-    // 11. the databases connect again on first use
+    // The databases connect again on first use
     db::Disconnect();
-    // 12.
+    // Old help pages are gone.
     DeleteFilesByMask(InstallPath(QStringLiteral("\\html\\*.*")));
-    // 13.
+    // The page margins of a new text.
     Editor->SetPageMargins(1000, 800, 1000, 800);
-    // 14.
+    // No card, no current cell, card edit mode off.
     CardPanel->SetCurrentCell(nullptr);
-    CardSettings()->Rename(QString(), true);
+    CardPanel->CardFile().Rename(QString(), true);
     Session->SetCardEditMode(false);
-    // 15.
+    // The word list and the spelling notebook's lists.
     QString error;
     if (!Words->Load(&error))
         ShowError(error);
     Notebook->SetLists(&Words->Words(), &Words->PhoneticKeys(), &Words->Exceptions());
-    // 16.
+    // The formatting bar shows the editor's format.
     pnEditButtons->EditorCharacterAttrChange();
 }
 
@@ -299,18 +299,18 @@ void TMainFormVuk::buildMainButtons()
     auto *l = new QHBoxLayout(pnMainButtons);
     l->setContentsMargins(4, 2, 4, 2);
     l->setSpacing(2);
-    SpeedButton5 = MakeToolButton(pnMainButtons, l, "SpeedButton5", "stop", QStringLiteral("Stop met het programma"));
-    SpeedButton4 = MakeToolButton(pnMainButtons, l, "SpeedButton4", "new", QStringLiteral("Nieuw"));
+    btQuit = MakeToolButton(pnMainButtons, l, "SpeedButton5", "stop", QStringLiteral("Stop met het programma"));
+    btNewText = MakeToolButton(pnMainButtons, l, "SpeedButton4", "new", QStringLiteral("Nieuw"));
     btOpenText = MakeToolButton(pnMainButtons, l, "btOpenText", "open", QStringLiteral("Openen"));
     btSave = MakeToolButton(pnMainButtons, l, "btSave", "save", QStringLiteral("Opslaan"));
     btSaveAs = MakeToolButton(pnMainButtons, l, "btSaveAs", "saveas", QStringLiteral("Opslaan als"));
     btSavePdf = MakeToolButton(pnMainButtons, l, "btSavePdf", "pdf", QStringLiteral("Opslaan als PDF"));
-    SpeedButton11 = MakeToolButton(pnMainButtons, l, "SpeedButton11", "print", QStringLiteral("Afdrukken"));
+    btPrint = MakeToolButton(pnMainButtons, l, "SpeedButton11", "print", QStringLiteral("Afdrukken"));
     btToInternet = MakeToolButton(pnMainButtons, l, "btToInternet", "internet", QStringLiteral("Internet"));
     btCloseUser = MakeToolButton(pnMainButtons, l, "btCloseUser", "closeuser", QStringLiteral("Sluit je werk af"));
-    SpeedButton2 = MakeToolButton(pnMainButtons, l, "SpeedButton2", "paint", QStringLiteral("Paint"));
-    SpeedButton8 = MakeToolButton(pnMainButtons, l, "SpeedButton8", "speak", QStringLiteral("Spreek de tekst uit"));
-    SpeedButton15 = MakeToolButton(pnMainButtons, l, "SpeedButton15", "help", QStringLiteral("Help"));
+    btPaint = MakeToolButton(pnMainButtons, l, "SpeedButton2", "paint", QStringLiteral("Paint"));
+    btSpeechWindow = MakeToolButton(pnMainButtons, l, "SpeedButton8", "speak", QStringLiteral("Spreek de tekst uit"));
+    btHelp = MakeToolButton(pnMainButtons, l, "SpeedButton15", "help", QStringLiteral("Help"));
     btUseVoice = MakeToolButton(pnMainButtons, l, "btUseVoice", "voiceoff",
                             QStringLiteral("De woorden die ik schrijf uitspreken"));
     btInsertImages = MakeToolButton(pnMainButtons, l, "btInsertImages", "imagesoff",
@@ -324,7 +324,7 @@ void TMainFormVuk::buildMainButtons()
     btTeacher = MakeToolButton(pnMainButtons, l, "btTeacher", "teacher",
                            QStringLiteral("Open het leerkrachtmenu om taalkaarten te wijzigen en Taveno in te stellen"));
 
-    connect(SpeedButton5, &QToolButton::clicked, this, &QWidget::close);
+    connect(btQuit, &QToolButton::clicked, this, &QWidget::close);
     connect(btToInternet, &QToolButton::clicked, this, [this] {
         // btToInternetClick: an address without a web scheme gets one.
         TOptions options = Session->Options();
@@ -335,18 +335,18 @@ void TMainFormVuk::buildMainButtons()
             SayPupil(kNoInternetCaption, kNoInternetMessage);
         }
     });
-    connect(SpeedButton15, &QToolButton::clicked, this, [this] { Dialogs->Help().ShowHelp(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] {
+    connect(btHelp, &QToolButton::clicked, this, [this] { Dialogs->Help().ShowHelp(); });
+    connect(btPaint, &QToolButton::clicked, this, [this] {
         RunPaintProgram(Session->Options().PaintApplication, Session->PictureFolder());
     });
 
     // Hidden controls that are never shown.
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->hide();
-    pb = new QProgressBar(this);
-    pb->setObjectName(QStringLiteral("pb"));
-    pb->hide();
+    lbPhoneticKeyCount = new QLabel(this);
+    lbPhoneticKeyCount->setObjectName(QStringLiteral("Label1"));
+    lbPhoneticKeyCount->hide();
+    pbProgress = new QProgressBar(this);
+    pbProgress->setObjectName(QStringLiteral("pb"));
+    pbProgress->hide();
 }
 
 void TMainFormVuk::buildWorkArea()
@@ -430,23 +430,23 @@ void TMainFormVuk::buildWorkArea()
     pv->addWidget(pnPasteInfo);
     pv->addWidget(lbPlaatjes, 1);
 
-    AdvSplitter1 = new QSplitter(Qt::Vertical, pnWoordenboek);
-    AdvSplitter1->setObjectName(QStringLiteral("AdvSplitter1"));
-    AdvSplitter1->addWidget(spellBox);
-    AdvSplitter1->addWidget(picBox);
-    AdvSplitter1->setChildrenCollapsible(false);
-    rv->addWidget(AdvSplitter1);
+    spSpellingAndPictures = new QSplitter(Qt::Vertical, pnWoordenboek);
+    spSpellingAndPictures->setObjectName(QStringLiteral("AdvSplitter1"));
+    spSpellingAndPictures->addWidget(spellBox);
+    spSpellingAndPictures->addWidget(picBox);
+    spSpellingAndPictures->setChildrenCollapsible(false);
+    rv->addWidget(spSpellingAndPictures);
 
-    Splitter2 = new QSplitter(Qt::Horizontal, this);
-    Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    Splitter2->addWidget(spEditScreen);
-    Splitter2->addWidget(pnWoordenboek);
-    Splitter2->setStretchFactor(0, 1);
-    Splitter2->setStretchFactor(1, 0);
-    Splitter2->setChildrenCollapsible(false);
+    spWorkAndSidebar = new QSplitter(Qt::Horizontal, this);
+    spWorkAndSidebar->setObjectName(QStringLiteral("Splitter2"));
+    spWorkAndSidebar->addWidget(spEditScreen);
+    spWorkAndSidebar->addWidget(pnWoordenboek);
+    spWorkAndSidebar->setStretchFactor(0, 1);
+    spWorkAndSidebar->setStretchFactor(1, 0);
+    spWorkAndSidebar->setChildrenCollapsible(false);
     pnWoordenboek->setMinimumWidth(160);
-    Splitter2->setSizes({900, 220});
-    connect(Splitter2, &QSplitter::splitterMoved, CardPanel, [this] { CardPanel->Splitter2Moved(); });
+    spWorkAndSidebar->setSizes({900, 220});
+    connect(spWorkAndSidebar, &QSplitter::splitterMoved, CardPanel, [this] { CardPanel->SidebarSplitterMoved(); });
 }
 
 void TMainFormVuk::connectWritingHelp()
@@ -462,16 +462,16 @@ void TMainFormVuk::connectWritingHelp()
     Notebook->SetButtons(btSpeakWordSpellingSchrift, sbFoneticCheck);
     Notebook->SetHeading(pnSpellingsSchrift, pnWoordenboek, lbPlaatjes);
     connect(Words, &TWordList::keysAdded, Notebook, &TSpellingNotebook::SyncIndex);
-    connect(Words, &TWordList::keysDone, Label1, [this](int count) { Label1->setText(QString::number(count)); });
+    connect(Words, &TWordList::keysDone, lbPhoneticKeyCount, [this](int count) { lbPhoneticKeyCount->setText(QString::number(count)); });
 
     SpellChecker = new TSpellChecker(Editor, Session, this);
 
     Texts = new TTexts(this, Editor, Session, CardPanel, Speech, Notebook, Dialogs->Texts(), this);
-    connect(SpeedButton4, &QToolButton::clicked, Texts, &TTexts::NewTextClick);
+    connect(btNewText, &QToolButton::clicked, Texts, &TTexts::NewTextClick);
     connect(btSave, &QToolButton::clicked, Texts, [this] { Texts->SaveText(false); });
     connect(btSaveAs, &QToolButton::clicked, Texts, [this] { Texts->SaveText(true); });
     connect(btOpenText, &QToolButton::clicked, Texts, &TTexts::OpenTextClick);
-    connect(SpeedButton11, &QToolButton::clicked, Texts, &TTexts::Print);
+    connect(btPrint, &QToolButton::clicked, Texts, &TTexts::Print);
     connect(Session, &TSession::pupilChanged, Texts, &TTexts::UpdateCaption);
     connect(Session, &TSession::teacherModeChanged, Texts, &TTexts::UpdateCaption);
     connect(btSavePdf, &QToolButton::clicked, Texts, [this] { Texts->SaveAsPdf(); });
@@ -488,9 +488,9 @@ void TMainFormVuk::connectWritingHelp()
     });
     connect(this, &TMainFormVuk::closing, Recovery, &TRecovery::Discard);
 
-    connect(SpeedButton8, &QToolButton::clicked, this, [this] {
+    connect(btSpeechWindow, &QToolButton::clicked, this, [this] {
         if (SpraakForm)
-            SpraakForm->ShowUnder(SpeedButton8, pnMainButtons);
+            SpraakForm->ShowUnder(btSpeechWindow, pnMainButtons);
     });
 }
 
@@ -528,22 +528,22 @@ void TMainFormVuk::connectCardAuthoring()
 
 void TMainFormVuk::buildMenu()
 {
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu *file = MainMenu1->addMenu(QStringLiteral("&Bestand"));
+    TeacherMenuBar = new QMenuBar(this);
+    TeacherMenuBar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu *file = TeacherMenuBar->addMenu(QStringLiteral("&Bestand"));
     QAction *printerSetup = file->addAction(QStringLiteral("Instellen printer..."));
     connect(printerSetup, &QAction::triggered, this, [this] { Texts->PrinterSetup(); });
     QAction *quit = file->addAction(QStringLiteral("Afsluiten..."));
     connect(quit, &QAction::triggered, this, &QWidget::close);
     // Pupils, password and the central pupils database.
-    QMenu *settings = MainMenu1->addMenu(QStringLiteral("&Instellingen"));
+    QMenu *settings = TeacherMenuBar->addMenu(QStringLiteral("&Instellingen"));
     settings->setObjectName(QStringLiteral("Instellingen1"));
     QAction *pupilsItem = settings->addAction(QStringLiteral("Leerlingen..."));
     pupilsItem->setObjectName(QStringLiteral("Leerlingen1"));
-    connect(pupilsItem, &QAction::triggered, this, &TMainFormVuk::Leerlingen1Click);
+    connect(pupilsItem, &QAction::triggered, this, &TMainFormVuk::ShowPupilSettings);
     QAction *password = settings->addAction(QStringLiteral("Wachtwoord..."));
     password->setObjectName(QStringLiteral("Wachtwoord1"));
-    connect(password, &QAction::triggered, this, [this] { Teacher->Wachtwoord1Click(); });
+    connect(password, &QAction::triggered, this, [this] { Teacher->SetPassword(); });
     QAction *central = settings->addAction(QStringLiteral("Leerlingenbeheer"));
     central->setObjectName(QStringLiteral("Centraleleerlingendatabase1"));
     connect(central, &QAction::triggered, this, [this] {
@@ -562,7 +562,7 @@ bool TMainFormVuk::RunLogin()
     return login.exec() == QDialog::Accepted;
 }
 
-void TMainFormVuk::Leerlingen1Click()
+void TMainFormVuk::ShowPupilSettings()
 {
     // On the logged-in pupil; after the teacher account's login on the
     // pupil shown last time.
@@ -584,10 +584,10 @@ void TMainFormVuk::buildSettingsMenus()
 {
     // A menu of the bar by its title, made when missing.
     auto menuNamed = [this](const QString &title) {
-        for (QAction *a : MainMenu1->actions())
+        for (QAction *a : TeacherMenuBar->actions())
             if (a->menu() && a->text().remove(u'&') == QString(title).remove(u'&'))
                 return a->menu();
-        return MainMenu1->addMenu(title);
+        return TeacherMenuBar->addMenu(title);
     };
     QMenu *settings = menuNamed(QStringLiteral("&Instellingen"));
     QAction *speech = settings->addAction(QStringLiteral("Spraak..."));
@@ -650,7 +650,7 @@ void TMainFormVuk::setUpKeyboardAccess()
     lbLeerkrachten->setAccessibleName(lbLeerkrachten->text());
     // F6 and Shift+F6 go round the tool bar, the text and the card.
     auto pane = [this](int step) {
-        QList<QWidget *> panes{SpeedButton5, Editor};
+        QList<QWidget *> panes{btQuit, Editor};
         // The card's first cell in reading order.
         TWordBankCell *first = nullptr;
         for (TWordBankCell *c : CardPanel->findChildren<TWordBankCell *>()) {
@@ -685,11 +685,6 @@ void TMainFormVuk::SetTeacherMode(bool on)
         Teacher->Leave();
 }
 
-void TMainFormVuk::SavePupilSettings()
-{
-    UserSetup->SavePupilSettings();
-}
-
 void TMainFormVuk::LoadOptions()
 {
     Session->SetOptions(::LoadOptions());
@@ -717,21 +712,6 @@ void TMainFormVuk::WriteRegistrySettingsInBackground()
 void TMainFormVuk::WriteRegistrySettings()
 {
     RegistryToWrite().Write();
-}
-
-QString TMainFormVuk::Label1Text() const
-{
-    return Label1->text();
-}
-
-bool TMainFormVuk::PhoneticKeysDone() const
-{
-    return Words->KeysDone();
-}
-
-qint64 TMainFormVuk::LongestIdlePassNs() const
-{
-    return Words->LongestSliceNs();
 }
 
 void TMainFormVuk::showEvent(QShowEvent *e)
@@ -780,16 +760,6 @@ void TMainFormVuk::resizeEvent(QResizeEvent *e)
     QMainWindow::resizeEvent(e);
     if (CardPanel)
         CardPanel->FormResize();
-}
-
-TXMemIniFile *TMainFormVuk::CardSettings() const
-{
-    return &CardPanel->CardFile();
-}
-
-TXMemIniFile *TMainFormVuk::TabPageSettings() const
-{
-    return &CardPanel->TabFile();
 }
 
 void TMainFormVuk::changeEvent(QEvent *e)
@@ -876,7 +846,7 @@ void TMainFormVuk::closeEvent(QCloseEvent *e)
     if (Session->TeacherMode())
         SetTeacherMode(false);
     else
-        SavePupilSettings();
+        UserSetup->SavePupilSettings();
     Q_EMIT closing();
     e->accept();
 }

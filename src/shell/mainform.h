@@ -94,12 +94,6 @@ public:
     bool ShowAllPictures = false;   // \showall.txt exists
     bool FirstLoginDone = false;
 
-    // The in-memory files of the current card and tab page (the card panel's).
-    TXMemIniFile *CardSettings() const;
-    TXMemIniFile *TabPageSettings() const;
-
-    void LoadOptions();
-    void ReadRegistrySettings();
     void WriteRegistrySettings();
     // The same off the window's thread, one write at a time (a disk sync
     // must not hold up the pupil's start).
@@ -109,23 +103,13 @@ public:
     void StartLogin();
     // Teacher mode on or off (leaving it writes the open card and tab page).
     void SetTeacherMode(bool on);
-    // Stores the pupil's settings at the end of the work (nothing when no
-    // pupil is logged in).
-    void SavePupilSettings();
     // --- users, login and teacher mode
     std::unique_ptr<TUserSetup> UserSetup;
     TTeacherMode *Teacher = nullptr;
     // The login window, shown modally; true when a user logged in.
     bool RunLogin();
     // "Leerlingen...": the pupil settings window.
-    void Leerlingen1Click();
-
-    // Whether the idle phonetic key list is complete.
-    bool PhoneticKeysDone() const;
-    // Longest single idle pass so far, in nanoseconds.
-    qint64 LongestIdlePassNs() const;
-    // The hidden label's text: the number of phonetic keys when done.
-    QString Label1Text() const;
+    void ShowPupilSettings();
 
     // --- parts ------------------------------------------------------------------
     TEditor *Editor = nullptr;
@@ -149,7 +133,7 @@ public:
     // the page settings and table windows, made hidden at start-up
     TSetUpPageForm *SetUpPageForm = nullptr;
     TTableLinesForm *TableLinesForm = nullptr;
-    QSplitter *Splitter2 = nullptr;
+    QSplitter *spWorkAndSidebar = nullptr;
     QSplitter *spEditScreen = nullptr;
     QWidget *pnWordBanks = nullptr;
     QWidget *pnWoordenboek = nullptr;
@@ -157,19 +141,19 @@ public:
     QToolButton *btSpeakWordSpellingSchrift = nullptr;
     QToolButton *sbFoneticCheck = nullptr;
     QListWidget *lbSpellingschrift = nullptr;
-    QSplitter *AdvSplitter1 = nullptr;
+    QSplitter *spSpellingAndPictures = nullptr;
     QLabel *pnPlaatjes = nullptr;
     QFrame *pnPasteInfo = nullptr;
     QLabel *lbPlaatjesVan = nullptr;
     TPictureView *lbPlaatjes = nullptr;
-    QMenuBar *MainMenu1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QProgressBar *pb = nullptr;
+    QMenuBar *TeacherMenuBar = nullptr;
+    QLabel *lbPhoneticKeyCount = nullptr;
+    QProgressBar *pbProgress = nullptr;
     // main tool bar
-    QToolButton *SpeedButton5 = nullptr, *SpeedButton4 = nullptr, *btOpenText = nullptr,
-                *btSave = nullptr, *btSaveAs = nullptr, *SpeedButton11 = nullptr,
-                *btToInternet = nullptr, *btCloseUser = nullptr, *SpeedButton2 = nullptr,
-                *SpeedButton8 = nullptr, *SpeedButton15 = nullptr, *btUseVoice = nullptr,
+    QToolButton *btQuit = nullptr, *btNewText = nullptr, *btOpenText = nullptr,
+                *btSave = nullptr, *btSaveAs = nullptr, *btPrint = nullptr,
+                *btToInternet = nullptr, *btCloseUser = nullptr, *btPaint = nullptr,
+                *btSpeechWindow = nullptr, *btHelp = nullptr, *btUseVoice = nullptr,
                 *btInsertImages = nullptr, *btTeacherCheckText = nullptr, *btTeacher = nullptr;
     QLabel *lbLeerkrachten = nullptr;
     QToolButton *btSavePdf = nullptr;   // "Opslaan als PDF"
@@ -189,6 +173,8 @@ protected:
 private:
     TMainFormVuk(TMainFormHost *host, const QString &commandLineFile, TDesktopOpener *opener, TTextsHost *texts,
                  QWidget *parent);
+    void LoadOptions();
+    void ReadRegistrySettings();
     void FormCreate();
     // The registry values with the session's last opened card.
     TRegistrySettings RegistryToWrite() const;

@@ -136,17 +136,17 @@ TPickTextForm::TPickTextForm(const QString &firstName, bool teacher, QWidget *pa
     top->addStretch(1);
     body->addLayout(top);
 
-    ListBox2 = new QListWidget(this);
-    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    lbTexts = new QListWidget(this);
+    lbTexts->setObjectName(QStringLiteral("ListBox2"));
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(15);
-    ListBox2->setFont(f);
-    ListBox2->setStyleSheet(QStringLiteral("QListWidget { font-family: Tahoma; font-size: 15px; background: white;"
+    lbTexts->setFont(f);
+    lbTexts->setStyleSheet(QStringLiteral("QListWidget { font-family: Tahoma; font-size: 15px; background: white;"
                                            " border: 2px solid #1f5a99; border-radius: 6px; }"));
-    ListBox2->setItemDelegate(new TPickDelegate(&m_textIcon, &m_folderIcon, ListBox2));
-    ListBox2->setUniformItemSizes(true);
-    ListBox2->setMinimumSize(460, kRowHeight * 12 + 6);
-    body->addWidget(ListBox2, 1);
+    lbTexts->setItemDelegate(new TPickDelegate(&m_textIcon, &m_folderIcon, lbTexts));
+    lbTexts->setUniformItemSizes(true);
+    lbTexts->setMinimumSize(460, kRowHeight * 12 + 6);
+    body->addWidget(lbTexts, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -162,7 +162,7 @@ TPickTextForm::TPickTextForm(const QString &firstName, bool teacher, QWidget *pa
 
     connect(btOk, &QPushButton::clicked, this, &TPickTextForm::Choose);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this] { Choose(); });
+    connect(lbTexts, &QListWidget::itemDoubleClicked, this, [this] { Choose(); });
     connect(btHome, &QPushButton::clicked, this, &TPickTextForm::GoHome);
     connect(btBack, &QPushButton::clicked, this, &TPickTextForm::GoBack);
     connect(btDelete, &QPushButton::clicked, this, &TPickTextForm::DeleteSelected);
@@ -207,16 +207,16 @@ bool TPickTextForm::mayEnter(const QString &folder) const
 QStringList TPickTextForm::Items() const
 {
     QStringList items;
-    for (int i = 0; i < ListBox2->count(); ++i)
-        items << ListBox2->item(i)->data(kPathRole).toString();
+    for (int i = 0; i < lbTexts->count(); ++i)
+        items << lbTexts->item(i)->data(kPathRole).toString();
     return items;
 }
 
 bool TPickTextForm::SelectName(const QString &shownName)
 {
-    for (int i = 0; i < ListBox2->count(); ++i)
-        if (ListBox2->item(i)->text() == shownName) {
-            ListBox2->setCurrentRow(i);
+    for (int i = 0; i < lbTexts->count(); ++i)
+        if (lbTexts->item(i)->text() == shownName) {
+            lbTexts->setCurrentRow(i);
             return true;
         }
     return false;
@@ -224,7 +224,7 @@ bool TPickTextForm::SelectName(const QString &shownName)
 
 void TPickTextForm::fill(int selectRow)
 {
-    ListBox2->clear();
+    lbTexts->clear();
     QStringList found;
     try {
         ListFiles(m_currentFolder, found, false,
@@ -247,15 +247,15 @@ void TPickTextForm::fill(int selectRow)
         return ShownName(a).compare(ShownName(b), Qt::CaseInsensitive) < 0;
     });
     for (const QString &path : found) {
-        auto *item = new QListWidgetItem(ShownName(path), ListBox2);
+        auto *item = new QListWidgetItem(ShownName(path), lbTexts);
         item->setData(kPathRole, QDir::cleanPath(path));
         item->setData(kFolderRole, QFileInfo(target(path)).isDir());
         item->setSizeHint(QSize(200, kRowHeight));
     }
-    if (ListBox2->count() > 0)
-        ListBox2->setCurrentRow(qBound(0, selectRow, ListBox2->count() - 1));
+    if (lbTexts->count() > 0)
+        lbTexts->setCurrentRow(qBound(0, selectRow, lbTexts->count() - 1));
 
-    btDelete->setEnabled(ListBox2->count() > 0);
+    btDelete->setEnabled(lbTexts->count() > 0);
     btHome->setEnabled(m_teacher);
     btBack->setEnabled(m_teacher && m_currentFolder.compare(m_usersFolder, Qt::CaseInsensitive) != 0
                        && !QDir(m_currentFolder).isRoot());
@@ -263,7 +263,7 @@ void TPickTextForm::fill(int selectRow)
 
 void TPickTextForm::Choose()
 {
-    QListWidgetItem *item = ListBox2->currentItem();
+    QListWidgetItem *item = lbTexts->currentItem();
     if (!item || !item->isSelected()) {
         ShowInformation(QStringLiteral("Informatie"), QStringLiteral("Maak een keuze of klik op Annuleren."));
         return;
@@ -295,10 +295,10 @@ void TPickTextForm::GoBack()
 
 void TPickTextForm::DeleteSelected()
 {
-    QListWidgetItem *item = ListBox2->currentItem();
+    QListWidgetItem *item = lbTexts->currentItem();
     if (!item)
         return;
-    const int row = ListBox2->row(item);
+    const int row = lbTexts->row(item);
     const QString path = item->data(kPathRole).toString();
     const QFileInfo info(path);
     const bool folder = item->data(kFolderRole).toBool();
@@ -315,9 +315,9 @@ void TPickTextForm::DeleteSelected()
     if (!ok)
         SayPupil(QStringLiteral("Verwijderen"),
                  QStringLiteral("Ik kan \"%1\" niet (helemaal) verwijderen.").arg(ShownName(path)));
-    const int before = ListBox2->count();
+    const int before = lbTexts->count();
     fill(row);
     // The last entry deleted: the one before it; else the one now there.
-    if (ListBox2->count() < before && row >= ListBox2->count() && ListBox2->count() > 0)
-        ListBox2->setCurrentRow(ListBox2->count() - 1);
+    if (lbTexts->count() < before && row >= lbTexts->count() && lbTexts->count() > 0)
+        lbTexts->setCurrentRow(lbTexts->count() - 1);
 }

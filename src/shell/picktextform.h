@@ -24,7 +24,7 @@ public:
     QPushButton *btDelete = nullptr;
     QPushButton *btOk = nullptr;
     QPushButton *btCancel = nullptr;
-    QListWidget *ListBox2 = nullptr;
+    QListWidget *lbTexts = nullptr;
 
     // The start folder becomes the current folder too; the list is filled.
     // False (the pupil told) when it does not exist.

@@ -87,23 +87,22 @@ bool TTeacherMode::Enter()
     TCardPanel *panel = m_host.CardPanel;
     if (session->TeacherMode())
         return true;
-    // 1.
+    // The password, when one is set.
     if (!CheckPassword())
         return false;
-    // 2.
+    // The current cell shows its edit frame, except on the placeholder card.
     if (TWordBankCell *cell = panel->CurrentCell()) {
         if (QFileInfo(panel->CardFileName()).fileName().compare(QLatin1String("naamloos.tk"), Qt::CaseInsensitive)
             != 0)
             cell->setHasEditFocus(true);
     }
-    // 3.
+    // Teacher mode and card edit mode on; the menu bar, card panel and card editor follow.
     session->SetTeacherMode(true);
     session->SetCardEditMode(true);
-    // 5.
+    // The status line and height label for the new mode.
     panel->UpdateEditStatus();
-    // 6.
+    // The key button now closes teacher mode.
     m_host.btTeacher->setToolTip(HintClose);
-    // 7.
     // The teacher's folder for texts and pictures; the pupil's record stays.
     m_savedUserFolder = session->UserFolder();
     QString error;
@@ -114,7 +113,7 @@ bool TTeacherMode::Enter()
     session->SetPictureFolder(QDir::toNativeSeparators(pictures));
     if (m_host.Pictures)
         m_host.Pictures->UpdateLabel();
-    // 8.
+    // The cells can be moved and sized.
     panel->SetCellsEditable(true);
     return true;
 }
@@ -125,22 +124,20 @@ void TTeacherMode::Leave()
     TCardPanel *panel = m_host.CardPanel;
     if (!session->TeacherMode())
         return;
-    // 1.
-    // 2.
+    // The current cell gets the pupil's cursor and loses its edit frame.
     if (TWordBankCell *cell = panel->CurrentCell()) {
         cell->setCursor(CellCursor(CountCellActions(panel->CardFile(), cell->Tag())));
         cell->setHasEditFocus(false);
     }
-    // 3.
+    // The card and tab page written.
     panel->SaveCardFiles();
-    // 4.
+    // Teacher mode off; card edit mode and the menu bar go with it.
     session->SetTeacherMode(false);   // card edit mode goes with it
     panel->UpdateEditStatus();
-    // 5.
+    // The key button opens teacher mode again.
     m_host.btTeacher->setToolTip(HintOpen);
-    // 6.
+    // The cells stay where they are.
     panel->SetCellsEditable(false);
-    // 7.
     // Back to the folder the pupil worked in.
     const QString userFolder = m_savedUserFolder;
     session->SetUserFolder(userFolder);
@@ -152,7 +149,7 @@ void TTeacherMode::Leave()
         m_host.Pictures->UpdateLabel();
 }
 
-void TTeacherMode::Wachtwoord1Click()
+void TTeacherMode::SetPassword()
 {
     const QString first = m_passwords.AskPassword(QStringLiteral("Invullen wachtwoord"),
                                       QStringLiteral("Vul het wachtwoord in en klik op OK"));

@@ -39,8 +39,8 @@ public:
     // True when no password is set or the right one is entered; a wrong
     // one says so. Sets teacher-password-given when true.
     bool CheckPassword();
-    // Wachtwoord1Click: asks the new password twice and stores its hash.
-    void Wachtwoord1Click();
+    // SetPassword: asks the new password twice and stores its hash.
+    void SetPassword();
 
     // The central pupils-database program and its path (native).
     static QString CentralDatabaseProgram();

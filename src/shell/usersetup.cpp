@@ -63,9 +63,9 @@ bool TUserSetup::CheckPupilSettings(int pupilNo)
 bool TUserSetup::SetUpUser(const TPupilRecord &pupil)
 {
     TSession *session = m_host.Session;
-    // 1. the login window is gone from the screen
+    // The login window is gone from the screen
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // 2. the user folder, with its shortcut when it is new
+    // The user folder, with its shortcut when it is new
     QString error;
     if (!MakePupilFolder(pupil.PupilNo, pupil.FullName(), nullptr, &error)
         || !MakeUserSubFolders(PupilFolder(pupil.PupilNo), &error)) {
@@ -78,18 +78,18 @@ bool TUserSetup::SetUpUser(const TPupilRecord &pupil)
         ShowError(error);   // the pupil works on with the settings of a new record
     m_pupil = pupil;
     m_settings = record;
-    // 3.
+    // The pupil, with their own folder, in the session.
     TPupil p;
     p.PupilNo = pupil.PupilNo;
     p.PupilMapNo = pupil.PupilMapNo;
     p.FirstName = pupil.FirstName;
     p.UserFolder = PupilFolder(pupil.PupilNo);
     session->SetPupil(p);
-    // 5. where the card picker starts
+    // Where the card picker starts
     session->SetLastOpenedCard(LastOpenedCardFor(record.LastOpenedTaalKaart));
-    // 6., 7. and the Windows dialogs of the login's last step
+    // And the Windows dialogs of the login's last step
     ApplySettings(record);
-    // 8. the installation's speech settings
+    // The installation's speech settings
     ApplyStoredSpeechSettings();
     return true;
 }
@@ -171,22 +171,22 @@ bool TUserSetup::LoginPupil(const TPupilRecord &pupil)
                                   : error);
         return false;
     }
-    // 1.
+    // The pupil's settings record, made when missing.
     if (!CheckPupilSettings(pupil.PupilNo))
         return false;
-    // 2. the saved user folder comes back before the new one is set
+    // The saved user folder comes back before the new one is set
     if (session->TeacherMode())
         m_teacher->Leave();
-    // 3.
+    // The user set up from the pupil and that record.
     if (!SetUpUser(pupil))
         return false;
-    // 4.
+    // The password is asked again; the registry keeps this pupil.
     session->SetTeacherPasswordGiven(false);
     TRegistrySettings registry = session->Registry();
     registry.LastWorked = pupil.PupilNo;
     registry.LastPupilMap = pupil.PupilMapNo;
     session->SetRegistry(registry);
-    // 5. the pupil's own pictures
+    // The pupil's own pictures
     const QString pictures = QDir(session->Pupil().UserFolder).filePath(QStringLiteral("plaatjes"));
     if (session->PictureFolder() == QDir::toNativeSeparators(pictures))
         m_host.Pictures->ShowPictureFolder(session->PictureFolder());
@@ -274,24 +274,24 @@ void TUserSetup::CloseUser()
 {
     TCardPanel *panel = m_host.CardPanel;
     TSession *session = m_host.Session;
-    // 1.
+    // The card being edited is written first.
     if (session->CardEditMode())
         panel->SaveCardFiles();
-    // 2.
+    // The save question; "Annuleer" keeps the work going.
     if (!m_host.Texts->AskSaveText())
         return;
-    // 3.
+    // The pupil's settings stored.
     SavePupilSettings();
     // Teacher mode ends with the work: whoever logs in next needs the
     // password again for it.
     if (session->TeacherMode())
         m_teacher->Leave();
     session->SetTeacherPasswordGiven(false);
-    // 4.
+    // A new text, and no tab page open.
     m_host.Texts->NewText();
     panel->HideTabs();
     panel->SetTabPageFileName(QString());
-    // 5.
+    // The start card and the standard pictures, at the panel's height.
     const bool frozen = panel->CardHeightFrozen();
     panel->SetCardHeightFrozen(true);
     panel->LoadCard(TCardPanel::HomeCardPath());
@@ -300,6 +300,6 @@ void TUserSetup::CloseUser()
     if (m_host.Pictures)
         m_host.Pictures->UpdateLabel();
     panel->SetCardHeightFrozen(frozen);
-    // 6.
+    // The login again.
     m_calls.StartLogin();
 }

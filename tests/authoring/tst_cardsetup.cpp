@@ -267,13 +267,13 @@ void TestCardSetup::cardPropertiesCommand()
         ModalDriver driver({[&](QWidget *w) {
             auto *form = qobject_cast<TSetUpTaalKaartForm *>(w);
             QVERIFY(form);
-            QCOMPARE(form->PageControl1->currentIndex(), 0);
+            QCOMPARE(form->pcPages->currentIndex(), 0);
             QCOMPARE(form->feBackGroundWordBank2->Text(), inst->path("plaatjes/achter.png"));
             form->feBackGroundWordBank2->SetText(inst->path("plaatjes/weg.jpg"));
             form->SetBackColour(QColor(0, 128, 0));
             form->cbNotSpeakEveryWord->setChecked(true);
             form->btHelp->click();
-            form->PageControl1->setCurrentIndex(TSetUpTaalKaartForm::pgSpraak);
+            form->pcPages->setCurrentIndex(TSetUpTaalKaartForm::pgSpraak);
             form->btOk->click();
         }});
         setup().EditCardProperties();
@@ -299,10 +299,10 @@ void TestCardSetup::cardPropertiesCommand()
     {
         ModalDriver driver({[&](QWidget *w) {
             auto *form = qobject_cast<TSetUpTaalKaartForm *>(w);
-            QCOMPARE(form->PageControl1->currentIndex(), int(TSetUpTaalKaartForm::pgSpraak));
+            QCOMPARE(form->pcPages->currentIndex(), int(TSetUpTaalKaartForm::pgSpraak));
             QVERIFY(form->cbNotSpeakEveryWord->isChecked());
             form->SetBackColour(QColor(10, 20, 30));
-            form->PageControl1->setCurrentIndex(TSetUpTaalKaartForm::pgExtra);
+            form->pcPages->setCurrentIndex(TSetUpTaalKaartForm::pgExtra);
             form->btCancel->click();
         }});
         setup().EditCardProperties();
@@ -653,11 +653,11 @@ void TestCardSetup::windowsLook()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const char *names[] = {"mappen", "extra", "spraak"};
     for (int i = 0; i < 3; ++i) {
-        form.PageControl1->setCurrentIndex(i);
+        form.pcPages->setCurrentIndex(i);
         const QImage img = form.grab().toImage();
         if (!shots.isEmpty())
             img.save(shots + QStringLiteral("/kaart-%1.png").arg(QLatin1String(names[i])));
-        QTabBar *bar = form.PageControl1->tabBar();
+        QTabBar *bar = form.pcPages->tabBar();
         const QRect tab = bar->tabRect(1);
         QCOMPARE(tab.size(), QSize(70, 25));
         const QPoint inTab = bar->mapTo(&form, tab.topLeft() + QPoint(4, 20));
@@ -665,7 +665,7 @@ void TestCardSetup::windowsLook()
         QCOMPARE(pixel(img, QPoint(2, form.height() - 3)), QColor(223, 239, 255));
     }
     // The caption is white, to the right of 14 pixels in.
-    QTabBar *bar = form.PageControl1->tabBar();
+    QTabBar *bar = form.pcPages->tabBar();
     const QImage barImg = bar->grab().toImage();
     bool white = false;
     const QRect t = bar->tabRect(0);

@@ -428,7 +428,7 @@ void TestCardPanel::fillCardFollowsResizeEvenWhenHidden()
 
     // The right-hand splitter skips the height once.
     host->fullHeight = 320;
-    panel->Splitter2Moved();
+    panel->SidebarSplitterMoved();
     QVERIFY(!panel->Sliding());
     QVERIFY(!panel->SkipHeightOnce());
     panel->FormResize();
@@ -667,7 +667,7 @@ void TestCardPanel::topBarClickLoadsHomeCard()
     QTest::mouseClick(panel->lbHoogteTaalkaart(), Qt::LeftButton);
     QCOMPARE(panel->CardFileName(), a);
 
-    QTest::mouseClick(panel->Panel4(), Qt::LeftButton, {}, QPoint(panel->Panel4()->width() / 2 + 40, 5));
+    QTest::mouseClick(panel->HomeArea(), Qt::LeftButton, {}, QPoint(panel->HomeArea()->width() / 2 + 40, 5));
     QCOMPARE(panel->CardFileName(), TCardPanel::HomeCardPath());
     QCOMPARE(panel->CardLinkedToText(), TCardPanel::HomeCardPath());
     QVERIFY(panel->TabPageFileName().isEmpty());

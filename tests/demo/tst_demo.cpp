@@ -10,6 +10,7 @@
 #include "core/pupils.h"
 #include "shell/mainform.h"
 #include "shell/usersetup.h"
+#include "writing/wordlist.h"
 #include "media/picturemodel.h"
 #include "support/fixture.h"
 #include "support/testmainhost.h"
@@ -105,7 +106,7 @@ private slots:
         m_form->show();
         m_form->activateWindow();
         QVERIFY(login.count() == 1 || login.wait(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->PhoneticKeysDone(), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->Words->KeysDone(), 120000);
     }
 
     void cleanupTestCase()

@@ -142,7 +142,7 @@ private slots:
         QVERIFY(form.Editor->hasFocus());
         // Shift+F6 goes back to the tool bar.
         QTest::keyClick(form.Editor, Qt::Key_F6, Qt::ShiftModifier);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.SpeedButton5));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.btQuit));
 
         // A double click on the picture header gives the picture list the
         // right-hand panel; the notebook keeps its heading.
@@ -180,19 +180,19 @@ private slots:
         QStringList unnamed;
         findUnnamed(QAccessible::queryAccessibleInterface(&login), unnamed);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
-        QVERIFY(!login.DBGrid1->accessibleDescription().isEmpty());
+        QVERIFY(!login.lbPupils->accessibleDescription().isEmpty());
         const QList<TWordBankCell *> cells = login.findChildren<TWordBankCell *>();
         QCOMPARE(cells.size(), 4);
         for (TWordBankCell *c : cells)
             QVERIFY2(!c->accessibleDescription().isEmpty(), qPrintable(c->objectName()));
-        QCOMPARE(login.WordBankCell1->accessibleName(), QStringLiteral("Aan het werk."));
+        QCOMPARE(login.ceStartWork->accessibleName(), QStringLiteral("Aan het werk."));
         if (const QString shots = qEnvironmentVariable("TAVENO_SHOTS"); !shots.isEmpty())
             login.grab().save(QDir(shots).filePath(QStringLiteral("login.png")));
         // The list has the focus: the arrows pick a pupil.
-        QTRY_VERIFY(login.DBGrid1->hasFocus());
-        const int row = login.DBGrid1->currentRow();
-        QTest::keyClick(login.DBGrid1, Qt::Key_Down);
-        QCOMPARE(login.DBGrid1->currentRow(), row + 1);
+        QTRY_VERIFY(login.lbPupils->hasFocus());
+        const int row = login.lbPupils->currentRow();
+        QTest::keyClick(login.lbPupils, Qt::Key_Down);
+        QCOMPARE(login.lbPupils->currentRow(), row + 1);
         QVERIFY(messages.log.isEmpty());
     }
 
@@ -209,9 +209,9 @@ private slots:
         g_opened.clear();
         form.btToInternet->click();
         QCOMPARE(form.Session->Options().StartURL, QString("http://www.school.nl"));
-        form.SpeedButton15->click();
+        form.btHelp->click();
         QStringList items;
-        for (QAction *menu : form.MainMenu1->actions()) {
+        for (QAction *menu : form.TeacherMenuBar->actions()) {
             if (!menu->menu())
                 continue;
             for (QAction *a : menu->menu()->actions()) {

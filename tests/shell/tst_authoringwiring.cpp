@@ -91,7 +91,7 @@ void TestAuthoringWiring::openButtonAndCellDialog()
         QVERIFY(picker->SelectPath(card));
         picker->Choose();
     });
-    form.CardPanel->SpeedButton10()->click();
+    form.CardPanel->btOpen()->click();
     QCOMPARE(seen, QStringList{"TPickKaartForm"});
     QVERIFY(form.CardPanel->CardFileName().endsWith("kat.tk"));
     QCOMPARE(form.Session->LastOpenedCard(), card);
@@ -220,7 +220,7 @@ void TestAuthoringWiring::closingWorkEndsTeacherMode()
     QVERIFY(!form.Session->TeacherMode());
     QVERIFY(!form.Session->CardEditMode());
     QVERIFY(!form.Session->TeacherPasswordGiven());
-    QVERIFY(!form.MainMenu1->isVisible());
+    QVERIFY(!form.TeacherMenuBar->isVisible());
     // The teacher account after the log-off: the password again, a wrong
     // one keeps the teacher out.
     typed = "fout";

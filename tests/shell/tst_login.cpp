@@ -95,8 +95,8 @@ public:
 
 int pupilRow(TLogInForm &login, const QString &fullName)
 {
-    for (int i = 0; i < login.DBGrid1->count(); ++i)
-        if (login.DBGrid1->item(i)->text() == fullName)
+    for (int i = 0; i < login.lbPupils->count(); ++i)
+        if (login.lbPupils->item(i)->text() == fullName)
             return i;
     return -1;
 }
@@ -108,8 +108,8 @@ bool loginAs(TMainFormVuk &form, const QString &fullName, int map = 1)
     const int row = pupilRow(login, fullName);
     if (row < 0)
         return false;
-    login.DBGrid1->setCurrentRow(row);
-    login.WordBankCell1Click();
+    login.lbPupils->setCurrentRow(row);
+    login.StartWorkClick();
     return login.result() == QDialog::Accepted;
 }
 
@@ -143,31 +143,31 @@ private slots:
             GroupAnswer groups;
             TLogInForm login(form.UserSetup.get(), groups);
             QCOMPARE(login.CurrentMapNo(), 1);
-            QCOMPARE(login.DBGrid1->count(), 3);
-            QCOMPARE(login.DBGrid1->item(0)->text(), QStringLiteral("Jan D'Hondt"));
+            QCOMPARE(login.lbPupils->count(), 3);
+            QCOMPARE(login.lbPupils->item(0)->text(), QStringLiteral("Jan D'Hondt"));
             QCOMPARE(login.SelectedPupil()->PupilNo, 2);
-            QCOMPARE(login.DBGrid1->currentItem()->text(), QStringLiteral("Sanne van 't Hof"));
+            QCOMPARE(login.lbPupils->currentItem()->text(), QStringLiteral("Sanne van 't Hof"));
             int offered = 0;
             groups.pick = [&](const QList<TPupilMap> &maps, int current) {
                 offered = current;
                 return maps.size() == 2 ? -1 : 0;
             };
-            login.WordBankCell2Click();
+            login.ChooseGroupClick();
             QCOMPARE(offered, 1);
             QCOMPARE(login.CurrentMapNo(), 1);
             QCOMPARE(form.Session->Registry().LastWorked, 2);
             groups.pick = [](const QList<TPupilMap> &, int) { return 2; };
-            login.WordBankCell2Click();
+            login.ChooseGroupClick();
             QCOMPARE(login.CurrentMapNo(), 2);
-            QCOMPARE(login.DBGrid1->count(), 1);
-            QCOMPARE(login.DBGrid1->item(0)->text(), QString::fromUtf8("Ünal Çelik"));
+            QCOMPARE(login.lbPupils->count(), 1);
+            QCOMPARE(login.lbPupils->item(0)->text(), QString::fromUtf8("Ünal Çelik"));
             QCOMPARE(form.Session->Registry().LastWorked, 0);
             QCOMPARE(form.Session->Registry().LastPupilMap, 2);
         }
         setLast(77, 77);
         TLogInForm gone(form.UserSetup.get(), form.Dialogs->GroupPicker());
         QCOMPARE(gone.CurrentMapNo(), 1);
-        QCOMPARE(gone.DBGrid1->currentRow(), 0);
+        QCOMPARE(gone.lbPupils->currentRow(), 0);
         QVERIFY(messages.log.isEmpty());
     }
 
@@ -178,18 +178,18 @@ private slots:
         TestMainHost mainHost;
         TMainFormVuk form(mainHost);
         TLogInForm login(form.UserSetup.get(), form.Dialogs->GroupPicker());
-        for (TWordBankCell *cell : {login.WordBankCell2, login.WordBankCell1, login.cellStop}) {
+        for (TWordBankCell *cell : {login.ceChooseGroup, login.ceStartWork, login.cellStop}) {
             QCOMPARE(cell->LineColor(), ColourFromWin(0x00FFB111));
             cell->RunScriptEvent("onmouseenter");
             QCOMPARE(cell->LineColor(), ColourFromWin(0x00C08000));
             cell->RunScriptEvent("onmouseleave");
             QCOMPARE(cell->LineColor(), ColourFromWin(0x00FFB111));
         }
-        const QPoint before = login.WordBankCell1->pos();
-        login.WordBankCell1->RunScriptEvent("onmousedown");
-        QCOMPARE(login.WordBankCell1->pos(), before + QPoint(1, 1));
-        login.WordBankCell1->RunScriptEvent("onmouseup");
-        QCOMPARE(login.WordBankCell1->pos(), before);
+        const QPoint before = login.ceStartWork->pos();
+        login.ceStartWork->RunScriptEvent("onmousedown");
+        QCOMPARE(login.ceStartWork->pos(), before + QPoint(1, 1));
+        login.ceStartWork->RunScriptEvent("onmouseup");
+        QCOMPARE(login.ceStartWork->pos(), before);
     }
 
     // A first login: a settings record with the defaults, the folder with
@@ -316,7 +316,7 @@ private slots:
             pupilsForm->edMaxSuggestions->setValue(9);
             pupilsForm->btClose->click();
         });
-        form.Leerlingen1Click();
+        form.ShowPupilSettings();
         QCOMPARE(form.Session->MaxSuggestions(), 9);
         QVERIFY(!form.Session->UseVoice());
         QVERIFY(!form.Session->InsertImages());
@@ -331,7 +331,7 @@ private slots:
             pupilsForm->cbSpeakEveryWord->setChecked(false);
             pupilsForm->btClose->click();
         });
-        form.Leerlingen1Click();
+        form.ShowPupilSettings();
         QVERIFY(!form.Session->SpeakEveryWord());
         QVERIFY(!form.Session->UseVoice()); // unchanged in the end: true before and after
         QVERIFY(messages.log.isEmpty());
@@ -420,7 +420,7 @@ private slots:
         form.Teacher->Toggle();
         QVERIFY(form.Session->TeacherMode());
         QVERIFY(form.Session->CardEditMode());
-        QVERIFY(!form.MainMenu1->isHidden());
+        QVERIFY(!form.TeacherMenuBar->isHidden());
         QVERIFY(!form.CardPanel->lbTips()->isHidden());
         QCOMPARE(form.Session->UserFolder(), inst.path("gebruikers/leerkracht"));
         QCOMPARE(form.Session->PictureFolder(), inst.path("gebruikers/leerkracht/plaatjes"));
@@ -429,7 +429,7 @@ private slots:
         form.Teacher->Toggle();
         QVERIFY(!form.Session->TeacherMode());
         QVERIFY(!form.Session->CardEditMode());
-        QVERIFY(form.MainMenu1->isHidden());
+        QVERIFY(form.TeacherMenuBar->isHidden());
         QVERIFY(form.CardPanel->lbTips()->isHidden());
         QCOMPARE(form.Session->UserFolder(), inst.path("gebruikers/1"));
         QCOMPARE(form.Session->PictureFolder(), inst.path("gebruikers/1/plaatjes"));
@@ -465,20 +465,20 @@ private slots:
         Passwords passwords;
         TMainFormVuk form(passwords);
         passwords.answers = {"Appel", "appel2"};
-        form.Teacher->Wachtwoord1Click();
+        form.Teacher->SetPassword();
         QCOMPARE(messages.log, QStringList{"informatie: Informatie: Het wachtwoord komt niet overeen."});
         QVERIFY(!TeacherPasswordSet());
         passwords.answers = {"Appel"}; // the second box cancelled
-        form.Teacher->Wachtwoord1Click();
+        form.Teacher->SetPassword();
         QVERIFY(!TeacherPasswordSet());
         passwords.answers = {QString::fromUtf8("Äppel"), QString::fromUtf8("Äppel")};
-        form.Teacher->Wachtwoord1Click();
+        form.Teacher->SetPassword();
         QVERIFY(TeacherPasswordSet());
         QVERIFY(!StoredTeacherPassword().contains(QString::fromUtf8("ppel"))); // never in the clear
         QVERIFY(CheckTeacherPassword(QString::fromUtf8("ÄPPEL")));
         QVERIFY(!CheckTeacherPassword(QString::fromUtf8("äppel")));
         passwords.answers = {"", ""};
-        form.Teacher->Wachtwoord1Click();
+        form.Teacher->SetPassword();
         QVERIFY(!TeacherPasswordSet());
     }
 
@@ -527,20 +527,20 @@ private slots:
         QVERIFY(loginAs(form, "Jan D'Hondt"));
         exec(db::kCdbqov, "DELETE FROM pupils WHERE PupilNo = ?", {1});
         form.Session->SetUseVoice(true);
-        form.SavePupilSettings();
+        form.UserSetup->SavePupilSettings();
         TPSettingsRecord r;
         bool found = false;
         QVERIFY(pupils::LoadSettings(1, &r, &found));
         QVERIFY(!r.UseVoice);
         addPupil(1, 2, "Kees", "", "Ander");
-        form.SavePupilSettings();
+        form.UserSetup->SavePupilSettings();
         QVERIFY(pupils::LoadSettings(1, &r, &found));
         QVERIFY(!r.UseVoice);
         // The record deleted instead: nothing stored, no new record.
         exec(db::kCdbqov, "DELETE FROM pupils WHERE PupilNo = ?", {1});
         addPupil(1, 1, "Jan", "", "D'Hondt");
         exec(db::kKyv, "DELETE FROM psettings WHERE PupilNo = ?", {1});
-        form.SavePupilSettings();
+        form.UserSetup->SavePupilSettings();
         QVERIFY(pupils::LoadSettings(1, &r, &found));
         QVERIFY(!found);
         QVERIFY(messages.log.isEmpty());
@@ -557,12 +557,12 @@ private slots:
         TMainFormVuk form(mainHost);
         TLogInForm login(form.UserSetup.get(), form.Dialogs->GroupPicker());
         login.ShowGroup(1);
-        login.DBGrid1->setCurrentRow(pupilRow(login, QStringLiteral("Jan D'Hondt")));
+        login.lbPupils->setCurrentRow(pupilRow(login, QStringLiteral("Jan D'Hondt")));
         exec(db::kCdbqov, "DELETE FROM pupils WHERE PupilNo = ?", {1});
-        login.WordBankCell1Click();
+        login.StartWorkClick();
         QVERIFY(login.result() != QDialog::Accepted);
         QCOMPARE(messages.log, QStringList{"fout: Fout: Jan D'Hondt staat niet meer in de leerlingenlijst."});
-        QCOMPARE(login.DBGrid1->count(), 2);
+        QCOMPARE(login.lbPupils->count(), 2);
         QCOMPARE(form.Session->Pupil(), TPupil());
         TPSettingsRecord r;
         bool found = true;
@@ -606,8 +606,8 @@ private slots:
             }
         });
         act = [](TLogInForm *login) {
-            login->DBGrid1->setCurrentRow(pupilRow(*login, QStringLiteral("Jan D'Hondt")));
-            QTest::mouseClick(login->WordBankCell1, Qt::LeftButton, {}, login->WordBankCell1->rect().center());
+            login->lbPupils->setCurrentRow(pupilRow(*login, QStringLiteral("Jan D'Hondt")));
+            QTest::mouseClick(login->ceStartWork, Qt::LeftButton, {}, login->ceStartWork->rect().center());
         };
         poll.start();
         form.StartLogin();

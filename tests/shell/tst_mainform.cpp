@@ -140,12 +140,12 @@ private slots:
         QCOMPARE(form.Session->AutoPictureFolder(), inst.path("plaatjes/standaard"));
         QCOMPARE(form.Editor->MarginLeft(), 1000);
         QCOMPARE(form.Editor->MarginTop(), 800);
-        QVERIFY(form.MainMenu1->isHidden());
+        QVERIFY(form.TeacherMenuBar->isHidden());
         QVERIFY(!form.Session->TeacherMode());
         form.SetTeacherMode(true);
-        QVERIFY(!form.MainMenu1->isHidden());
+        QVERIFY(!form.TeacherMenuBar->isHidden());
         form.SetTeacherMode(false);
-        QVERIFY(form.MainMenu1->isHidden());
+        QVERIFY(form.TeacherMenuBar->isHidden());
         QVERIFY(!form.Editor->document()->isModified()); // laying out the page changes no text
     }
 
@@ -185,12 +185,12 @@ private slots:
         mainHost.login = [] { return true; }; // straight on to working
         const QStringList &keys = form.Words->PhoneticKeys();
         QVERIFY(keys.size() < lines.size()); // nothing computed during creation
-        QTRY_VERIFY_WITH_TIMEOUT(form.PhoneticKeysDone(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(form.Words->KeysDone(), 20000);
         QCOMPARE(keys.size(), lines.size());
         for (int i = 0; i < lines.size(); ++i)
             QCOMPARE(keys.at(i), PhoneticKey(lines.at(i).mid(5, 50)));
         QCOMPARE(keys.at(5000), QStringLiteral("722225"));
-        QCOMPARE(form.Label1Text(), QString::number(lines.size()));
+        QCOMPARE(form.lbPhoneticKeyCount->text(), QString::number(lines.size()));
     }
 
     void emptyAndMissingWordList()
@@ -201,8 +201,8 @@ private slots:
             TestMainHost mainHost;
             TMainFormVuk form(mainHost);
             mainHost.login = [] { return true; }; // straight on to working
-            QTRY_VERIFY(form.PhoneticKeysDone());
-            QCOMPARE(form.Label1Text(), QStringLiteral("0"));
+            QTRY_VERIFY(form.Words->KeysDone());
+            QCOMPARE(form.lbPhoneticKeyCount->text(), QStringLiteral("0"));
         }
         {
             TestInstallation inst;
@@ -215,7 +215,7 @@ private slots:
             QVERIFY2(messages.log.first().startsWith("fout: ") && messages.log.first().contains("woorden.txt"),
                      qPrintable(messages.log.first()));
             QVERIFY(form.Words->Words().isEmpty());
-            QTRY_VERIFY(form.PhoneticKeysDone());
+            QTRY_VERIFY(form.Words->KeysDone());
         }
     }
 
@@ -263,7 +263,7 @@ private slots:
         form.show();
         form.activateWindow();
         QVERIFY(login.count() == 1 || login.wait(5000));
-        QTRY_VERIFY(form.PhoneticKeysDone());
+        QTRY_VERIFY(form.Words->KeysDone());
         QVERIFY(!form.Editor->document()->isModified());
         QVERIFY(form.close()); // no question for an unchanged text
     }
@@ -455,7 +455,7 @@ private slots:
             mainHost.login = [] { return true; }; // straight on to working
             form.CardPanel->LoadCard(inst.path("taalkaarten/dieren.tk"));
             form.SetTeacherMode(true);
-            form.CardSettings()->WriteString("cel 1", "tekst", "hond");
+            form.CardPanel->CardFile().WriteString("cel 1", "tekst", "hond");
             QVERIFY(form.close());
             QVERIFY(!form.Session->TeacherMode());
         }

@@ -263,13 +263,13 @@ private slots:
         QCOMPARE(picker.windowTitle(), QStringLiteral("teksten van Anouk"));
         QVERIFY(picker.SetStartFolder(root));
         QStringList shown;
-        for (int i = 0; i < picker.ListBox2->count(); ++i)
-            shown << picker.ListBox2->item(i)->text();
+        for (int i = 0; i < picker.lbTexts->count(); ++i)
+            shown << picker.lbTexts->item(i)->text();
         QCOMPARE(shown, QStringList({"oud", "uit", "a.rtf", "B.RTF", "ver.rtf"}));
         QVERIFY(!picker.btHome->isEnabled());
         QVERIFY(!picker.btBack->isEnabled());
         QVERIFY(picker.btDelete->isEnabled());
-        QCOMPARE(picker.ListBox2->sizeHintForRow(0), 24);
+        QCOMPARE(picker.lbTexts->sizeHintForRow(0), 24);
 
         // A linked folder outside the texts stays closed.
         QVERIFY(picker.SelectName("uit"));
@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(picker.CurrentFolder(), QDir::cleanPath(root + "/oud"));
 
         // No choice made.
-        picker.ListBox2->clearSelection();
+        picker.lbTexts->clearSelection();
         messages.clear();
         picker.Choose();
         QCOMPARE(messages.log, QStringList{"informatie: Informatie: Maak een keuze of klik op Annuleren."});
@@ -307,7 +307,7 @@ private slots:
         again.DeleteSelected();
         QVERIFY(!QFileInfo::exists(root + "/ver.rtf.lnk"));
         QVERIFY(QFileInfo::exists(inst.path("elders/ver.rtf")));
-        QCOMPARE(again.ListBox2->currentItem()->text(), QStringLiteral("B.RTF"));
+        QCOMPARE(again.lbTexts->currentItem()->text(), QStringLiteral("B.RTF"));
         // A linked folder: the link goes, not what it points to.
         QVERIFY(again.SelectName("uit"));
         messages.clear();
@@ -315,7 +315,7 @@ private slots:
         again.DeleteSelected();
         QCOMPARE(messages.log, QStringList{"vraag: Verwijderen: Wilt u deze map verwijderen?"});
         QVERIFY(QFileInfo::exists(inst.path("elders/geheim.rtf")));
-        QCOMPARE(again.ListBox2->currentItem()->text(), QStringLiteral("a.rtf"));
+        QCOMPARE(again.lbTexts->currentItem()->text(), QStringLiteral("a.rtf"));
         QVERIFY(again.SelectName("oud"));
         messages.answers = {TAskAnswer::Yes};
         again.DeleteSelected();
