@@ -126,3 +126,14 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent *e)
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         Q_EMIT clicked();
 }
+
+void THomeArea::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void THomeArea::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+}

@@ -56,6 +56,21 @@ private:
 
 // A label that takes its own clicks (so a click on it does not reach the bar
 // beneath).
+// The free part of the card panel's top bar: a click on it loads the home
+// card.
+class THomeArea : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
 class TClickLabel : public QLabel
 {
     Q_OBJECT

@@ -92,22 +92,6 @@ private:
     bool m_left;
 };
 
-// The free part of the top bar: a click on it loads the home card.
-class THomeArea : public QWidget
-{
-public:
-    std::function<void()> onClick;
-    using QWidget::QWidget;
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
-            onClick();
-    }
-};
-
 QWidget *ColouredPanel(QWidget *parent, const QColor &c)
 {
     auto *w = new QWidget(parent);
@@ -133,11 +117,10 @@ TCardPanel::TCardPanel(TCardPanelHost &host, TSession &session, QWidget *parent)
 
     m_tabPage = ColouredPanel(this, TabRowColour);
     m_tabPage->setObjectName(QStringLiteral("pnTabPage"));
-    m_tabBar = new TTabBar(m_tabPage);
+    m_tabBar = new TTabBar(*this, m_tabPage);
     m_tabBar->setObjectName(QStringLiteral("nbTabPage"));
     // Choosing a tab leaves the keyboard with the pupil's text.
     m_tabBar->setFocusPolicy(Qt::NoFocus);
-    m_tabBar->SetDrawTab([this](QPainter &p, int i, const QRect &r, bool sel) { DrawTab(p, i, r, sel); });
     connect(m_tabBar, &QTabBar::currentChanged, this, &TCardPanel::nbTabPageChange);
     m_tabPage->hide();
 
@@ -282,7 +265,7 @@ void TCardPanel::BuildTopBar()
     bar->addWidget(m_editBank);
 
     auto *p4 = new THomeArea(m_top);
-    p4->onClick = [this] { HomeAreaClick(); };
+    connect(p4, &THomeArea::clicked, this, &TCardPanel::HomeAreaClick);
     m_homeArea = p4;
     m_homeArea->setObjectName(QStringLiteral("Panel4"));
     auto *row = new QHBoxLayout(m_homeArea);

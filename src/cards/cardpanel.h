@@ -36,6 +36,7 @@
 #include "cards/cardmodel.h"
 #include "cards/cardnavigator.h"
 #include "cards/cardpanelhost.h"
+#include "cards/tabbar.h"
 #include "cards/wordbankcell.h"
 #include "platform/xmeminifile.h"
 
@@ -55,7 +56,7 @@ class TTabBar;
 // a full path, or empty on cancel.
 QString PlainCardPicker(QWidget *parent, const QString &startDir);
 
-class TCardPanel : public QWidget, private TCardNavigatorHost
+class TCardPanel : public QWidget, private TCardNavigatorHost, private TTabPainter
 {
     Q_OBJECT
 public:
@@ -247,7 +248,7 @@ private:
     int CardAreaTop() const;
     void OpenHistoryEntry(const QString &path);
     void SelectTabQuietly(int index);
-    void DrawTab(QPainter &p, int index, const QRect &rect, bool selected);
+    void DrawTab(QPainter &p, int index, const QRect &rect, bool selected) override;
     void RefreshHeightLabel();
     void ConnectCell(TWordBankCell *cell);
     // Shows the model's values of that cell on its cell.

@@ -3,8 +3,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-TTabBar::TTabBar(QWidget *parent)
+TTabBar::TTabBar(TTabPainter &painter, QWidget *parent)
     : QTabBar(parent)
+    , m_painter(painter)
 {
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(16);
@@ -39,13 +40,7 @@ void TTabBar::paintEvent(QPaintEvent *event)
             continue;
         p.save();
         p.setClipRect(r);
-        if (m_draw) {
-            m_draw(p, i, r, i == cur);
-        } else {
-            p.fillRect(r, palette().button());
-            p.setPen(palette().buttonText().color());
-            p.drawText(r.adjusted(8, 3, 0, 0), Qt::AlignLeft | Qt::AlignTop, tabText(i).trimmed());
-        }
+        m_painter.DrawTab(p, i, r, i == cur);
         p.restore();
     }
 }

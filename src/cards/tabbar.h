@@ -2,20 +2,23 @@
 // Tab row of a tab page: tabs 33 pixels high whose look is drawn by the owner
 // (each tab in its own colour), in white bold Tahoma of 16 pixels.
 #include <QTabBar>
-#include <functional>
 
 class QPainter;
+
+// The owner that draws the tabs.
+class TTabPainter
+{
+public:
+    virtual ~TTabPainter() = default;
+    // Draws tab index into rect; selected tells whether it is the current tab.
+    virtual void DrawTab(QPainter &p, int index, const QRect &rect, bool selected) = 0;
+};
 
 class TTabBar : public QTabBar
 {
     Q_OBJECT
 public:
-    // Draws tab index into rect; selected tells whether it is the current tab.
-    using DrawTab = std::function<void(QPainter &, int index, const QRect &rect, bool selected)>;
-
-    explicit TTabBar(QWidget *parent = nullptr);
-
-    void SetDrawTab(DrawTab draw) { m_draw = std::move(draw); update(); }
+    TTabBar(TTabPainter &painter, QWidget *parent = nullptr);
 
     static constexpr int TabHeight = 33;
 
@@ -25,5 +28,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    DrawTab m_draw;
+    TTabPainter &m_painter;
 };
