@@ -7,4 +7,3 @@ void ShowWarning(const QString &) {}
 void ShowInformation(const QString &, const QString &) {}
 bool Confirm(const QString &) { return false; }
 void Inform(const QString &) {}
-void ReportUnconnectedHook(const char *) {}
