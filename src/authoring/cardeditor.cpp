@@ -165,12 +165,10 @@ bool TCardEditor::OnPlaceholderCard() const
 
 void TCardEditor::editModeChanged(bool on)
 {
-    // The tool row, the height buttons, the rubber band and moving cells
-    // belong to card edit mode, and so does the current cell's edit frame.
+    // The rubber band and moving cells belong to card edit mode, and so
+    // does the current cell's edit frame; the card panel shows its own
+    // tool row and height buttons.
     m_panel->pnWordBanksBottom()->SetRubberBandEnabled(on);
-    m_panel->sbDecWordBankHeight()->setVisible(on);
-    m_panel->sbIncWordBankHeight()->setVisible(on);
-    m_panel->pnEditBank()->setVisible(on);
     m_panel->SetCellsEditable(on);
     if (TWordBankCell *current = CurrentCell())
         current->setHasEditFocus(on && !OnPlaceholderCard());

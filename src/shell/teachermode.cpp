@@ -90,12 +90,6 @@ bool TTeacherMode::Enter()
     // The password, when one is set.
     if (!CheckPassword())
         return false;
-    // The current cell shows its edit frame, except on the placeholder card.
-    if (TWordBankCell *cell = panel->CurrentCell()) {
-        if (QFileInfo(panel->CardFileName()).fileName().compare(QLatin1String("naamloos.tk"), Qt::CaseInsensitive)
-            != 0)
-            cell->setHasEditFocus(true);
-    }
     // Teacher mode and card edit mode on; the menu bar, card panel and card editor follow.
     session->SetTeacherMode(true);
     session->SetCardEditMode(true);
@@ -113,8 +107,6 @@ bool TTeacherMode::Enter()
     session->SetPictureFolder(QDir::toNativeSeparators(pictures));
     if (m_host.Pictures)
         m_host.Pictures->UpdateLabel();
-    // The cells can be moved and sized.
-    panel->SetCellsEditable(true);
     return true;
 }
 
@@ -124,20 +116,17 @@ void TTeacherMode::Leave()
     TCardPanel *panel = m_host.CardPanel;
     if (!session->TeacherMode())
         return;
-    // The current cell gets the pupil's cursor and loses its edit frame.
-    if (TWordBankCell *cell = panel->CurrentCell()) {
+    // The current cell gets the cursor a pupil sees on it.
+    if (TWordBankCell *cell = panel->CurrentCell())
         cell->setCursor(CellCursor(CountCellActions(panel->CardFile(), cell->Tag())));
-        cell->setHasEditFocus(false);
-    }
     // The card and tab page written.
     panel->SaveCardFiles();
-    // Teacher mode off; card edit mode and the menu bar go with it.
-    session->SetTeacherMode(false);   // card edit mode goes with it
+    // Teacher mode off; card edit mode, the menu bar and the card tools go
+    // with it.
+    session->SetTeacherMode(false);
     panel->UpdateEditStatus();
     // The key button opens teacher mode again.
     m_host.btTeacher->setToolTip(HintOpen);
-    // The cells stay where they are.
-    panel->SetCellsEditable(false);
     // Back to the folder the pupil worked in.
     const QString userFolder = m_savedUserFolder;
     session->SetUserFolder(userFolder);
