@@ -1,6 +1,7 @@
 #include "cards/wordbankcell.h"
 
 #include "cards/cardformat.h"
+#include "cards/cellpainter.h"
 #include "cards/picturecache.h"
 
 #include <QDragEnterEvent>
@@ -9,91 +10,16 @@
 #include <QEnterEvent>
 #include <QFileInfo>
 #include <QFontInfo>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// Dash patterns of the frame styles 1 to 4 at a line width of 1 pixel.
-QList<qreal> dashPattern(int style)
-{
-    switch (style) {
-    case lsDash: return {18, 6};
-    case lsDot: return {3, 3};
-    case lsDashDot: return {9, 6, 3, 6};
-    case lsDashDotDot: return {9, 3, 3, 3, 3, 3};
-    default: return {};
-    }
-}
-
-// Outline of the rectangle (0, 0, w, h) with a 1-pixel pen: the pixels from
-// 0 to w-1 and 0 to h-1, walked clockwise from the top left corner with the
-// dash pattern carried on around the corners.
-void drawOutline1(QPainter &p, const QColor &colour, int w, int h, const QList<qreal> &pattern)
-{
-    if (w <= 0 || h <= 0)
-        return;
-    if (pattern.isEmpty()) {
-        p.fillRect(QRect(0, 0, w, 1), colour);
-        p.fillRect(QRect(0, h - 1, w, 1), colour);
-        p.fillRect(QRect(0, 0, 1, h), colour);
-        p.fillRect(QRect(w - 1, 0, 1, h), colour);
-        return;
-    }
-    int index = 0;
-    int left = int(pattern[0]);
-    auto on = [&]() { return index % 2 == 0; };
-    auto advance = [&]() {
-        if (--left <= 0) {
-            index = (index + 1) % int(pattern.size());
-            left = int(pattern[index]);
-        }
-    };
-    // Runs of "on" pixels along one edge, drawn as thin rectangles.
-    auto edge = [&](QPoint start, QPoint step, int count) {
-        QPoint runStart;
-        int run = 0;
-        QPoint pt = start;
-        for (int i = 0; i < count; ++i, pt += step) {
-            if (on()) {
-                if (run == 0)
-                    runStart = pt;
-                ++run;
-            } else if (run > 0) {
-                p.fillRect(QRect(runStart, pt - step).normalized(), colour);
-                run = 0;
-            }
-            advance();
-        }
-        if (run > 0)
-            p.fillRect(QRect(runStart, pt - step).normalized(), colour);
-    };
-    edge(QPoint(0, 0), QPoint(1, 0), w);
-    if (h > 1) {
-        edge(QPoint(w - 1, 1), QPoint(0, 1), h - 1);
-        if (w > 1) {
-            edge(QPoint(w - 2, h - 1), QPoint(-1, 0), w - 1);
-            edge(QPoint(0, h - 2), QPoint(0, -1), h - 2);
-        }
-    }
-}
-
-QString oneLine(const QString &text)
-{
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return t;
-}
 
 // What a screen reader says of a cell without a hint.
 const QString kCellUse = QStringLiteral("Cel van de taalkaart: druk op Enter of de spatiebalk om haar te gebruiken");
@@ -314,20 +240,13 @@ void TWordBankCell::setTransparentPicture(bool on)
     update();
 }
 
-// The rectangle StretchPicture fills.
-static QRect stretchTarget(int W, int H, int lineStyle, int lw)
-{
-    return lineStyle != lsSolid ? QRect(QPoint(1, 1), QPoint(W - 2, H - 2))
-                                : QRect(QPoint(lw, lw), QPoint(W - lw - 1, H - lw - 1));
-}
-
 QSize TWordBankCell::drawnPictureSize() const
 {
     if (m_pictureSize.isEmpty() || !m_imageVisible)
         return QSize();
     if (!m_stretchPicture)
         return m_pictureSize;
-    const QSize s = stretchTarget(width(), height(), m_lineStyle, m_lineWidth).size();
+    const QSize s = TCellPainter::StretchTarget(size(), m_lineStyle, m_lineWidth).size();
     return s.isEmpty() ? QSize() : s;
 }
 
@@ -533,171 +452,53 @@ void TWordBankCell::resizeEvent(QResizeEvent *e)
 void TWordBankCell::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    PaintCell(p);
-    if (m_selected) {
-        // Over the cell's own look: a frame in the selection colour with a
-        // filled mark in each corner.
-        const QColor c(0, 102, 204);
-        p.setPen(QPen(c, 2));
-        p.setBrush(Qt::NoBrush);
-        // Inside the edge, so that the edit frame of the current cell
-        // stays visible around it.
-        p.drawRect(QRectF(rect()).adjusted(3, 3, -3, -3));
-        const int m = 6;
-        for (const QPoint &at : {QPoint(0, 0), QPoint(width() - m, 0), QPoint(0, height() - m),
-                                 QPoint(width() - m, height() - m)})
-            p.fillRect(QRect(at, QSize(m, m)), c);
-    }
-    if (hasFocus()) {
-        // Where the keyboard is: a dashed frame inside the cell.
-        p.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DashLine));
-        p.drawRect(rect().adjusted(2, 2, -3, -3));
-    }
+    TCellLook l = look();
+    l.selected = m_selected;
+    l.keyboardFocus = hasFocus();
+    l.focusColor = palette().color(QPalette::Highlight);
+    TCellPainter(l).Paint(p, size(), shownPicture());
 }
 
-// The room a frame wider than one pixel takes inside the cell; also while
-// the cell shows the edit frame instead, so its text does not jump when it
-// becomes the current cell.
-int TWordBankCell::frameInset() const
+TCellLook TWordBankCell::look() const
 {
-    if (m_lineStyle != lsSolid && m_lineStyle != lsSunken)
-        return 0;
-    return std::max(0, m_lineWidth - 1);
+    TCellLook l;
+    l.backColor = m_backColor;
+    l.transparentBackColor = m_transparentBackColor;
+    l.lineColor = m_lineColor;
+    l.lineStyle = m_lineStyle;
+    l.lineWidth = m_lineWidth;
+    l.roundedCorners = m_roundedCorners;
+    l.roundCornerWidth = m_roundCornerWidth;
+    l.roundCornerHeight = m_roundCornerHeight;
+    l.hasEditFocus = m_hasEditFocus;
+    l.imageVisible = m_imageVisible;
+    l.imageAlign = m_imageAlign;
+    l.imageHMarge = m_imageHMarge;
+    l.imageVMarge = m_imageVMarge;
+    l.stretchPicture = m_stretchPicture;
+    l.text = m_shownText;
+    l.textVisible = m_textVisible;
+    l.textAlign = m_textAlign;
+    l.textAlignValid = m_textAlignValid;
+    l.font = font();
+    l.fontColor = m_fontColor;
+    l.colorFontDisabled = m_colorFontDisabled;
+    l.enabled = isEnabled();
+    l.textHMarge = m_textHMarge;
+    l.textVMarge = m_textVMarge;
+    return l;
+}
+
+// The picture as it is drawn now; none when nothing is drawn.
+QImage TWordBankCell::shownPicture()
+{
+    const QSize size = drawnPictureSize();
+    return size.isEmpty() ? QImage() : drawnPicture(size);
 }
 
 void TWordBankCell::PaintCell(QPainter &p)
 {
-    const int W = width(), H = height();
-    const int lw = m_lineWidth;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, false);
-
-    // Frame and background.
-    const bool fill = !m_transparentBackColor;
-    if (m_hasEditFocus) {
-        if (fill)
-            p.fillRect(QRect(0, 0, W, H), m_backColor);
-        drawOutline1(p, m_lineColor, W, H, dashPattern(lsDot));
-    } else if (m_lineStyle == lsSunken) {
-        if (fill)
-            p.fillRect(QRect(0, 0, W, H), m_backColor);
-        QPen pen(QColor(128, 128, 128), std::max(1, lw));
-        pen.setCapStyle(Qt::FlatCap);
-        p.setPen(pen);
-        p.drawLine(0, H - 1, 0, 0);
-        p.drawLine(0, 0, W - 1, 0);
-        pen.setColor(Qt::white);
-        p.setPen(pen);
-        p.drawLine(W - 1, 0, W - 1, H - 1);
-        p.drawLine(W - 1, H - 1, 0, H - 1);
-    } else if (m_roundedCorners) {
-        const qreal rx = m_roundCornerWidth / 2.0, ry = m_roundCornerHeight / 2.0;
-        p.setRenderHint(QPainter::Antialiasing, true);
-        if (m_lineStyle == lsSolid) {
-            const qreal half = std::max(1, lw) / 2.0;
-            const QRectF r(half, half, W - 2 * half, H - 2 * half);
-            p.setBrush(fill ? QBrush(m_backColor) : QBrush(Qt::NoBrush));
-            p.setPen(QPen(m_lineColor, std::max(1, lw)));
-            p.drawRoundedRect(r, rx, ry);
-        } else {
-            const QRectF r(0.5, 0.5, W - 1, H - 1);
-            p.setBrush(fill ? QBrush(m_backColor) : QBrush(Qt::NoBrush));
-            if (m_lineStyle == lsNone) {
-                p.setPen(Qt::NoPen);
-            } else {
-                QPen pen(m_lineColor, 1);
-                pen.setDashPattern(dashPattern(m_lineStyle));
-                p.setPen(pen);
-            }
-            p.drawRoundedRect(r, rx, ry);
-        }
-        p.setRenderHint(QPainter::Antialiasing, false);
-    } else {
-        if (fill)
-            p.fillRect(QRect(0, 0, W, H), m_backColor);
-        if (m_lineStyle == lsSolid) {
-            // Inside-frame pen: the line lies within the bounds.
-            const int t = std::min({std::max(1, lw), (W + 1) / 2, (H + 1) / 2});
-            if (t > 0) {
-                p.fillRect(QRect(0, 0, W, t), m_lineColor);
-                p.fillRect(QRect(0, H - t, W, t), m_lineColor);
-                p.fillRect(QRect(0, 0, t, H), m_lineColor);
-                p.fillRect(QRect(W - t, 0, t, H), m_lineColor);
-            }
-        } else if (m_lineStyle >= lsDash && m_lineStyle <= lsDashDotDot) {
-            drawOutline1(p, m_lineColor, W, H, dashPattern(m_lineStyle));
-        }
-    }
-
-    // Picture.
-    const QSize drawnSize = drawnPictureSize();
-    if (!drawnSize.isEmpty()) {
-        const QImage img = drawnPicture(drawnSize);
-        if (m_stretchPicture) {
-            p.drawImage(stretchTarget(W, H, m_lineStyle, lw).topLeft(), img);
-        } else {
-            const int pw = img.width(), ph = img.height();
-            const int hm = m_imageHMarge, vm = m_imageVMarge;
-            int x = 0, y = 0;
-            switch (m_imageAlign) {
-            case iaTopLeft: x = lw + hm; y = lw + vm; break;
-            case iaTopCenter: x = W / 2 + hm - pw / 2; y = lw + vm; break;
-            case iaTopRight: x = W - pw - lw - hm; y = lw + vm; break;
-            case iaCenterLeft: x = lw + hm; y = H / 2 - ph / 2 + vm; break;
-            case iaCenterCenter: x = W / 2 + hm - pw / 2; y = H / 2 + vm - ph / 2; break;
-            case iaCenterRight: x = W - pw - lw - hm; y = H / 2 + vm - ph / 2; break;
-            case iaBottomLeft: x = lw + hm; y = H - ph - lw - vm; break;
-            case iaBottomCenter: x = W / 2 + hm - pw / 2; y = H - ph - lw - vm; break;
-            case iaBottomRight: x = W - pw - lw - hm; y = H - ph - lw - vm; break;
-            }
-            p.drawImage(QPoint(x, y), img);
-        }
-    }
-
-    // Text.
-    const QString text = m_textVisible ? m_shownText : QString();
-    if (!text.isEmpty() && m_textAlignValid) {
-        p.setFont(font());
-        const QColor colour = (m_colorFontDisabled && !isEnabled()) ? QColor(128, 128, 128) : m_fontColor;
-        p.setPen(colour);
-        p.setBrush(Qt::NoBrush);
-        const QFontMetrics fm(font());
-        // A frame wider than one pixel pushes the text inwards by what it
-        // adds, so a thick frame never covers the first or last letter.
-        const int in = frameInset();
-        const int hm = m_textHMarge + in, vm = m_textVMarge + in;
-        if (m_textAlign == taTopLeft) {
-            QString t = text;
-            t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            const QRect r(QPoint(hm + 1, vm + 1), QPoint(W - m_textVMarge - in - 3 - 1, H - in - 3 - 1));
-            if (r.width() > 0 && r.height() > 0) {
-                p.save();
-                p.setClipRect(r);
-                p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, t);
-                p.restore();
-            }
-        } else {
-            const QString t = oneLine(text);
-            const int tw = fm.horizontalAdvance(t);
-            const int th = fm.height();
-            int x = 0, y = 0;
-            const int chm = m_textHMarge;   // centred text keeps its own margin
-            switch (m_textAlign) {
-            case taTopLeft: break;
-            case taTopCenter: x = W / 2 + chm - tw / 2; y = vm + 1; break;
-            case taTopRight: x = W - tw - hm - 1; y = vm + 1; break;
-            case taCenterLeft: x = hm + 1; y = H / 2 + m_textVMarge - th / 2; break;
-            case taCenterCenter: x = W / 2 + chm - tw / 2; y = H / 2 + m_textVMarge - th / 2; break;
-            case taCenterRight: x = W - tw - hm - 1; y = H / 2 + m_textVMarge - th / 2; break;
-            case taBottomLeft: x = hm + 1; y = H - th - vm - 1; break;
-            case taBottomCenter: x = W / 2 + chm - tw / 2; y = H - th - vm - 1; break;
-            case taBottomRight: x = W - tw - hm - 1; y = H - th - vm - 1; break;
-            }
-            p.drawText(QPoint(x, y + fm.ascent()), t);
-        }
-    }
-    p.restore();
+    TCellPainter(look()).Paint(p, size(), shownPicture());
 }
 
 // ---------------------------------------------------------------- mouse

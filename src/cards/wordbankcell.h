@@ -7,6 +7,7 @@
 //
 // Events are Qt signals named after the control's events (OnClick, ...); the
 // cell passes itself as the first argument where the event has a sender.
+#include "cards/cellpainter.h"
 #include "cards/picturecache.h"
 
 #include <QColor>
@@ -27,25 +28,10 @@ class TWordBankCell;
 class TXMemIniFile;
 struct TCellValues;
 
-enum TImageAlign {
-    iaTopLeft, iaTopCenter, iaTopRight,
-    iaCenterLeft, iaCenterCenter, iaCenterRight,
-    iaBottomLeft, iaBottomCenter, iaBottomRight
-};
-enum TTextAlign {
-    taTopLeft, taTopCenter, taTopRight,
-    taCenterLeft, taCenterCenter, taCenterRight,
-    taBottomLeft, taBottomCenter, taBottomRight
-};
 enum TRole { rlNormal, rlSecretWord, rlWordCounter, rlSentenceCount, rlAVI };
 enum TMagneticAlign { maNone, maCenter, maTopLeft, maTopRight };
 enum TValidateAnswer { vaNone, vaCellID, vaItemAnswer };
 enum TLogType { ltNone, ltDebug, ltFile, ltPersonalSums, ltReport };
-
-// Frame line styles (LineStyle).
-enum TCellLineStyle {
-    lsSolid = 0, lsDash = 1, lsDot = 2, lsDashDot = 3, lsDashDotDot = 4, lsNone = 5, lsSunken = 6
-};
 
 // Per-cell data the script interpreter keeps (its expression evaluator). The
 // cell owns it and frees it with itself.
@@ -292,7 +278,8 @@ public:
     TWordBankCell *FindCellByRole(TRole role) const;
 
     // Paints the cell as it shows on the card into painter p, with the cell's
-    // top left corner at the painter's origin.
+    // top left corner at the painter's origin; without the selection and
+    // keyboard focus marks.
     void PaintCell(class QPainter &p);
 
     // The size StretchCell gives the cell for its picture; the current size
@@ -353,7 +340,9 @@ private:
     void updateSizeMode(QPoint pos);
     QSize drawnPictureSize() const;
     QImage drawnPicture(const QSize &size);
-    int frameInset() const;
+    QImage shownPicture();
+    // How the cell looks, without the selection and keyboard marks.
+    TCellLook look() const;
 
     QString m_cellText;
     QString m_shownText;
